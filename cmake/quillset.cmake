@@ -1,0 +1,43 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+
+set(QUILLSET_WARNINGS -Wall -Wextra)
+if(QUILLSET_WERROR)
+  list(APPEND QUILLSET_WARNINGS -Werror)
+endif()
+
+if(QUILLSET_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# qs_library(NAME DEPS...): a static library of every .cpp in the calling folder except main_*.cpp.
+function(qs_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main_[^/]*\\.cpp$")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${QUILLSET_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# qs_program(EXE SOURCE DEPS...): one of the suite's executables.
+function(qs_program exe source)
+  add_executable(${exe} ${source})
+  target_compile_options(${exe} PRIVATE ${QUILLSET_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${ARGN})
+  install(TARGETS ${exe} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# qs_test(NAME DEPS...): one GoogleTest executable from every .cpp in the calling folder.
+function(qs_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${QUILLSET_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} qs_testsupport GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUILLSET_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    QUILLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data")
+endfunction()

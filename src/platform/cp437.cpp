@@ -1,0 +1,119 @@
+#include "platform/cp437.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace qs::cp437 {
+namespace {
+
+constexpr std::array<char32_t, 32> kLow = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+constexpr std::array<char32_t, 128> kHigh = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
+  static const auto* table = [] {
+    auto* t = new std::unordered_map<char32_t, std::uint8_t>;
+    for (int b = 1; b < 32; ++b) t->emplace(kLow[b], static_cast<std::uint8_t>(b));
+    t->emplace(0x2302, 0x7F);
+    for (int b = 0; b < 128; ++b) t->emplace(kHigh[b], static_cast<std::uint8_t>(0x80 + b));
+    // Common look-alikes a terminal or a file may send.
+    t->emplace(0x03B2, 0xE1);  // Greek beta for sharp s
+    t->emplace(0x2126, 0xEA);  // Ohm sign
+    t->emplace(0x2205, 0xED);  // empty set for phi
+    t->emplace(0x2208, 0xEE);  // element of for epsilon
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+char32_t to_unicode(std::uint8_t byte) {
+  if (byte < 32) return kLow[byte];
+  if (byte < 0x7F) return byte;
+  if (byte == 0x7F) return 0x2302;
+  return kHigh[byte - 0x80];
+}
+
+std::optional<std::uint8_t> from_unicode(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<std::uint8_t>(cp);
+  const auto& t = reverse_table();
+  auto it = t.find(cp);
+  if (it == t.end()) return std::nullopt;
+  return it->second;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    // Inside texts (not on screen) the control bytes stay themselves.
+    if (c < 0x80) out.push_back(static_cast<char>(c));
+    else append_utf8(out, to_unicode(c));
+  }
+  return out;
+}
+
+std::string from_utf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    std::size_t len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+    else { out.push_back('?'); ++i; continue; }
+    if (i + len > s.size()) { out.push_back('?'); break; }
+    bool ok = true;
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) { out.push_back('?'); ++i; continue; }
+    i += len;
+    if (cp < 0x80) { out.push_back(static_cast<char>(cp)); continue; }
+    auto b = from_unicode(cp);
+    out.push_back(b ? static_cast<char>(*b) : '?');
+  }
+  return out;
+}
+
+}  // namespace qs::cp437

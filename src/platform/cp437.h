@@ -1,0 +1,28 @@
+// Code page 437, the PC's character set, and its Unicode equivalents. The screens keep CP437
+// bytes in their cells; the terminal backend shows them as Unicode and turns typed Unicode
+// characters back into CP437 bytes; export and cfdtool convert card texts with the same table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qs::cp437 {
+
+// The Unicode code point a CP437 byte shows as on screen (0 shows as a blank, control bytes as
+// the PC's glyphs: 1 is a smiley, 16 the right-pointing triangle, ...).
+char32_t to_unicode(std::uint8_t byte);
+
+// The CP437 byte for a Unicode code point, when code page 437 has it.
+std::optional<std::uint8_t> from_unicode(char32_t cp);
+
+// A CP437 text as UTF-8 (for files and terminals) and back; characters CP437 lacks are replaced
+// by '?' on the way in.
+std::string to_utf8(std::string_view cp437_text);
+std::string from_utf8(std::string_view utf8_text);
+
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace qs::cp437

@@ -1,0 +1,383 @@
+#include "platform/disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace qs {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string slashes(std::string_view s) {
+  std::string out(s);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool is_regular(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Joins and removes "." and ".." so the directory text stays a clean absolute path.
+std::string normalise(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+void fsync_directory_of(const std::string& path) {
+  std::string dir = path.substr(0, path.find_last_of('/'));
+  if (dir.empty()) dir = "/";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+bool is_critical_errno(int e, std::uint8_t& critical) {
+  switch (e) {
+    case EROFS: critical = 0; return true;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      critical = 2;
+      return true;
+    case EIO: critical = 12; return true;
+    default: return false;
+  }
+}
+
+std::uint16_t dos_code_for_errno(int e) {
+  switch (e) {
+    case ENOENT: return doserr::kFileNotFound;
+    case ENOTDIR: return doserr::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return doserr::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return doserr::kAccessDenied;
+    case EBADF: return doserr::kInvalidHandle;
+    case ENOMEM: return doserr::kNotEnoughMemory;
+    case EEXIST: return doserr::kFileExists;
+    default: return doserr::kGeneralFailure;
+  }
+}
+
+Disk::Disk(std::string current_dir, std::string system_dir)
+    : cwd_(normalise(slashes(current_dir))), startdir_(cwd_), sysdir_(normalise(slashes(system_dir))) {}
+
+Disk::~Disk() {
+  for (auto& [h, f] : files_) ::close(f.fd);
+}
+
+std::string Disk::resolve(std::string_view raw) const {
+  std::string name = slashes(raw);
+  std::string dir = cwd_;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    dir = drive == 'A' ? sysdir_ : (drive == 'C' ? startdir_ : cwd_);
+    name = name.substr(2);
+    if (!name.empty() && name[0] == '/') {
+      name = name.substr(1);  // "A:/X" is X in that drive's directory
+    }
+  }
+  std::string path = join(dir, name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  // Case-blind fallback within the directory.
+  std::size_t slash = path.find_last_of('/');
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  std::string leaf = path.substr(slash + 1);
+  std::string want = upper(leaf);
+  DIR* d = ::opendir(parent.c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (upper(e->d_name) == want) {
+      if (found.empty() || std::string(e->d_name) < found) found = e->d_name;
+    }
+  }
+  ::closedir(d);
+  return found.empty() ? path : join(parent, found);
+}
+
+DosStatus Disk::run(DiskOp op, const std::string& name, const std::function<int()>& op_fn) {
+  for (;;) {
+    int err = 0;
+    if (faults_.inject) err = faults_.inject(op, name);
+    if (err == 0) {
+      err = op_fn();
+      if (err == 0) return DosStatus::ok();
+    }
+    std::uint8_t critical = 0;
+    if (is_critical_errno(err, critical)) {
+      if (critical_ && critical_(critical) == CriticalAnswer::Retry) continue;
+      return DosStatus::error(doserr::kFailOnCritical);
+    }
+    return DosStatus::error(dos_code_for_errno(err));
+  }
+}
+
+Disk::OpenFile* Disk::lookup(FileHandle h) {
+  auto it = files_.find(h);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::string Disk::handle_name(FileHandle h) const {
+  auto it = files_.find(h);
+  return it == files_.end() ? std::string() : it->second.name;
+}
+
+DosStatus Disk::create(std::string_view name, FileHandle& h) {
+  std::string path = resolve(name);
+  int fd = -1;
+  DosStatus st = run(DiskOp::Create, std::string(name), [&] {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? errno : 0;
+  });
+  if (!st) return st;
+  h = next_handle_++;
+  files_[h] = OpenFile{fd, std::string(name)};
+  return st;
+}
+
+DosStatus Disk::open(std::string_view name, OpenMode mode, FileHandle& h) {
+  std::string path = resolve(name);
+  int flags = mode == OpenMode::Read ? O_RDONLY : (mode == OpenMode::Write ? O_WRONLY : O_RDWR);
+  int fd = -1;
+  DosStatus st = run(DiskOp::Open, std::string(name), [&] {
+    if (!is_regular(path)) {
+      if (is_directory(path)) return EACCES;
+      struct stat lst;
+      if (::lstat(path.c_str(), &lst) != 0) return ENOENT;
+    }
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == EROFS && mode != OpenMode::Write) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only disk can still be read
+    }
+    return fd < 0 ? errno : 0;
+  });
+  if (!st) return st;
+  h = next_handle_++;
+  files_[h] = OpenFile{fd, std::string(name)};
+  return st;
+}
+
+DosStatus Disk::read(FileHandle h, void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  faults_.reads[f->name]++;
+  return run(DiskOp::Read, f->name, [&] {
+    std::size_t total = 0;
+    auto* p = static_cast<char*>(buf);
+    while (total < n) {
+      ssize_t r = ::read(f->fd, p + total, n - total);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (r == 0) break;
+      total += static_cast<std::size_t>(r);
+    }
+    got = total;
+    return 0;
+  });
+}
+
+DosStatus Disk::write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) {
+  written = 0;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  faults_.writes++;
+  return run(DiskOp::Write, f->name, [&] {
+    std::size_t want = n;
+    if (faults_.write_budget) {
+      std::int64_t budget = std::max<std::int64_t>(0, *faults_.write_budget);
+      want = std::min<std::size_t>(want, static_cast<std::size_t>(budget));
+    }
+    std::size_t total = 0;
+    const auto* p = static_cast<const char*>(buf);
+    while (total < want) {
+      ssize_t w = ::write(f->fd, p + total, want - total);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno == ENOSPC || errno == EFBIG) break;  // a short write: the disk is full
+        return errno;
+      }
+      total += static_cast<std::size_t>(w);
+    }
+    written = total;
+    if (faults_.write_budget) *faults_.write_budget -= static_cast<std::int64_t>(total);
+    return 0;
+  });
+}
+
+DosStatus Disk::seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  int whence = from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
+  return run(DiskOp::Seek, f->name, [&] {
+    off_t r = ::lseek(f->fd, offset, whence);
+    if (r < 0) return errno;
+    pos = static_cast<std::uint64_t>(r);
+    return 0;
+  });
+}
+
+DosStatus Disk::truncate(FileHandle h, std::uint64_t length) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run(DiskOp::Truncate, f->name, [&] {
+    return ::ftruncate(f->fd, static_cast<off_t>(length)) < 0 ? errno : 0;
+  });
+}
+
+DosStatus Disk::flush(FileHandle h) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run(DiskOp::Flush, f->name, [&] { return ::fsync(f->fd) < 0 ? errno : 0; });
+}
+
+DosStatus Disk::close(FileHandle h) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  int fd = f->fd;
+  std::string name = f->name;
+  files_.erase(h);
+  return run(DiskOp::Close, name, [&] { return ::close(fd) < 0 && errno != EINTR ? errno : 0; });
+}
+
+DosStatus Disk::remove(std::string_view name) {
+  std::string path = resolve(name);
+  return run(DiskOp::Remove, std::string(name), [&] {
+    if (!is_regular(path)) return ENOENT;
+    return ::unlink(path.c_str()) < 0 ? errno : 0;
+  });
+}
+
+DosStatus Disk::rename(std::string_view from, std::string_view to) {
+  std::string src = resolve(from);
+  std::string dst = resolve(to);
+  return run(DiskOp::Rename, std::string(from), [&] {
+    if (!is_regular(src)) return ENOENT;
+    if (::access(dst.c_str(), F_OK) == 0) return EACCES;  // DOS refuses an existing new name
+    if (::rename(src.c_str(), dst.c_str()) < 0) return errno;
+    fsync_directory_of(dst);
+    return 0;
+  });
+}
+
+DosStatus Disk::replace(std::string_view from, std::string_view to) {
+  std::string src = resolve(from);
+  std::string dst = resolve(to);
+  return run(DiskOp::Rename, std::string(from), [&] {
+    if (!is_regular(src)) return ENOENT;
+    if (::rename(src.c_str(), dst.c_str()) < 0) return errno;
+    fsync_directory_of(dst);
+    return 0;
+  });
+}
+
+bool Disk::exists(std::string_view name) { return is_regular(resolve(name)); }
+
+std::optional<std::uint64_t> Disk::file_size(std::string_view name) {
+  struct stat st;
+  if (::stat(resolve(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+DosStatus Disk::list_files(std::vector<std::string>& names) {
+  names.clear();
+  return run(DiskOp::List, cwd_, [&] {
+    DIR* d = ::opendir(cwd_.c_str());
+    if (!d) return errno;
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == ".." || n[0] == '.') continue;  // dot files count as hidden
+      if (is_regular(join(cwd_, n))) names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return 0;
+  });
+}
+
+DosStatus Disk::free_space(std::uint64_t& bytes) {
+  if (faults_.free_space) {
+    bytes = *faults_.free_space;
+    return DosStatus::ok();
+  }
+  return run(DiskOp::List, cwd_, [&] {
+    struct statvfs sv;
+    if (::statvfs(cwd_.c_str(), &sv) < 0) return errno;
+    bytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return 0;
+  });
+}
+
+DosStatus Disk::change_directory(std::string_view raw) {
+  std::string path = slashes(raw);
+  std::string base;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (drive == 'A') base = sysdir_;
+    else if (drive == 'C') base = startdir_;
+    else return DosStatus::error(doserr::kInvalidDrive);
+    path = path.substr(2);
+    if (path.empty()) {
+      cwd_ = base;
+      return DosStatus::ok();
+    }
+  }
+  if (path.empty() || path[0] != '/') return DosStatus::error(doserr::kPathNotFound);
+  std::string target = normalise(path);
+  if (!is_directory(target)) return DosStatus::error(doserr::kPathNotFound);
+  if (::access(target.c_str(), X_OK) != 0) return DosStatus::error(doserr::kAccessDenied);
+  cwd_ = target;
+  return DosStatus::ok();
+}
+
+}  // namespace qs

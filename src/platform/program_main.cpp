@@ -1,0 +1,77 @@
+#include "platform/program_main.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/chain_exit.h"
+#include "platform/terminal_machine.h"
+
+namespace qs {
+
+std::uint8_t parse_chain_code(const char* arg) {
+  if (!arg) return 0;
+  unsigned v = 0;
+  const char* end = arg + std::strlen(arg);
+  auto r = std::from_chars(arg, end, v);
+  if (r.ec != std::errc() || r.ptr != end || v > 255 || end == arg) return 0;
+  return static_cast<std::uint8_t>(v);
+}
+
+std::string executable_directory(const char* argv0) {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string path;
+  if (n > 0) {
+    path.assign(buf, static_cast<std::size_t>(n));
+  } else if (argv0 && std::strchr(argv0, '/')) {
+    char* real = ::realpath(argv0, nullptr);
+    if (real) {
+      path = real;
+      std::free(real);
+    }
+  }
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+const char* machine_settings_help() {
+  return "Environment:\n"
+         "  QUILLSET_PRINTER       printer: a file path (bytes appended) or |command\n"
+         "                         (bytes piped); default PRINTER.PRN in the data directory\n"
+         "  QUILLSET_SYSDIR        the system directory (drive A:) with the shipped files\n"
+         "  QUILLSET_DISPLAY=mono  monochrome display (as does NO_COLOR)\n"
+         "  QUILLSET_SOUND=off     no terminal bell\n"
+         "  QUILLSET_TODAY         today's date as YYYY-MM-DD (tests and demos)\n"
+         "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
+         "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n";
+}
+
+int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFunction& run) {
+  std::uint8_t code = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("Usage: %s [CHAIN-CODE]\n%s\n", info.name, info.summary);
+      if (info.usage_extra) std::printf("%s", info.usage_extra);
+      std::printf("\nCHAIN-CODE is the number (0-255) the launcher hands over; by hand it may be left out.\n\n%s",
+                  machine_settings_help());
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s (QUILLSET) 1.0.0\n", info.name);
+      return 0;
+    }
+  }
+  if (argc > 1) code = parse_chain_code(argv[1]);
+  TerminalMachine machine(executable_directory(argv[0]));
+  try {
+    return run(machine, code);
+  } catch (const ChainExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace qs
