@@ -273,6 +273,20 @@ void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len,
   FieldEditor(d, text, row, col, max_len, attr, options).run();
 }
 
+void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
+                    std::uint8_t options) {
+  for (;;) {
+    int r = row, c = col;
+    d.screen().set_cursor(row, col);
+    edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
+    if (!d.change_directory) return;
+    change_directory_prompt(d);
+    d.escape_flag() = 0;
+    d.screen().set_cursor(row, col);
+    d.screen().write_text_in_area(text, attr);
+  }
+}
+
 void edit_number(Dialogue& d, int min, int max, int width, int row, int col, std::uint8_t attr,
                  std::uint8_t options, std::int16_t& value) {
   std::string text = number_text(value, width);

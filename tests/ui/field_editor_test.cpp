@@ -162,6 +162,18 @@ TEST_F(FieldEditorTest, F7InAFileNameFieldAsksForTheDirectory) {
   EXPECT_EQ(d.change_directory, 1);
 }
 
+TEST_F(FieldEditorTest, FileNameFieldRunsTheDirectoryPromptForF7AndGoesOn) {
+  d.screen().write_at(5, 20, "NAME", 0x06);
+  m.type("{RIGHT}{F7}{ESC}{RIGHT}{RIGHT}X{ENTER}");
+  std::string text = "NAME";
+  edit_file_name(d, text, 5, 20, 12, 0x06, 0);
+  EXPECT_EQ(m.at_key(2).text_at(0, 12, 11), "Directory: ");
+  EXPECT_EQ(text, "NAXE");
+  EXPECT_EQ(d.change_directory, 0);
+  EXPECT_FALSE(d.escaped());
+  EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' '));
+}
+
 TEST_F(FieldEditorTest, F9TwiceShowsAndRemovesTheListing) {
   test::write_file(dir.file("LETTER.TXT"), "x");
   test::write_file(dir.file("ZIP1000.CFD"), "x");
