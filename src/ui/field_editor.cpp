@@ -68,6 +68,7 @@ class FieldEditor {
   // the working-area box).
   void delete_cells(int row, int col, int n) {
     TextScreen& scr = d_.machine().screen();
+    if (row < 0 || row >= TextScreen::kRows) return;
     std::uint8_t start = scr.cursor_start(), end = scr.cursor_end();
     scr.set_cursor_shape(start | 0x20, end);
     for (int c = col; c <= area_.right; ++c) {
@@ -84,6 +85,7 @@ class FieldEditor {
   // places to its left; the cells at col keep theirs for the caller to overwrite.
   void insert_cells(int row, int col, int n) {
     TextScreen& scr = d_.machine().screen();
+    if (row < 0 || row >= TextScreen::kRows) return;
     for (int c = area_.right; c >= col + n; --c) scr.put(row, c, scr.at(row, c - n));
   }
 
