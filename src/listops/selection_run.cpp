@@ -275,7 +275,7 @@ class CriteriaDialogue {
 
   bool control_step(int r) {
     s_.write_at(r, kAreaLeft, "SELECTION CONTROL", kNormal);
-    ChoiceMenu menu{r, kAnswerCol, kSelectionControlItems, help::kSelectionControl, true};
+    ChoiceMenu menu{r, kAnswerCol, kSelectionControlItems, help::kSelectionControl, true, true};
     return multiple_choice(d_, menu, c_.control);
   }
 
