@@ -96,6 +96,9 @@ class WorkArea {
   void show(int first, int last) {
     while (row(last) > kAreaBottom && row(first) > kAreaTop) scroll_up();
     while (row(first) < kAreaTop) scroll_down();
+    // Going back leaves room below: earlier lines come down again (the rows below `last` hold
+    // nothing any more).
+    while (top_ > 0 && row(last) < kAreaBottom) scroll_down();
   }
 
   void clear(int first, int last) {
@@ -404,7 +407,7 @@ class CriteriaDialogue {
     ChoiceMenu menu{r, kAnswerCol, kSearchTypeItems, help::kFieldSearchType, false};
     int start = 0;
     for (int i = 0; i < static_cast<int>(std::size(kSearchTypeItems)); ++i) {
-      if (c_.control & kSearchTypeItems[i].bits) start = i;
+      if ((c_.control & selection::kFieldSearch) == kSearchTypeItems[i].bits) start = i;
     }
     const int chosen = single_choice(d_, menu, start);
     if (chosen < 0) return false;
