@@ -1,0 +1,36 @@
+// The current directory and the dialogue around it: the current-directory text (the real
+// absolute path, never cut), the change-directory rules, the change-directory prompt (ALT+F7 on
+// the main panel, F7 in file-name fields) and the directory listing with the free space (F9 in
+// file-name fields).
+//
+// Directory names: an absolute path ("/..." or "\..." with backslashes read as "/"), or a drive
+// "A:" (the suite's system directory) or "C:" (the data directory the program started in), alone
+// or followed by an absolute path. Relative names are refused.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+#include "ui/dialogue.h"
+
+namespace qs::ui {
+
+std::string current_directory_text(Disk& disk);
+
+// Applies the rules above; false when the name is refused or the directory cannot be entered.
+bool change_directory(Disk& disk, std::string_view name);
+
+// "Directory: " and the current directory on the prompt line, edited as a file-name field; a
+// refused name shows "ERR" and asks again; ESC leaves without a change.
+void change_directory_prompt(Dialogue& d);
+
+// The current directory and its free space on the bottom line, and the names of the first 56
+// files in four columns of rows 9 to 22. The caller clears rows 9 to 22, columns 12 to 74 before
+// and after.
+void directory_listing(Dialogue& d);
+
+// The free space as the listing writes it: its decimal digits without separators, nothing for 0.
+std::string free_space_digits(std::uint64_t bytes);
+
+}  // namespace qs::ui
