@@ -15,6 +15,7 @@ namespace qs::typewriter {
 namespace {
 
 constexpr int kMaxDocumentName = 32;
+constexpr unsigned kMessageWaitCount = 14;  // about seven seconds
 
 void clear_prompt_rows(Typewriter& tw, int right = 74) { tw.s.clear_window(0, 12, 2, right); }
 
@@ -96,8 +97,12 @@ void save_document(Typewriter& tw) {
   disk.close(h);
   if (!complete) {
     disk.remove(scratch);
-    if (st && written < image.size()) ui::disk_full(tw.d);
-    else tw.s.two_tone_alert();
+    tw.s.two_tone_alert();
+    if (st && written < image.size()) {
+      // The menu's closing clears the help lines: the message stands until a key.
+      ui::disk_full(tw.d);
+      tw.s.timed_key_wait(kMessageWaitCount);
+    }
     return;
   }
   if (!disk.replace(scratch, tw.document_name)) {
