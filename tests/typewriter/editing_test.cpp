@@ -75,6 +75,19 @@ TEST_F(EditingTest, MergeCodeAtTheLineEndIsNeverSplit) {
   }
 }
 
+TEST_F(EditingTest, MergeKeyInsertedMidLineWrapsWithoutSplittingTheCode) {
+  std::string words;
+  for (int i = 0; i < 13; ++i) words += (i ? " abcd" : "abcd");
+  doc({"Dear , " + words});
+  cursor(1, 6);
+  run("{INS}{ALT+F2}");
+  EXPECT_EQ(line(1).substr(0, 17), "Dear [Nameline], ");
+  EXPECT_LE(tw->lines.length(1), 72);
+  EXPECT_EQ(line(1) + " " + line(2), "Dear [Nameline], " + words);
+  EXPECT_EQ(tw->line(), 1);
+  EXPECT_EQ(tw->column(), 16);
+}
+
 TEST_F(EditingTest, InsertModeBreaksAfterAClosingBracket) {
   doc({std::string(61, 'x') + "[Nameline]"});
   cursor(1, 72);
