@@ -53,7 +53,6 @@ void format_error(ui::Dialogue& d) {
   d.screen().write_at(1, 12, "FORMAT CONTROL FILE ERROR", ui::attr::kBlinking);
   d.screen().timed_key_wait(8);
   d.screen().escape_flag = 0;
-  d.clear_help_lines();
 }
 
 bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
@@ -187,9 +186,10 @@ class ImportExportDialogue {
       s_.escape_flag = 0;
       if (r == ExportResult::Done) return Step::Done;
       // After a failed write the text file is closed: the user names another.
+      redraw_after_selection();
       if (r == ExportResult::WriteFailed) return Step::TextName;
       slots_.set_name(slot::kTextFile, text_file);
-      redraw_after_selection(text_file);
+      s_.write_at(6, 12, "DESTINATION FILE: " + text_file, kNormal);
     }
   }
 
@@ -219,7 +219,7 @@ class ImportExportDialogue {
 
   // The selection dialogue used the work area: the dialogue's lines come back before the
   // question is asked again.
-  void redraw_after_selection(const std::string& text_file) {
+  void redraw_after_selection() {
     s_.clear_window(0, 12, 2, 74);
     d_.clear_bottom_line();
     d_.box(3, 11, 23, 75, kNormal);
@@ -227,7 +227,6 @@ class ImportExportDialogue {
     clear_from(s_, 4);
     s_.write_at(4, 12, "FUNCTION ", kNormal);
     draw_choice_menu(d_, ChoiceMenu{4, 21, kFunctionItems, kHelpImport, false, false}, 0);
-    s_.write_at(6, 12, "DESTINATION FILE: " + text_file, kNormal);
   }
 
   ListContext& ctx_;
