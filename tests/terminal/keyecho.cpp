@@ -1,7 +1,8 @@
 // A test-only program for the terminal tests: it shows each key as the terminal machine decodes
 // it ("x63" for the extended key 63, "o27" for the ordinary key 27) and notes it in keys.log of
 // the current directory, until the key Q. Row 0 shows a few cells in known attributes so that
-// the tests can look at colours, monochrome and code page 437 on the real terminal.
+// the tests can look at colours, monochrome and code page 437 on the real terminal. With the
+// argument 40 it works in the 40-column text mode.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +11,9 @@
 #include "platform/program_main.h"
 #include "platform/terminal_machine.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   qs::TerminalMachine m(qs::executable_directory(argv[0]));
+  if (argc > 1 && std::string(argv[1]) == "40") m.set_video_mode(qs::video::kText40Colour);
   qs::TextScreen& s = m.screen();
   auto write = [&](int row, int col, const std::string& text, std::uint8_t attr) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -38,7 +40,7 @@ int main(int, char** argv) {
       }
       write(row, col, t, 0x07);
       col += 5;
-      if (col > 75) {
+      if (col > m.screen().cols() - 5) {
         col = 0;
         row = row == 24 ? 1 : row + 1;
       }

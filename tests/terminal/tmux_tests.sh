@@ -176,6 +176,15 @@ case $test_name in
     if grep -Eq $'\e\\[[0-9;]*4[0-7]m' <<<"$first"; then fail "colours in monochrome: $(cat -v <<<"$first")"; fi
     tm send-keys -t qs Q
     wait_for 'the shell' '^status=0' 5
+    tm send-keys -t qs C-l
+    # The 40-column mode: each cell two columns wide, lines running on through the second.
+    type_line "$keyecho 40; echo status=\$?"
+    wait_for "keyecho in 40 columns" '^R E A D Y' 5
+    screen | grep -q '^R E A D Y   B L U E   H I G H   ╔═══╗' || fail "40-column cells: $(screen_line 0)"
+    tm send-keys -t qs F1
+    wait_for "a key in 40 columns" '^x 5 9' 3
+    tm send-keys -t qs Q
+    wait_for 'the shell' '^status=0' 5
     ;;
 
   suspend_and_signals)
