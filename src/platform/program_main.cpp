@@ -53,8 +53,9 @@ const char* machine_settings_help() {
          "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
          "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n"
          "\n"
-         "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes);\n"
-         "ESC followed at once by F1-F10 counts as ALT with that key.\n";
+         "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes).\n"
+         "ESC arriving together with F1-F10 (a terminal sending ALT as an ESC prefix) counts as\n"
+         "ALT with that key.\n";
 }
 
 int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFunction& run) {
