@@ -59,8 +59,9 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
   // did not fit is dropped, so the old file stays as it was.
   ui::disk_full(s_);
   (void)disk().truncate(handle_, start);
+  const bool new_version = creating_;
   close();
-  if (creating_) (void)disk().remove(kPrinterParameterNewFile);
+  if (new_version) (void)disk().remove(kPrinterParameterNewFile);
   s_.timed_key_wait(kDiskFullWait);
   return DosStatus::error(doserr::kShortWrite);
 }
