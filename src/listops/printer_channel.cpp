@@ -1,0 +1,122 @@
+#include "listops/printer_channel.h"
+
+#include <array>
+
+#include "platform/printer.h"
+
+namespace qs::listops {
+namespace {
+
+constexpr std::string_view kPrinterError = "PRINTER ERROR";
+constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE...";
+constexpr std::string_view kEscKey = "ESC";
+constexpr std::string_view kToAbort = " to abort.";
+// Count 100 of the timed key wait: about fifty seconds before the printer is tried again.
+constexpr unsigned kErrorWaitCount = 100;
+// One round of polling a busy printer.
+constexpr unsigned kBusyPollUs = 1000;
+
+// The cells a printer error message covers, kept so that the screen below comes back: the help
+// line and the bottom line (where the typewriter keeps its status line).
+struct SavedRows {
+  static constexpr int kFirstCol = 11;
+  std::array<std::array<Cell, 80 - kFirstCol>, 2> cells;
+  std::array<int, 2> rows{1, 24};
+
+  void save(const TextScreen& t) {
+    for (int i = 0; i < 2; ++i)
+      for (int c = kFirstCol; c < 80; ++c) cells[i][c - kFirstCol] = t.at(rows[i], c);
+  }
+  void restore(TextScreen& t) const {
+    for (int i = 0; i < 2; ++i)
+      for (int c = kFirstCol; c < 80; ++c) t.put(rows[i], c, cells[i][c - kFirstCol]);
+  }
+};
+
+}  // namespace
+
+PrinterChannel::PrinterChannel(ui::ScreenUnit& s, bool auto_line_feed)
+    : s_(s), auto_line_feed_(auto_line_feed) {}
+
+// Shows the message and waits; true to try again, false when the user pressed ESC.
+bool PrinterChannel::printer_error() {
+  TextScreen& t = s_.machine().screen();
+  SavedRows saved;
+  saved.save(t);
+  int cur_row, cur_col;
+  s_.get_cursor(cur_row, cur_col);
+
+  s_.clear_window(1, 11, 1, 79);
+  s_.write_at(1, 11, kPrinterError, 0x60);
+  s_.set_cursor(24, 11);
+  s_.write_repeated(' ', 69, 0x06);
+  s_.write_at(24, 12, kPressAnyKey, 0x0A);
+  s_.write_string(" ", 0x06);
+  s_.write_string(kEscKey, 0x60);
+  s_.write_string(kToAbort, 0x06);
+
+  s_.escape_flag = 0;
+  s_.timed_key_wait(kErrorWaitCount);
+  bool retry = s_.escape_flag == 0;
+
+  saved.restore(t);
+  s_.set_cursor(cur_row, cur_col);
+  return retry;
+}
+
+bool PrinterChannel::poll() {
+  if (aborted_) return false;
+  Printer& p = s_.machine().printer();
+  for (;;) {
+    std::uint8_t st = p.status();
+    if (st & (prnstatus::kOutOfPaper | prnstatus::kIoError)) {
+      if (!printer_error()) {
+        aborted_ = true;
+        s_.escape_flag = 1;
+        return false;
+      }
+      continue;
+    }
+    if (!(st & 0x80)) {  // busy
+      s_.machine().idle(kBusyPollUs);
+      continue;
+    }
+    return true;
+  }
+}
+
+bool PrinterChannel::send_byte(std::uint8_t b) {
+  if (b == '\n' && auto_line_feed_) return !aborted_;
+  if (!poll()) return false;
+  s_.machine().printer().send(b);
+  return true;
+}
+
+bool PrinterChannel::send(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes)
+    if (!send_byte(b)) return false;
+  return !aborted_;
+}
+
+bool PrinterChannel::send(std::string_view text) {
+  for (char c : text)
+    if (!send_byte(static_cast<std::uint8_t>(c))) return false;
+  return !aborted_;
+}
+
+bool PrinterChannel::send_line(std::span<const std::uint8_t> bytes, std::size_t& used) {
+  used = 0;
+  while (used < bytes.size()) {
+    std::uint8_t b = bytes[used];
+    if (!send_byte(b)) return false;
+    ++used;
+    if (b == '\n') break;
+  }
+  return !aborted_;
+}
+
+bool PrinterChannel::new_line() { return send_byte('\r') && send_byte('\n'); }
+
+void PrinterChannel::flush() { s_.machine().printer().flush(); }
+
+}  // namespace qs::listops

@@ -1,0 +1,53 @@
+// The printer channel: every byte the suite prints goes through it. Before each byte the
+// printer status is polled: busy waits, out of paper or an I/O error shows "PRINTER ERROR" with
+// "PRESS ANY KEY TO CONTINUE..." and "ESC to abort." and waits for a key (about fifty seconds at
+// most); any key or the timeout tries again, ESC sets the program's escape flag and ends the
+// output. Taking the printer off line is how a user stops a long run. A line feed is left out
+// when the printer feeds a line by itself on carriage return (the auto line feed byte of
+// PRNPARAM.CFS). The list operations' label, letter and list runs and the typewriter's PRINT
+// use it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "ui/screen_unit.h"
+
+namespace qs::listops {
+
+class PrinterChannel {
+ public:
+  // auto_line_feed: the auto line feed byte of PRNPARAM.CFS is 1.
+  PrinterChannel(ui::ScreenUnit& s, bool auto_line_feed);
+
+  bool auto_line_feed() const { return auto_line_feed_; }
+  void set_auto_line_feed(bool on) { auto_line_feed_ = on; }
+
+  // Each returns false when the user aborted (the escape flag is then set); once aborted, the
+  // channel sends nothing more until clear_abort().
+  bool send_byte(std::uint8_t b);
+  bool send(std::span<const std::uint8_t> bytes);
+  bool send(std::string_view text);
+  // Sends bytes up to and including the first line feed (all of them when there is none);
+  // `used` tells how many bytes of the span were taken.
+  bool send_line(std::span<const std::uint8_t> bytes, std::size_t& used);
+  // Carriage return and line feed.
+  bool new_line();
+  // Waits until the printer is ready; false when the user aborted.
+  bool poll();
+
+  bool aborted() const { return aborted_; }
+  void clear_abort() { aborted_ = false; }
+  // Pushes buffered bytes out to the device (end of a run).
+  void flush();
+
+ private:
+  bool printer_error();
+
+  ui::ScreenUnit& s_;
+  bool auto_line_feed_;
+  bool aborted_ = false;
+};
+
+}  // namespace qs::listops
