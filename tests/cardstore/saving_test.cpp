@@ -263,6 +263,25 @@ TEST(Saving, AHoldingFileForAnOtherFileReplaysUnderThatFilesOrder) {
   EXPECT_EQ(b.slots.at(slot::kCardFile).name, "CARDFILE.CFD");
 }
 
+TEST(Saving, ADamagedBlockInsideATargetStopsTheSaveAndLeavesTheFile) {
+  SaveBench b;
+  std::vector<CardRecord> old;
+  for (int i = 0; i < 250; ++i) {
+    CardSpec s = zip("30000-0000");
+    s.ref = static_cast<std::uint16_t>(i);
+    old.push_back(make_card(s));
+  }
+  b.master(3, old);
+  auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));
+  bytes[32 + 32002] = 0xC9;  // the second block claims 201 cards
+  qs::test::write_file(b.file("ZIP3030.CFD"), bytes);
+  b.add(zip("30000-0001"));
+  SaveOutcome r = b.save();
+  EXPECT_EQ(r.merge.stop, MergeStop::NotCardFile);
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), bytes);
+  EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
+}
+
 TEST(Saving, DiskFullWhileWritingTheNewVersionLeavesTheOldOne) {
   SaveBench b;
   std::vector<CardRecord> old;
@@ -334,6 +353,15 @@ TEST(Saving, AHoldingFileLeftByAStoppedSaveIsSavedBeforeANewOneIsStarted) {
   ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
   EXPECT_EQ(test::last_names(b.cards("ZIP2020.CFD")), (std::vector<std::string>{"Kept"}));
   EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u);
+}
+
+TEST(Saving, AnOtherFileNameTooLongForTheHoldingFileIsRefused) {
+  SaveBench b;
+  b.slots.set_name(slot::kCardFile, "C:/QUILLSET/LISTS/MEMBERS190.CFD");  // 32 characters
+  SaveTarget t;
+  t.other_files = true;
+  EXPECT_EQ(create_holding_file(b.slots, b.buffers(), t, b.holding), HoldingStart::Failed);
+  EXPECT_FALSE(qs::test::file_exists(b.file("HOLDFORM.CFD")));
 }
 
 TEST(Saving, FromReviewTheChangeBufferIsSaved) {
