@@ -193,6 +193,13 @@ TEST(ImportConversions, FieldsBeyondTheRecordTakeNothing) {
   EXPECT_EQ(text_of(card, CardField::City), "");
 }
 
+// A form feed right after a complete record makes a record of one empty line.
+TEST(ImportConversions, EmptyRecordGivesEmptyTexts) {
+  const CardRecord card = card_from("REC=3\r\n1:V[Nameline]|\r\n2:V[Address]|\r\n3:V[Citystzip]|\r\n", "\r");
+  EXPECT_EQ(cardstore::unpack_text(card), cardstore::CardText{});
+  EXPECT_EQ(cardstore::zip_to_text(card), "00000-0000");
+}
+
 TEST(ImportConversions, TextRules) {
   const CardRecord card = card_from(
       "REC=1\r\n1:V[Title]|V[Company]|V[Lastname]|V[State]|\r\n", "  Dr., PhD|  \x0F" "Acme, Inc.  |Van Buren|T X\r");

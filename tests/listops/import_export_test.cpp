@@ -121,6 +121,26 @@ TEST_F(ImportExportTest, ImportWritesBlocksOf200InRecordOrder) {
   }
 }
 
+// 400 records of 80 bytes fill two pieces of 16,000 exactly, the 200th ending on the boundary.
+TEST_F(ImportExportTest, ImportOfAFileOfWholePiecesLosesNothing) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%-37s\r\n", ("Card" + std::to_string(i)).c_str());
+    text += line + std::string(39, 'b') + "\r\n";
+  }
+  ASSERT_EQ(text.size(), 32000u);
+  write_file(file("FORMAT.TXT"), "REC=2\r\n1:V[Lastname]|\r\n2:V[Address]|\r\n");
+  write_file(file("LIST.TXT"), text);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER}"));
+  const CardFileImage img = read_card_file(file("NEWLIST.CFD"));
+  EXPECT_EQ(img.blocks, (std::vector<int>{200, 200}));
+  ASSERT_EQ(img.cards.size(), 400u);
+  EXPECT_EQ(text_of(img.cards[199], CardField::LastName), "Card199");
+  EXPECT_EQ(text_of(img.cards[200], CardField::LastName), "Card200");
+  EXPECT_EQ(text_of(img.cards[399], CardField::Street), std::string(34, 'b'));
+}
+
 TEST_F(ImportExportTest, FormatErrorEndsTheFunctionBeforeAnyFileIsCreated) {
   write_file(file("FORMAT.TXT"), "REC=2\r\n1:V[Lastname]|\r\n");
   ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}"));
