@@ -1,0 +1,112 @@
+#include "cardstore/card_compare.h"
+
+#include <array>
+#include <cstring>
+
+namespace qs::cardstore {
+namespace {
+
+constexpr std::array<std::uint8_t, 256> make_fold() {
+  std::array<std::uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kFold = make_fold();
+
+// The text area position of each text key's string (SortKey order; -1 for non-text keys).
+constexpr int kTextFieldOfKey[kSortKeys] = {
+    -1, static_cast<int>(CardField::State), static_cast<int>(CardField::City),
+    static_cast<int>(CardField::Company), static_cast<int>(CardField::LastName),
+    static_cast<int>(CardField::Title), static_cast<int>(CardField::FirstName),
+    static_cast<int>(CardField::Middle), static_cast<int>(CardField::Street), -1, -1, -1, -1, -1};
+
+inline int compare_bytes5(const std::uint8_t* a, const std::uint8_t* b) {
+  // Five bytes as a big-endian number: memcmp orders unsigned bytes first byte first.
+  return std::memcmp(a, b, 5);
+}
+
+inline int compare_word(const CardRecord& a, const CardRecord& b, std::size_t at) {
+  return static_cast<int>(a.word(at)) - static_cast<int>(b.word(at));
+}
+
+inline int compare_text(const std::uint8_t* a, unsigned la, const std::uint8_t* b, unsigned lb) {
+  unsigned n = la < lb ? la : lb;
+  for (unsigned i = 0; i < n; ++i) {
+    int d = static_cast<int>(kFold[a[i]]) - static_cast<int>(kFold[b[i]]);
+    if (d != 0) return d;
+  }
+  return static_cast<int>(la) - static_cast<int>(lb);
+}
+
+// The nine string positions of a card, found on first need and kept for the comparison.
+struct LazySpans {
+  const CardRecord& card;
+  bool found = false;
+  TextSpans spans;
+  const TextSpans& get() {
+    if (!found) {
+      spans = locate_strings(card);
+      found = true;
+    }
+    return spans;
+  }
+};
+
+CompareResult tie_break(std::uint8_t sa, std::uint8_t sb) {
+  if (sa == sb || sa == CARD_STORED || sb == CARD_STORED) return CompareResult::Equal;
+  return sa == CARD_INSERT ? CompareResult::BFirst : CompareResult::AFirst;
+}
+
+}  // namespace
+
+CardOrder::CardOrder(const SortDescriptor& d) : descriptor_(d) {
+  for (int p = 1; p <= kSortKeys; ++p) {
+    for (int k = 0; k < kSortKeys; ++k) {
+      if (d.priority[k] == p) {
+        keys_[count_++] = static_cast<SortKey>(k);
+        break;  // the lowest key with this priority
+      }
+    }
+  }
+}
+
+CompareResult compare_keys(const CardRecord& a, const CardRecord& b, const CardOrder& order) {
+  LazySpans sa{a, false, {}}, sb{b, false, {}};
+  for (int i = 0; i < order.key_count(); ++i) {
+    SortKey k = order.key(i);
+    int d = 0;
+    switch (k) {
+      case SortKey::Zipcode: d = compare_bytes5(a.bytes.data() + card_offset::kZip, b.bytes.data() + card_offset::kZip); break;
+      case SortKey::Phone: d = compare_bytes5(a.bytes.data() + card_offset::kPhone, b.bytes.data() + card_offset::kPhone); break;
+      case SortKey::RefCode: d = compare_word(a, b, card_offset::kRefNr); break;
+      case SortKey::Date1: d = compare_word(a, b, card_offset::kDate1); break;
+      case SortKey::Date2: d = compare_word(a, b, card_offset::kDate2); break;
+      case SortKey::Update: d = compare_word(a, b, card_offset::kUpdate); break;
+      default: {
+        int f = kTextFieldOfKey[static_cast<int>(k)];
+        const TextSpans& ta = sa.get();
+        const TextSpans& tb = sb.get();
+        d = compare_text(a.bytes.data() + ta.offset[f], ta.length[f], b.bytes.data() + tb.offset[f], tb.length[f]);
+        break;
+      }
+    }
+    if (d != 0) return d < 0 ? CompareResult::AFirst : CompareResult::BFirst;
+  }
+  return CompareResult::Equal;
+}
+
+CompareResult compare_cards(const CardRecord& a, const CardRecord& b, const CardOrder& order) {
+  CompareResult r = compare_keys(a, b, order);
+  return r == CompareResult::Equal ? tie_break(a.state(), b.state()) : r;
+}
+
+CompareResult compare_cards(const CardRecord& a, const CardRecord& b, const SortDescriptor& d) {
+  return compare_cards(a, b, CardOrder(d));
+}
+
+bool same_card(const CardRecord& a, const CardRecord& b) {
+  static const CardOrder kDup(kDuplicateTestOrder);
+  return compare_keys(a, b, kDup) == CompareResult::Equal;
+}
+
+}  // namespace qs::cardstore

@@ -1,0 +1,335 @@
+#include "cardstore/file_slot.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "cardstore/le_bytes.h"
+#include "ui/file_messages.h"
+#include "ui/indicators.h"
+
+namespace qs::cardstore {
+namespace {
+
+struct SlotDefault {
+  std::uint8_t number;
+  const char* name;
+};
+
+constexpr SlotDefault kDefaults[15] = {
+    {1, "HOLDFORM.CFD"}, {2, "TEMPFILE.CFD"}, {3, "PRNPARAM.CFS"}, {4, "TEXTFILE"}, {5, "CARDFILE.CFD"},
+    {16, "ZIP0000.CFD"}, {17, "ZIP1010.CFD"}, {18, "ZIP2020.CFD"}, {19, "ZIP3030.CFD"}, {20, "ZIP4040.CFD"},
+    {21, "ZIP5050.CFD"}, {22, "ZIP6060.CFD"}, {23, "ZIP7070.CFD"}, {24, "ZIP8080.CFD"}, {25, "ZIP9090.CFD"}};
+
+constexpr DosStatus kBadSlot = DosStatus::error(doserr::kInvalidFunction);
+
+std::string without_drive(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') return std::string(name.substr(2));
+  return std::string(name);
+}
+
+std::string drive_of(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') return std::string(name.substr(0, 2));
+  return "";
+}
+
+}  // namespace
+
+std::string master_file_name(int digit) {
+  char d = static_cast<char>('0' + digit);
+  return std::string("ZIP") + d + "0" + d + "0.CFD";
+}
+
+std::uint16_t FileSlot::byte_count() const {
+  return buffer.size() < 2 ? 0 : get_u16(buffer, 0);
+}
+
+void FileSlot::set_byte_count(std::uint16_t b) {
+  if (buffer.size() >= 2) put_u16(buffer, 0, b);
+}
+
+FileSlotTable::FileSlotTable(Machine& m, ui::ScreenUnit& s) : m_(m), s_(s) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i].number = kDefaults[i].number;
+    slots_[i].name = kDefaults[i].name;
+    slots_[i].default_name = kDefaults[i].name;
+  }
+}
+
+FileSlotTable::~FileSlotTable() {
+  for (auto& f : slots_) {
+    if (f.state != SlotState::Closed) m_.disk().close(f.handle);
+  }
+}
+
+FileSlot* FileSlotTable::find(int number) {
+  for (auto& f : slots_) {
+    if (f.number == number) return &f;
+  }
+  return nullptr;
+}
+
+FileSlot& FileSlotTable::at(int number) {
+  FileSlot* f = find(number);
+  if (!f) throw std::out_of_range("no file slot " + std::to_string(number));
+  return *f;
+}
+
+void FileSlotTable::set_name(int number, std::string_view name) {
+  at(number).name = std::string(name.substr(0, kSlotNameMax));
+}
+
+void FileSlotTable::set_buffer(int number, std::span<std::uint8_t> buffer, std::uint32_t capacity) {
+  FileSlot& f = at(number);
+  f.buffer = buffer;
+  std::size_t room = buffer.size() < 2 ? 0 : buffer.size() - 2;
+  f.capacity = static_cast<std::uint32_t>(std::min<std::size_t>(capacity, room));
+}
+
+void FileSlotTable::restore_default_names() {
+  for (int n : {slot::kTemp, slot::kTextFile, slot::kCardFile}) at(n).name = at(n).default_name;
+}
+
+DosStatus FileSlotTable::fail_and_close(FileSlot& f, DosStatus st) {
+  if (f.state != SlotState::Closed) {
+    m_.disk().close(f.handle);
+    f.state = SlotState::Closed;
+  }
+  return st;
+}
+
+DosStatus FileSlotTable::open(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state != SlotState::Closed) close(number);
+  DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
+  if (st) f->state = SlotState::Opened;
+  return st;
+}
+
+DosStatus FileSlotTable::create(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state != SlotState::Closed) close(number);
+  DosStatus st = m_.disk().create(f->name, f->handle);
+  if (st) {
+    f->state = SlotState::Created;
+    f->length = 0;
+  }
+  return st;
+}
+
+DosStatus FileSlotTable::close(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::ok();
+  f->state = SlotState::Closed;
+  return m_.disk().close(f->handle);
+}
+
+DosStatus FileSlotTable::remove(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  close(number);
+  return m_.disk().remove(f->name);
+}
+
+DosStatus FileSlotTable::rename(int a, int b) {
+  FileSlot* fa = find(a);
+  FileSlot* fb = find(b);
+  if (!fa || !fb) return kBadSlot;
+  // The rename stays on one drive: the new name goes on the drive of the old one.
+  return m_.disk().rename(fa->name, drive_of(fa->name) + without_drive(fb->name));
+}
+
+DosStatus FileSlotTable::replace(int a, int b) {
+  FileSlot* fa = find(a);
+  FileSlot* fb = find(b);
+  if (!fa || !fb) return kBadSlot;
+  return m_.disk().replace(fa->name, fb->name);
+}
+
+DosStatus FileSlotTable::flush(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  return m_.disk().flush(f->handle);
+}
+
+DosStatus FileSlotTable::read_header(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  std::array<std::uint8_t, kHoldingHeaderSize> bytes{};
+  std::size_t want = number == slot::kHolding ? kHoldingHeaderSize : kHeaderSize;
+  std::size_t got = 0;
+  DosStatus st = m_.disk().read(f->handle, bytes.data(), want, got);
+  if (!st) return fail_and_close(*f, st);
+  if (got < want || bytes[0] != 'C' || bytes[1] != 'F' || bytes[2] != 'D') {
+    return fail_and_close(*f, DosStatus::error(kNotCardFile));
+  }
+  std::copy_n(bytes.begin(), kHeaderSize, header.bytes.begin());
+  if (number == slot::kHolding) std::copy_n(bytes.begin() + kHeaderSize, holding_name.bytes.size(), holding_name.bytes.begin());
+  return DosStatus::ok();
+}
+
+DosStatus FileSlotTable::write_all(FileSlot& f, std::span<const std::uint8_t> bytes, std::size_t& written) {
+  return m_.disk().write(f.handle, bytes.data(), bytes.size(), written);
+}
+
+DosStatus FileSlotTable::write_header(int number, int target) {
+  FileSlot* f = find(number);
+  FileSlot* t = find(target);
+  if (!f || !t) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  std::array<std::uint8_t, kHoldingHeaderSize> bytes{};
+  std::copy(header.bytes.begin(), header.bytes.end(), bytes.begin());
+  bytes[0] = 'C';
+  bytes[1] = 'F';
+  bytes[2] = 'D';
+  bytes[3] = slot::is_master(target) ? kKindMaster : kKindOther;
+  std::size_t size = kHeaderSize;
+  if (number == slot::kHolding) {
+    HoldingName n;
+    n.set(t->name);
+    std::copy(n.bytes.begin(), n.bytes.end(), bytes.begin() + kHeaderSize);
+    size = kHoldingHeaderSize;
+  }
+  std::uint64_t pos = 0;
+  DosStatus st = m_.disk().seek(f->handle, 0, SeekFrom::Start, pos);
+  if (!st) return fail_and_close(*f, st);
+  std::size_t written = 0;
+  st = write_all(*f, std::span<const std::uint8_t>(bytes.data(), size), written);
+  if (!st) return fail_and_close(*f, st);
+  if (written < size) {
+    ui::disk_full(s_);
+    return fail_and_close(*f, DosStatus::error(doserr::kShortWrite));
+  }
+  f->header_written = true;
+  f->length = std::max<std::uint32_t>(f->length, static_cast<std::uint32_t>(size));
+  return DosStatus::ok();
+}
+
+DosStatus FileSlotTable::read_block(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  std::size_t got = 0;
+  DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
+  if (!st) {
+    f->set_byte_count(0);
+    return st;
+  }
+  if (got == 0) {
+    f->set_byte_count(0);
+    return DosStatus::ok();
+  }
+  std::size_t cards = got >= 2 ? get_u16(f->buffer, 2) : 0;
+  std::size_t need = 2 + kCardSize * cards;
+  if (got < 2 || cards > static_cast<std::size_t>(kCardsPerBlock) || need > got) {
+    f->set_byte_count(0);
+    return DosStatus::error(kNotCardFile);
+  }
+  if (need < got) {
+    // A short block followed by more: the next read starts at the next block.
+    std::uint64_t pos = 0;
+    st = m_.disk().seek(f->handle, -static_cast<std::int64_t>(got - need), SeekFrom::Current, pos);
+    if (!st) return st;
+  }
+  f->set_byte_count(static_cast<std::uint16_t>(need));
+  return DosStatus::ok();
+}
+
+DosStatus FileSlotTable::read_text(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  std::size_t got = 0;
+  DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
+  f->set_byte_count(static_cast<std::uint16_t>(got));
+  return st;
+}
+
+DosStatus FileSlotTable::append_block(int number) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  Disk& disk = m_.disk();
+  std::size_t count = std::min<std::size_t>(f->byte_count(), f->buffer.size() - 2);
+  if (count == 0) return DosStatus::ok();
+  std::uint64_t start = 0;
+  std::size_t written = 0;
+  {
+    ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+    DosStatus st = disk.seek(f->handle, 0, SeekFrom::End, start);
+    if (!st) return fail_and_close(*f, st);
+    st = disk.write(f->handle, f->buffer.data() + 2, count, written);
+    if (!st) return fail_and_close(*f, st);
+    if (written == count) {
+      f->length = static_cast<std::uint32_t>(start + count);
+      return DosStatus::ok();
+    }
+    // The disk is full. The file goes back to ending where this block began; when this program
+    // wrote the header, the cards that fit are kept as a last, shorter block.
+    ui::disk_full(s_);
+    disk.truncate(f->handle, start);
+    std::size_t room = written;
+    std::size_t fit = room >= 2 ? (room - 2) / kCardSize : 0;
+    std::size_t cards = get_u16(f->buffer, 2);
+    if (f->header_written && fit > 0 && fit < cards) {
+      put_u16(f->buffer, 2, static_cast<std::uint16_t>(fit));
+      std::size_t want = 2 + kCardSize * fit;
+      f->set_byte_count(static_cast<std::uint16_t>(want));
+      std::uint64_t pos = 0;
+      std::size_t again = 0;
+      if (disk.seek(f->handle, static_cast<std::int64_t>(start), SeekFrom::Start, pos) &&
+          disk.write(f->handle, f->buffer.data() + 2, want, again) && again == want) {
+        f->length = static_cast<std::uint32_t>(start + want);
+      } else {
+        disk.truncate(f->handle, start);
+      }
+    }
+    disk.flush(f->handle);
+  }
+  fail_and_close(*f, DosStatus::ok());
+  s_.timed_key_wait(16);
+  return DosStatus::error(doserr::kShortWrite);
+}
+
+DosStatus FileSlotTable::file_length(int number, std::uint32_t& length) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  std::uint64_t end = 0, pos = 0;
+  DosStatus st = m_.disk().seek(f->handle, 0, SeekFrom::End, end);
+  if (!st) return st;
+  st = m_.disk().seek(f->handle, kHeaderSize, SeekFrom::Start, pos);
+  if (!st) return st;
+  length = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::numeric_limits<std::uint32_t>::max()));
+  f->length = length;
+  return DosStatus::ok();
+}
+
+DosStatus FileSlotTable::position(int number, std::uint32_t offset) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  std::uint64_t pos = 0;
+  return m_.disk().seek(f->handle, offset, SeekFrom::Start, pos);
+}
+
+DosStatus FileSlotTable::free_space(std::uint32_t& bytes) {
+  std::uint64_t b = 0;
+  DosStatus st = m_.disk().free_space(b);
+  bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(b, std::numeric_limits<std::uint32_t>::max()));
+  return st;
+}
+
+void FileSlotTable::drive_prefix(int number, char drive) {
+  FileSlot& f = at(number);
+  f.name = (std::string(1, drive) + ":" + without_drive(f.name)).substr(0, kSlotNameMax);
+}
+
+}  // namespace qs::cardstore

@@ -1,0 +1,55 @@
+#include "cardstore/store_messages.h"
+
+#include <string>
+
+namespace qs::cardstore {
+namespace {
+
+void clear_help_lines(ui::ScreenUnit& s) { s.clear_window(1, 11, 2, 79); }
+
+}  // namespace
+
+void show_not_card_file(ui::ScreenUnit& s) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "ERROR-Input file not a QUILLSET file.", 0x60);
+  s.timed_key_wait(20);
+}
+
+void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DISK", 0x06); }
+
+void show_save_incomplete(ui::ScreenUnit& s) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD", 0x60);
+  s.write_at(2, 12, "They are saved at the next start of the card editor.", 0x06);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+}
+
+void show_change_buffer_warning(ui::ScreenUnit& s) {
+  clear_help_lines(s);
+  s.low_buzz();
+  s.write_at(1, 12, "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ", 0x06);
+  s.write_string("END", 0x60);
+  s.write_string(" TO SAVE YOUR WORK", 0x06);
+  s.timed_key_wait(1);
+  s.timed_key_wait(14);
+}
+
+void show_not_enough_space(ui::ScreenUnit& s) {
+  // Wrapped by the working area (columns 12 to 74), which breaks the lines after "create" and "FILE".
+  s.set_cursor(0, 12);
+  s.write_text_in_area(
+             "Not enough disk space to sort this file.  Use EXTRACT to createa smaller file, or EXTRACT and "
+             "COMBINE to partition MASTER FILEinto different directories.  See USER'S REFERENCE MANUAL.",
+             0x06);
+  s.timed_key_wait(28);
+}
+
+void show_overflow_diskette(ui::ScreenUnit& s, char other) {
+  s.write_at(0, 12, "File sorting will require an overflow diskette.", 0x06);
+  s.write_at(1, 12, std::string("Mount a blank, formatted diskette in drive ") + other + ":", 0x06);
+  s.write_at(2, 12, "Press a key.. ESC to abort", 0x06);
+  s.timed_key_wait(180);
+}
+
+}  // namespace qs::cardstore

@@ -1,0 +1,28 @@
+// The messages the card store shows itself, in the help lines: a file that is not a card file,
+// saving in progress, a save that stopped early, the holding file running out of room, and the
+// disk-space texts. Callers hand in the program's screen unit; each message is written here once.
+#pragma once
+
+#include "ui/screen_unit.h"
+
+namespace qs::cardstore {
+
+// "ERROR-Input file not a QUILLSET file." at row 1, column 12 in 0x60, then a timed wait of
+// count 20; the caller lets the user name another file or give up.
+void show_not_card_file(ui::ScreenUnit& s);
+
+// "SAVING WORK TO DISK" at row 2, column 12.
+void show_saving_work(ui::ScreenUnit& s);
+
+// A save that could not finish: the changes not saved stay in the holding file and come in at
+// the next start of the card editor. Shown with the two-tone alert and a timed wait.
+void show_save_incomplete(ui::ScreenUnit& s);
+
+// "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS END TO SAVE YOUR WORK", with the low buzz.
+void show_change_buffer_warning(ui::ScreenUnit& s);
+
+// The disk-space check's texts: a fixed disk too small, or the overflow diskette for `other`.
+void show_not_enough_space(ui::ScreenUnit& s);
+void show_overflow_diskette(ui::ScreenUnit& s, char other);
+
+}  // namespace qs::cardstore

@@ -1,0 +1,76 @@
+#include "card_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include "cardstore/le_bytes.h"
+
+namespace qs::cardstore::test {
+
+CardRecord make_card(const CardSpec& s) {
+  CardRecord c;
+  EXPECT_TRUE(text_to_zip(s.zip, c));
+  EXPECT_TRUE(text_to_phone(s.phone, c));
+  CardText t;
+  t[CardField::Title] = s.title;
+  t[CardField::LastName] = s.last;
+  t[CardField::FirstName] = s.first;
+  t[CardField::Middle] = s.middle;
+  t[CardField::Company] = s.company;
+  t[CardField::Street] = s.street;
+  t[CardField::City] = s.city;
+  t[CardField::State] = s.state;
+  t[CardField::Comments] = s.comments;
+  EXPECT_EQ(pack_text(c, t), PackResult::Ok);
+  c.set_ref_nr(s.ref);
+  c.set_update_date(s.update);
+  c.set_state(s.card_state);
+  return c;
+}
+
+void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
+                     const SortDescriptor& d) {
+  CardFileHeader h = CardFileHeader::make(kind, d);
+  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
+  for (std::size_t i = 0; i < cards.size(); i += kCardsPerBlock) {
+    std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
+    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
+  }
+  qs::test::write_file(path, bytes);
+}
+
+std::vector<CardRecord> read_card_file(const std::string& path, CardFileHeader* header) {
+  std::vector<std::uint8_t> b = qs::test::read_file(path);
+  std::vector<CardRecord> cards;
+  EXPECT_GE(b.size(), kHeaderSize) << path;
+  if (b.size() < kHeaderSize) return cards;
+  if (header) std::copy_n(b.begin(), kHeaderSize, header->bytes.begin());
+  std::size_t at = kHeaderSize;
+  bool last_was_short = false;
+  while (at < b.size()) {
+    EXPECT_FALSE(last_was_short) << path << ": a short block before the end";
+    EXPECT_GE(b.size() - at, 2u) << path;
+    if (b.size() - at < 2) break;
+    std::size_t n = get_u16(b, at);
+    EXPECT_LE(n, 200u);
+    EXPECT_GE(b.size() - at - 2, n * kCardSize) << path << ": block runs past the end";
+    if (b.size() - at - 2 < n * kCardSize) break;
+    at += 2;
+    for (std::size_t k = 0; k < n; ++k, at += kCardSize) {
+      CardRecord c;
+      std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), kCardSize, c.bytes.begin());
+      cards.push_back(c);
+    }
+    last_was_short = n < 200;
+  }
+  return cards;
+}
+
+std::vector<std::string> last_names(const std::vector<CardRecord>& cards) {
+  std::vector<std::string> out;
+  for (const auto& c : cards) out.emplace_back(field_text(c, CardField::LastName));
+  return out;
+}
+
+}  // namespace qs::cardstore::test

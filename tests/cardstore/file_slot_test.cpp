@@ -1,0 +1,223 @@
+#include "cardstore/file_slot.h"
+
+#include <gtest/gtest.h>
+
+#include "card_fixtures.h"
+#include "cardstore/card_stream.h"
+#include "cardstore/le_bytes.h"
+
+namespace qs::cardstore {
+namespace {
+
+using test::CardSpec;
+using test::make_card;
+using test::StoreBench;
+
+std::vector<CardRecord> numbered_cards(int n) {
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < n; ++i) {
+    CardSpec s;
+    s.ref = static_cast<std::uint16_t>(i);
+    cards.push_back(make_card(s));
+  }
+  return cards;
+}
+
+// Writes cards into slot 5's file the way every writer does: create, header, blocks of 200.
+DosStatus write_through_slots(StoreBench& b, const std::vector<CardRecord>& cards, BlockBuffer& out) {
+  b.slots.header = CardFileHeader::make(kKindOther, kStandardSortOrder);
+  if (DosStatus st = b.slots.create(slot::kCardFile); !st) return st;
+  if (DosStatus st = b.slots.write_header(slot::kCardFile, slot::kCardFile); !st) return st;
+  CardWriter w(b.slots, slot::kCardFile, out);
+  for (const auto& c : cards) {
+    if (!w.put(c)) return w.status();
+  }
+  if (!w.finish()) return w.status();
+  return b.slots.close(slot::kCardFile);
+}
+
+TEST(FileSlot, HeaderCheck) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool card_file;
+  };
+  std::vector<std::uint8_t> header_only(32, 0);
+  header_only[0] = 'C';
+  header_only[1] = 'F';
+  header_only[2] = 'D';
+  std::vector<std::uint8_t> short_file(header_only.begin(), header_only.begin() + 31);
+  std::vector<std::uint8_t> third_not_d = header_only;
+  third_not_d[2] = 'X';
+  std::vector<std::uint8_t> lower = header_only;
+  lower[0] = 'c';
+  const Case cases[] = {
+      {"header only", header_only, true},
+      {"31 bytes", short_file, false},
+      {"third byte not D", third_not_d, false},
+      {"letters in lower case", lower, false},
+      {"empty file", {}, false},
+  };
+  for (const auto& c : cases) {
+    StoreBench b;
+    qs::test::write_file(b.file("CARDFILE.CFD"), c.bytes);
+    BlockBuffer buf;
+    b.slots.set_buffer(slot::kCardFile, buf);
+    ASSERT_TRUE(b.slots.open(slot::kCardFile)) << c.what;
+    DosStatus st = b.slots.read_header(slot::kCardFile);
+    EXPECT_EQ(!st.failed, c.card_file) << c.what;
+    if (c.card_file) {
+      ASSERT_TRUE(b.slots.read_block(slot::kCardFile));
+      EXPECT_EQ(buf.byte_count(), 0) << "a header-only file holds no cards";
+    } else {
+      EXPECT_EQ(st.code, kNotCardFile) << c.what;
+      EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed) << c.what;
+    }
+  }
+}
+
+TEST(FileSlot, LayoutOf200And201Cards) {
+  for (int n : {200, 201}) {
+    StoreBench b;
+    BlockBuffer out;
+    ASSERT_TRUE(write_through_slots(b, numbered_cards(n), out));
+    auto bytes = qs::test::read_file(b.file("CARDFILE.CFD"));
+    ASSERT_EQ(bytes.size(), n == 200 ? 32034u : 32034u + 2 + 160);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CFDS");
+    EXPECT_EQ(get_u16(bytes, 32), 200);
+    if (n == 201) {
+      EXPECT_EQ(get_u16(bytes, 32034), 1);
+    }
+    auto back = test::read_card_file(b.file("CARDFILE.CFD"));
+    ASSERT_EQ(back.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(back.back().ref_nr(), n - 1);
+  }
+}
+
+TEST(FileSlot, DamagedBlocksAreRefusedNeverFollowedPastTheEnd) {
+  struct Case {
+    const char* what;
+    std::uint16_t count;
+    int cards_present;
+  };
+  const Case cases[] = {{"201 cards in a block", 201, 201}, {"count 5, three cards", 5, 3}, {"odd byte", 0, -1}};
+  for (const auto& c : cases) {
+    StoreBench b;
+    CardFileHeader h = CardFileHeader::make(kKindOther, {});
+    std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
+    if (c.cards_present < 0) {
+      bytes.push_back(7);
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(c.count & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(c.count >> 8));
+      bytes.resize(bytes.size() + 160 * static_cast<std::size_t>(c.cards_present), 0x41);
+    }
+    qs::test::write_file(b.file("CARDFILE.CFD"), bytes);
+    BlockBuffer buf;
+    b.slots.set_buffer(slot::kCardFile, buf);
+    ASSERT_TRUE(b.slots.open(slot::kCardFile));
+    ASSERT_TRUE(b.slots.read_header(slot::kCardFile));
+    DosStatus st = b.slots.read_block(slot::kCardFile);
+    EXPECT_TRUE(st.failed) << c.what;
+    EXPECT_EQ(st.code, kNotCardFile) << c.what;
+    EXPECT_EQ(buf.card_count(), 0) << c.what;
+  }
+}
+
+TEST(FileSlot, AShortBlockInTheMiddleIsReadExactly) {
+  // A writer that broke the block rule: the reader still finds every card.
+  StoreBench b;
+  auto cards = numbered_cards(5);
+  CardFileHeader h = CardFileHeader::make(kKindOther, {});
+  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
+  for (auto [from, n] : {std::pair{0, 2}, std::pair{2, 3}}) {
+    bytes.push_back(static_cast<std::uint8_t>(n));
+    bytes.push_back(0);
+    for (int i = from; i < from + n; ++i) bytes.insert(bytes.end(), cards[i].bytes.begin(), cards[i].bytes.end());
+  }
+  qs::test::write_file(b.file("CARDFILE.CFD"), bytes);
+  BlockBuffer buf;
+  b.slots.set_buffer(slot::kCardFile, buf);
+  ASSERT_TRUE(b.slots.open(slot::kCardFile));
+  ASSERT_TRUE(b.slots.read_header(slot::kCardFile));
+  CardReader r(b.slots, slot::kCardFile);
+  int seen = 0;
+  while (const CardRecord* c = r.next()) EXPECT_EQ(c->ref_nr(), seen++);
+  EXPECT_FALSE(r.status().failed);
+  EXPECT_EQ(seen, 5);
+}
+
+TEST(FileSlot, PartialFileRescueWhenTheDiskFillsDuringTheSecondBlock) {
+  StoreBench b;
+  auto& faults = b.m.disk().faults();
+  // Room for the header, the first block and 50.5 cards of the second.
+  const std::int64_t room_for_second = 2 + 160 * 50 + 80;
+  faults.write_budget = 32 + 32002 + room_for_second;
+  // Cutting the file back gives the disk its room again.
+  faults.inject = [&](DiskOp op, const std::string&) {
+    if (op == DiskOp::Truncate) faults.write_budget = room_for_second;
+    return 0;
+  };
+  BlockBuffer out;
+  DosStatus st = write_through_slots(b, numbered_cards(300), out);
+  EXPECT_TRUE(st.failed);
+  EXPECT_EQ(st.code, doserr::kShortWrite);
+  EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed);
+  EXPECT_EQ(b.m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
+  auto bytes = qs::test::read_file(b.file("CARDFILE.CFD"));
+  EXPECT_EQ(bytes.size(), 32u + 32002 + 2 + 160 * 50);
+  EXPECT_EQ(get_u16(bytes, 32 + 32002), 50);
+  auto back = test::read_card_file(b.file("CARDFILE.CFD"));
+  ASSERT_EQ(back.size(), 250u);
+  EXPECT_EQ(back[249].ref_nr(), 249);
+}
+
+TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
+  StoreBench b;
+  test::write_card_file(b.file("CARDFILE.CFD"), numbered_cards(200), kKindOther, {});
+  b.m.disk().faults().write_budget = 1000;
+  BlockBuffer out;
+  for (int i = 0; i < 50; ++i) out.append(numbered_cards(1)[0]);
+  b.slots.set_buffer(slot::kCardFile, out);
+  ASSERT_TRUE(b.slots.open(slot::kCardFile));
+  DosStatus st = b.slots.append_block(slot::kCardFile);
+  EXPECT_EQ(st.code, doserr::kShortWrite);
+  EXPECT_EQ(qs::test::read_file(b.file("CARDFILE.CFD")).size(), 32034u);
+}
+
+TEST(FileSlot, UnknownSlotAndReplace) {
+  StoreBench b;
+  EXPECT_EQ(b.slots.open(7).code, 1);
+  EXPECT_EQ(b.slots.append_block(30).code, 1);
+  qs::test::write_file(b.file("TEMPFILE.CFD"), "new");
+  qs::test::write_file(b.file("ZIP3030.CFD"), "old");
+  EXPECT_TRUE(b.slots.rename(slot::kTemp, slot::master(3)).failed) << "DOS rename refuses an existing name";
+  ASSERT_TRUE(b.slots.replace(slot::kTemp, slot::master(3)));
+  EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
+  auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+  b.slots.drive_prefix(slot::kTemp, 'B');
+  EXPECT_EQ(b.slots.at(slot::kTemp).name, "B:TEMPFILE.CFD");
+  b.slots.restore_default_names();
+  EXPECT_EQ(b.slots.at(slot::kTemp).name, "TEMPFILE.CFD");
+}
+
+TEST(FileSlot, HoldingFileHeaderNamesTheTarget) {
+  StoreBench b;
+  b.slots.header = CardFileHeader::make(0, kStandardSortOrder);
+  ASSERT_TRUE(b.slots.create(slot::kHolding));
+  ASSERT_TRUE(b.slots.write_header(slot::kHolding, slot::master(0)));
+  b.slots.close(slot::kHolding);
+  auto bytes = qs::test::read_file(b.file("HOLDFORM.CFD"));
+  ASSERT_EQ(bytes.size(), 64u);
+  EXPECT_EQ(bytes[3], 'M');
+  EXPECT_EQ(bytes[32], 11);
+  EXPECT_EQ(std::string(bytes.begin() + 33, bytes.begin() + 44), "ZIP0000.CFD");
+  ASSERT_TRUE(b.slots.open(slot::kHolding));
+  ASSERT_TRUE(b.slots.read_header(slot::kHolding));
+  EXPECT_EQ(b.slots.holding_name.get(), "ZIP0000.CFD");
+  EXPECT_EQ(b.slots.header.descriptor(), kStandardSortOrder);
+}
+
+}  // namespace
+}  // namespace qs::cardstore
