@@ -34,7 +34,8 @@ struct OwnedCells {
 
 // Runs the panel, starting with the request of chain_code (cell 0 draws the panel). It never
 // returns: it ends the program with a chain code by throwing qs::ChainExit. While it runs, the
-// panel's help messages 15 to 21 are added to the program's help table.
+// panel's help messages 15 to 21 are added to the program's help table (so a program sets its
+// own table before calling it, not from inside a local function).
 [[noreturn]] void run_main_panel(ui::Dialogue& d, std::uint8_t chain_code, const OwnedCells& owned = {});
 
 // Draws the panel's help message n (15 to 21); false for other numbers.

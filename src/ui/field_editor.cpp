@@ -68,6 +68,7 @@ class FieldEditor {
   // the working-area box).
   void delete_cells(int row, int col, int n) {
     TextScreen& scr = d_.machine().screen();
+    if (row < 0 || row >= TextScreen::kRows) return;
     std::uint8_t start = scr.cursor_start(), end = scr.cursor_end();
     scr.set_cursor_shape(start | 0x20, end);
     for (int c = col; c <= area_.right; ++c) {
@@ -84,6 +85,7 @@ class FieldEditor {
   // places to its left; the cells at col keep theirs for the caller to overwrite.
   void insert_cells(int row, int col, int n) {
     TextScreen& scr = d_.machine().screen();
+    if (row < 0 || row >= TextScreen::kRows) return;
     for (int c = area_.right; c >= col + n; --c) scr.put(row, c, scr.at(row, c - n));
   }
 
@@ -271,6 +273,20 @@ void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len,
                 std::uint8_t options) {
   max_len = std::clamp(max_len, 1, 255);
   FieldEditor(d, text, row, col, max_len, attr, options).run();
+}
+
+void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
+                    std::uint8_t options) {
+  for (;;) {
+    int r = row, c = col;
+    d.screen().set_cursor(row, col);
+    edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
+    if (!d.change_directory) return;
+    change_directory_prompt(d);
+    d.escape_flag() = 0;
+    d.screen().set_cursor(row, col);
+    d.screen().write_text_in_area(text, attr);
+  }
 }
 
 void edit_number(Dialogue& d, int min, int max, int width, int row, int col, std::uint8_t attr,
