@@ -1,7 +1,8 @@
 // The card editor's program-wide state, one object for a whole run of QSETCARD: the dialogue
 // (help, key reader, end flags), the file slot table, the three block buffers and the printer
-// parameter block laid out once at start, the edit card, the current other-file name and the
-// current sort order. Every function of the card editor gets it by reference.
+// parameter block laid out once at start, the edit card, the current other-file name, the
+// current sort order and the selection criteria. Every function of the card editor gets it by
+// reference.
 //
 // Buffers and their roles:
 //   entry buffer   the cards typed in ADD NEW DATA, in entry order; the segment being reviewed;
@@ -19,6 +20,7 @@
 #include "cardstore/card_record.h"
 #include "cardstore/file_slot.h"
 #include "cardstore/sort_descriptor.h"
+#include "listops/selection_criteria.h"
 #include "platform/machine.h"
 #include "ui/dialogue.h"
 
@@ -54,6 +56,8 @@ struct CardEditor {
   cardstore::CardRecord edit_card{};
   std::string other_file_name{kDefaultOtherFile};
   cardstore::SortDescriptor current_order = cardstore::kStandardSortOrder;
+  // The review's selection criteria, kept from one review to the next within a run.
+  listops::SelectionCriteria criteria;
 };
 
 }  // namespace qs::cardeditor

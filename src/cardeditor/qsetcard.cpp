@@ -5,6 +5,7 @@
 
 #include "cardeditor/add_new_data.h"
 #include "cardeditor/card_editor.h"
+#include "cardeditor/review.h"
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "panel/panel.h"
@@ -33,7 +34,7 @@ void load_printer_parameters(CardEditor& ed) {
 void run_cell(CardEditor& ed, int cell, bool other_files) {
   ed.restore_slots();
   if (cell == 1) run_add_new_data(ed, other_files);
-  // REVIEW/CHANGE FILES (cell 6) comes back to the panel for now.
+  if (cell == 6) run_review(ed, other_files);
   ed.restore_slots();
 }
 
@@ -47,6 +48,7 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   s.cursor_shape(true);
   ui::install_disk_error_handler(ed->d);
 
+  ed->criteria.clear();
   ed->other_file_name = std::string(kDefaultOtherFile);
   load_printer_parameters(*ed);
   ed->current_order = cardstore::kStandardSortOrder;
