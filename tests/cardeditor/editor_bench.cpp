@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cardeditor/qsetcard.h"
 #include "cardstore/file_slot.h"
 #include "platform/chain_exit.h"
@@ -88,6 +90,46 @@ std::vector<cardstore::CardRecord> master_cards(const Bench& b) {
 
 std::string last_name(const cardstore::CardRecord& c) {
   return std::string(cardstore::field_text(c, cardstore::CardField::LastName));
+}
+
+cardstore::CardRecord file_card(const std::string& last, const std::string& zip, const std::string& comments,
+                                std::uint16_t ref) {
+  cardstore::CardRecord c = cardstore::blank_card();
+  cardstore::CardText t;
+  t[cardstore::CardField::LastName] = last;
+  t[cardstore::CardField::FirstName] = "Lee";
+  t[cardstore::CardField::Street] = "9 Oak Ave";
+  t[cardstore::CardField::City] = "Atlanta";
+  t[cardstore::CardField::State] = "GA";
+  t[cardstore::CardField::Comments] = comments;
+  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+  EXPECT_TRUE(cardstore::text_to_zip(zip, c)) << zip;
+  c.set_update_date(32000);
+  c.set_ref_nr(ref);
+  return c;
+}
+
+void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,
+                     const cardstore::SortDescriptor& d) {
+  cardstore::CardFileHeader h = cardstore::CardFileHeader::make(kind, d);
+  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
+  for (std::size_t i = 0; i < cards.size(); i += cardstore::kCardsPerBlock) {
+    std::size_t n = std::min<std::size_t>(cardstore::kCardsPerBlock, cards.size() - i);
+    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t j = i; j < i + n; ++j) bytes.insert(bytes.end(), cards[j].bytes.begin(), cards[j].bytes.end());
+  }
+  qs::test::write_file(path, bytes);
+}
+
+void write_master_files(const Bench& b, const std::vector<cardstore::CardRecord>& cards) {
+  std::vector<cardstore::CardRecord> by_digit[10];
+  for (const auto& c : cards) by_digit[c.zip_first_digit()].push_back(c);
+  for (int d = 0; d < 10; ++d) {
+    if (by_digit[d].empty()) continue;
+    write_card_file(b.file(cardstore::master_file_name(d)), by_digit[d], cardstore::kKindMaster,
+                    cardstore::kStandardSortOrder);
+  }
 }
 
 }  // namespace qs::cardeditor::test

@@ -10,6 +10,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_record.h"
+#include "cardstore/sort_descriptor.h"
 #include "support/temp_dir.h"
 #include "ui/snapshot_machine.h"
 
@@ -65,5 +66,14 @@ CardFileImage read_cards(const std::string& path, std::size_t header_size = card
 std::vector<cardstore::CardRecord> master_cards(const Bench& b);
 
 std::string last_name(const cardstore::CardRecord& c);
+
+// A card as a file might hold it: the given names and ZIP code, city Atlanta, state GA.
+cardstore::CardRecord file_card(const std::string& last, const std::string& zip, const std::string& comments = "",
+                                std::uint16_t ref = 0);
+// Writes a card file straight to disk: the header, then blocks of 200.
+void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,
+                     const cardstore::SortDescriptor& d);
+// Writes the cards into the MASTER FILES, each into the file of its first ZIP digit.
+void write_master_files(const Bench& b, const std::vector<cardstore::CardRecord>& cards);
 
 }  // namespace qs::cardeditor::test
