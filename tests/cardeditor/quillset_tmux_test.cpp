@@ -73,6 +73,41 @@ class Tmux {
     keys("Enter");
     return wait_for("ADD NEW DATA TO MASTER FILES");
   }
+  // Title screen, then REVIEW/CHANGE FILES (the cell right of the centre) on every card.
+  bool to_review() {
+    if (!wait_for("Press a key to start QUILL-SET")) return false;
+    keys("Enter");
+    if (!wait_for("Select function to be performed")) return false;
+    keys("Right");
+    keys("Enter");
+    if (!wait_for("RANGE OF ZIPCODES")) return false;
+    keys("Enter");
+    keys("Enter");
+    if (!wait_for("SELECTION CONTROL")) return false;
+    keys("Enter");
+    keys("End");
+    return wait_for("Card 001 of ");
+  }
+  bool leave() {
+    if (!wait_for("Select function to be performed")) return false;
+    keys("Escape");
+    if (!wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) return false;
+    keys("y");
+    return wait_gone();
+  }
+  // Kills the program the launcher runs now.
+  bool kill_child() {
+    int launcher = pane_pid();
+    if (launcher <= 0) return false;
+    std::string child;
+    FILE* p = ::popen(("pgrep -P " + std::to_string(launcher)).c_str(), "r");
+    if (!p) return false;
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, p)) child = buf;
+    ::pclose(p);
+    int pid = std::atoi(child.c_str());
+    return pid > 0 && ::kill(pid, SIGKILL) == 0;
+  }
   // One card's fields, each ended with ENTER; the key after the last one falls into the storing
   // message's wait, and the next card starts when the message has gone.
   bool card(const std::vector<std::string>& fields) {
@@ -148,17 +183,7 @@ TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
     ASSERT_TRUE(t.wait_for("Card12")) << t.capture();
     // The holding file was written after the tenth card; the card editor dies now.
     ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 10);
-    int launcher = t.pane_pid();
-    ASSERT_GT(launcher, 0);
-    std::string child;
-    FILE* p = ::popen(("pgrep -P " + std::to_string(launcher)).c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[64] = {};
-    if (std::fgets(buf, sizeof buf, p)) child = buf;
-    ::pclose(p);
-    int pid = std::atoi(child.c_str());
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(t.kill_child());
     EXPECT_TRUE(t.wait_gone()) << t.capture();
   }
   EXPECT_TRUE(master_cards(b).empty());
@@ -182,6 +207,72 @@ TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
   for (int i = 1; i <= 10; ++i) want.push_back("Card" + std::to_string(i));
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(QuillsetTerminal, ReviewChangesOneCardAndDeletesAnother) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301", "old note"), file_card("Baker", "30302"),
+                         file_card("Clark", "30303")});
+  Tmux t;
+  ASSERT_TRUE(t.start(b.dir.path()));
+  ASSERT_TRUE(t.to_review()) << t.capture();
+  // Adams: the comments changed (every field before them accepted as it is).
+  t.keys("F1");
+  ASSERT_TRUE(t.wait_for("This field is for the Reference Nr.")) << t.capture();
+  ASSERT_TRUE(t.card({"", "", "", "", "", "", "", "", "", "", "", "", "", "new note"})) << t.capture();
+  // Baker: deleted.
+  ASSERT_TRUE(t.wait_for("Baker, Lee")) << t.capture();
+  t.keys("F9");
+  ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.capture();
+  t.keys("y");
+  ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.capture();
+  t.keys("End");
+  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.capture();
+  t.keys("y");
+  ASSERT_TRUE(t.leave()) << t.capture();
+
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 2u);
+  EXPECT_EQ(last_name(img.cards[0]), "Adams");
+  EXPECT_EQ(cardstore::field_text(img.cards[0], cardstore::CardField::Comments), "new note");
+  EXPECT_EQ(last_name(img.cards[1]), "Clark");
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+  EXPECT_FALSE(b.exists("TEMPFILE.CFD"));
+}
+
+TEST(QuillsetTerminal, AKilledReviewIsReplayedAtTheNextStart) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301"), file_card("Baker", "30302")});
+  {
+    Tmux t;
+    ASSERT_TRUE(t.start(b.dir.path()));
+    ASSERT_TRUE(t.to_review()) << t.capture();
+    t.keys("F9");
+    ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.capture();
+    t.keys("y");
+    ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.capture();
+    t.keys("F5");  // the pending change into the holding file
+    for (int i = 0; i < 100 && qs::test::read_file(b.file("HOLDFORM.CFD")).size() < 64u + 2 + 160; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160);
+    ASSERT_TRUE(t.kill_child());
+    EXPECT_TRUE(t.wait_gone()) << t.capture();
+  }
+  EXPECT_EQ(read_cards(b.file("ZIP3030.CFD")).cards.size(), 2u);
+  // The card editor started again (for a review left at once) saves the deletion first.
+  Tmux t;
+  ASSERT_TRUE(t.start(b.dir.path()));
+  ASSERT_TRUE(t.to_review()) << t.capture();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for("QUIT WITHOUT SAVING CHANGES?")) << t.capture();
+  t.keys("y");
+  ASSERT_TRUE(t.leave()) << t.capture();
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Baker");
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
 }
 
