@@ -49,6 +49,7 @@ class Review {
   void run() {
     s_.write_at(0, 27, "DEFINING FILE SEARCH CRITERIA", kNormal);
     sorted_ = true;
+    if (!target_.other_files) ed_.current_order = cardstore::kStandardSortOrder;
     if (target_.other_files && !choose_other_file()) return finish(false, false);
     target_.order = target_.other_files ? ed_.current_order : cardstore::kStandardSortOrder;
 

@@ -134,6 +134,21 @@ TEST(Review, TakenBackChangesLeaveNothingPending) {
   }
 }
 
+TEST(Review, HoldingFileIsWrittenWhenTheChangeWeightReachesTwenty) {
+  const std::string change = "{F1}{ENTER}{PGDN}Y";
+  const std::pair<std::string, std::size_t> cases[] = {
+      {repeat(change, 9), 0},                        // weight 18
+      {repeat(change, 10), 20},                      // 20: ten changes and their copies
+      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // 18 + 1 + 1
+  };
+  for (const auto& [keys, held] : cases) {
+    Bench b;
+    write_master_files(b, numbered(12));
+    ASSERT_FALSE(b.run(6, kAllCards + keys).has_value()) << keys;
+    EXPECT_EQ(held_states(b).size(), held) << keys;
+  }
+}
+
 TEST(Review, CancelOnAnUnmarkedCardAlerts) {
   Bench b;
   write_master_files(b, {file_card("Adams", "30301")});
