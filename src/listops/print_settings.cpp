@@ -184,7 +184,7 @@ bool PrintSettingsDialogue::step_options(int row, int& used_rows) {
     int r = row + 2, c = kAnswerCol;
     s.set_cursor(r, c);
     ui::edit_field(d_, text, r, c, static_cast<int>(cardstore::prnparam::kOptionCommandsMax), kEdit,
-                   ui::field::kAnyText | ui::field::kNoEndKeys | ui::field::kKeepValue);
+                   ui::field::kAnyText | ui::field::kNoEndKeys);
     if (d_.escaped()) continue;  // back to the question
     e.option_commands = text;
     params_.set_entry(idx, e);
