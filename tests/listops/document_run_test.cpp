@@ -2,6 +2,7 @@
 // the left margin and page length, and the closing form feed of a form letter run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,30 @@ TEST(DocumentFile, MissingFilesAskAgainOrAbort) {
   b.slots.set_name(cardstore::slot::kTextFile, "NOFORM.CFS");
   b.m.type("x{ESC}");  // A: has none either; ESC at the second message
   EXPECT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Abort);
+}
+
+TEST(ShippedListFormats, EachFillsItsStock) {
+  struct Case {
+    const char* file;
+    int margin;
+    int lines_per_card;
+  } cases[] = {{"DRECFORM.CFS", 5, 5}, {"FONEFORM.CFS", 10, 1}, {"CARDFORM.CFS", 3, 18}, {"RLDXFORM.CFS", 2, 13}};
+  for (const Case& c : cases) {
+    DocBench b;
+    const auto bytes = qs::test::read_file(std::string(QUILLSET_SOURCE_DIR) + "/data/" + c.file);
+    b.load_text(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(b.params.entry(1).left_margin, c.margin) << c.file;
+    auto card = make_card({.first = "Ann", .last = "Lee", .company = "Acme", .street = "1 Main St",
+                           .city = "Austin", .state = "TX", .zip = "78701", .comments = "Met at the fair"});
+    ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {card, card}, true)) << c.file;
+    const std::string out = b.printed();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * c.lines_per_card) << c.file;
+    const std::string margin(static_cast<std::size_t>(c.margin), ' ');
+    EXPECT_TRUE(out.find(margin + "Lee, Ann") != std::string::npos ||
+                out.find(margin + "(000) 000-0000   Lee, Ann") != std::string::npos)
+        << c.file;
+    EXPECT_EQ(out.find('['), std::string::npos) << c.file;
+  }
 }
 
 TEST(PrinterParameterFile, DefaultsWhenMissingAndWrittenOnlyWhenChanged) {
