@@ -23,11 +23,11 @@
 
 namespace qs::listops {
 
-// What the selection hands its segments to. The selection shows the card counter before it hands
-// over a segment that holds cards.
-class SegmentConsumer {
+// A print run as the selection drives it: the card counter is shown before each segment that holds
+// cards, then the segment is handed over.
+class PrintRun {
  public:
-  virtual ~SegmentConsumer() = default;
+  virtual ~PrintRun() = default;
   // One segment of selected cards in selection order; `first` for the run's first segment.
   // False ends the run: ESC, or nothing to print.
   virtual bool take(std::span<const cardstore::CardRecord> cards, bool first) = 0;
@@ -52,7 +52,7 @@ inline constexpr std::string_view kZipCountFile = "Zipcount.cfs";
 // Shows "NO CARDS MEET SELECTION CRITERIA" and waits a little.
 void no_cards_message(ui::Dialogue& d);
 
-class LabelRun final : public SegmentConsumer {
+class LabelRun final : public PrintRun {
  public:
   explicit LabelRun(PrintEnvironment env);
   bool take(std::span<const cardstore::CardRecord> cards, bool first) override;
@@ -75,7 +75,7 @@ class LabelRun final : public SegmentConsumer {
   bool started_ = false;
 };
 
-class DocumentRun final : public SegmentConsumer {
+class DocumentRun final : public PrintRun {
  public:
   // The document must stay in place for the whole run; `list` for a list format (no closing form
   // feed).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cardstore/dates.h"
+#include "listops/card_counter.h"
 #include "listops/choice_menu.h"
 #include "listops/file_name_prompt.h"
 #include "listops/list_help.h"
@@ -56,7 +57,7 @@ void draw_menu_area(ui::Dialogue& d) {
 
 // Runs the selection and hands its segments to the run; the run's end follows.
 // True when the selection dialogue or the run was left with ESC: the print menu comes back.
-bool select_and_print(PrintingContext& pc, int kind, SegmentConsumer& run) {
+bool select_and_print(PrintingContext& pc, int kind, PrintRun& run) {
   const bool dialogue_escaped = !pc.define_and_select(kind, run);
   run.finish(dialogue_escaped || run.escaped());
   return dialogue_escaped || run.escaped();
@@ -89,7 +90,7 @@ bool print_zip_report(PrintingContext& pc) {
   return ok;
 }
 
-void printing(PrintingContext& pc, bool other_files) {
+void print_menu(PrintingContext& pc, bool other_files) {
   ui::Dialogue& d = pc.d;
   ui::ScreenUnit& s = d.screen();
   auto doc = std::make_unique<DocumentBuffer>();
@@ -165,6 +166,27 @@ void printing(PrintingContext& pc, bool other_files) {
     if (!escaped) return;
     s.escape_flag = 0;
   }
+}
+
+void printing(ListContext& ctx, bool other_files) {
+  // The interval of SAMPLE N and REPEAT N is asked for in each run.
+  std::uint8_t interval = 1;
+  PrintingContext pc{ctx.d, ctx.slots, ctx.printer_parameters, ctx.other_file_name, interval, {}};
+  pc.define_and_select = [&ctx](int kind, PrintRun& run) {
+    // The run sends the closing form feed of a form letter itself.
+    SelectionSetup setup = ctx.selection_setup(nullptr);
+    ui::Dialogue& d = ctx.d;
+    const bool done = define_and_select(setup, static_cast<std::uint8_t>(kind), [&](const Segment& seg) {
+      if (seg.count > 0) show_card_counter(d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
+      const auto cards = std::span<const cardstore::CardRecord>(
+          seg.count > 0 ? &seg.cards.card(0) : nullptr, static_cast<std::size_t>(seg.count));
+      // A run that takes no more stops the selection as ESC does.
+      if (!run.take(cards, seg.first)) d.escape_flag() = 1;
+    });
+    d.escape_flag() = 0;
+    return done;
+  };
+  print_menu(pc, other_files);
 }
 
 }  // namespace qs::listops

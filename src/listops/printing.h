@@ -11,6 +11,7 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
+#include "listops/list_context.h"
 #include "listops/print_run.h"
 #include "ui/dialogue.h"
 
@@ -28,7 +29,7 @@ inline constexpr int kListBit = 0x10;
 // The selection as printing uses it: the "DEFINING FILE SEARCH CRITERIA" dialogue for the kind,
 // then every segment handed to the consumer while it accepts more. False when the user left the
 // dialogue with ESC.
-using DefineAndSelect = std::function<bool(int kind, SegmentConsumer& consumer)>;
+using DefineAndSelect = std::function<bool(int kind, PrintRun& consumer)>;
 
 struct PrintingContext {
   ui::Dialogue& d;
@@ -43,8 +44,13 @@ struct PrintingContext {
 inline constexpr std::string_view kListFormatFiles[] = {"DRECFORM.CFS", "FONEFORM.CFS", "CARDFORM.CFS",
                                                         "RLDXFORM.CFS"};
 
-// PRINTING from the dispatcher; other_files chooses an other card file instead of the MASTER FILES.
-void printing(PrintingContext& pc, bool other_files);
+// The print menu and the runs over the given selection; other_files chooses an other card file
+// instead of the MASTER FILES.
+void print_menu(PrintingContext& pc, bool other_files);
+
+// PRINTING from QSETLIST's dispatcher, with the work frame drawn and the other-card-file slot
+// given the card block buffer; it returns to the main panel.
+void printing(ListContext& ctx, bool other_files);
 
 // The ZIP REPORT from Zipcount.cfs; false when the user aborted at the printer.
 bool print_zip_report(PrintingContext& pc);

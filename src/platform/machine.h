@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,15 @@ class Machine {
   virtual void set_video_mode(std::uint8_t mode);
   // Draws what changed; the keyboard calls it before it waits, so a screen is drawn once per key.
   virtual void present() {}
+  // A program that shows pictures rather than waiting for keys (the drawing show) calls this for
+  // every finished frame: the screen is drawn and the frame handed to the frame sink, which
+  // writes it out as a picture when one is set (--frames).
+  using FrameSink = std::function<void(Machine&)>;
+  void set_frame_sink(FrameSink sink) { frame_sink_ = std::move(sink); }
+  void show_frame() {
+    present();
+    if (frame_sink_) frame_sink_(*this);
+  }
 
   // --- keyboard -----------------------------------------------------------------------------
   // The next key if one is waiting (removed), without waiting.
@@ -88,6 +98,12 @@ class Machine {
   // Starts the outside menu program "return" (QUILLSET_RETURN) in place of this one. Returns
   // only when there is none to start.
   virtual void exec_return();
+  // Whether a program file is there to be run (a regular file at that path).
+  bool program_file_exists(const std::string& path);
+  // A line left behind after the program has given the screen back: a fatal message that
+  // would otherwise vanish with the program's screen. The terminal writes it to stderr.
+  void set_parting_message(std::string text) { parting_message_ = std::move(text); }
+  const std::string& parting_message() const { return parting_message_; }
 
   // --- settings and memory ------------------------------------------------------------------
   // A setting of the machine (an environment variable on the terminal).
@@ -105,6 +121,8 @@ class Machine {
   GraphicsScreen graphics_;
   std::uint8_t video_mode_ = video::kText80Colour;
   std::uint8_t kb_flags_ = 0;
+  FrameSink frame_sink_;
+  std::string parting_message_;
 };
 
 // Parses QUILLSET_TODAY-style "YYYY-MM-DD".

@@ -21,8 +21,8 @@ namespace qs::listops {
 namespace {
 
 using cardstore::CardRecord;
-using test::make_card;
-using test::numbered_card;
+using print_test::make_card;
+using print_test::numbered_card;
 
 struct DocBench {
   qs::test::TempDir dir;
@@ -44,7 +44,7 @@ struct DocBench {
   bool letters(const std::string& keys, const std::vector<CardRecord>& cards, bool list = false) {
     m.type(keys);
     DocumentRun run({d, slots, params, sample_n, 31685}, *doc, table, list);
-    test::feed_segments(run, cards);
+    print_test::feed_segments(run, cards);
     run.finish(run.escaped());
     return !run.escaped();
   }

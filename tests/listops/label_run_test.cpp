@@ -22,9 +22,9 @@ namespace qs::listops {
 namespace {
 
 using cardstore::CardRecord;
-using test::CardSpec;
-using test::make_card;
-using test::numbered_card;
+using print_test::CardSpec;
+using print_test::make_card;
+using print_test::numbered_card;
 
 using Label = std::array<std::string, 5>;
 
@@ -58,7 +58,7 @@ struct PrintBench {
   bool labels(const std::string& keys, const std::vector<CardRecord>& cards, std::size_t segment = 200) {
     m.type(keys);
     LabelRun run(env());
-    test::feed_segments(run, cards, segment);
+    print_test::feed_segments(run, cards, segment);
     run.finish(run.escaped());
     return !run.escaped();
   }

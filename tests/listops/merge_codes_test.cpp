@@ -9,8 +9,8 @@
 namespace qs::listops {
 namespace {
 
-using test::CardSpec;
-using test::make_card;
+using print_test::CardSpec;
+using print_test::make_card;
 
 constexpr std::uint16_t k1Oct1986 = 31685;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qs::listops::test {
+namespace qs::listops::print_test {
 
 using cardstore::CardField;
 using cardstore::CardRecord;
@@ -40,7 +40,7 @@ CardRecord numbered_card(int i) {
   return make_card(s);
 }
 
-bool feed_segments(SegmentConsumer& run, const std::vector<CardRecord>& cards, std::size_t segment) {
+bool feed_segments(PrintRun& run, const std::vector<CardRecord>& cards, std::size_t segment) {
   std::size_t at = 0;
   bool first = true;
   do {
@@ -54,4 +54,4 @@ bool feed_segments(SegmentConsumer& run, const std::vector<CardRecord>& cards, s
 
 std::string bytes_text(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-}  // namespace qs::listops::test
+}  // namespace qs::listops::print_test

@@ -9,7 +9,7 @@
 #include "cardstore/card_record.h"
 #include "listops/print_run.h"
 
-namespace qs::listops::test {
+namespace qs::listops::print_test {
 
 struct CardSpec {
   std::string title{};
@@ -35,8 +35,8 @@ cardstore::CardRecord numbered_card(int i);
 
 // Hands the cards to the consumer in segments of `segment` cards; returns what the selection
 // returns (true: the dialogue was not left with ESC).
-bool feed_segments(SegmentConsumer& run, const std::vector<cardstore::CardRecord>& cards, std::size_t segment = 200);
+bool feed_segments(PrintRun& run, const std::vector<cardstore::CardRecord>& cards, std::size_t segment = 200);
 
 std::string bytes_text(const std::vector<std::uint8_t>& b);
 
-}  // namespace qs::listops::test
+}  // namespace qs::listops::print_test

@@ -56,9 +56,9 @@ struct DeviceBench {
   bool labels(int cards, const std::string& after = "") {
     m->type("{ENTER}N{DOWN}{ENTER}" + after);
     std::vector<CardRecord> v;
-    for (int i = 0; i < cards; ++i) v.push_back(test::numbered_card(i % 10));
+    for (int i = 0; i < cards; ++i) v.push_back(print_test::numbered_card(i % 10));
     LabelRun run({*d, *slots, params, sample_n, 31685});
-    test::feed_segments(run, v);
+    print_test::feed_segments(run, v);
     run.finish(run.escaped());
     return !run.escaped();
   }
