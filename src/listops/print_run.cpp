@@ -189,8 +189,7 @@ DocumentRun::DocumentRun(PrintEnvironment env, const DocumentBuffer& doc, const 
 
 bool DocumentRun::print_card(const CardRecord& card) {
   expand_for_card(doc_.text(), table_, card, env_.today, *expanded_);
-  const cardstore::PrinterEntry e = env_.params.entry(1);
-  if (!print_expanded(channel_, expanded_->view(), e.left_margin, e.lines_per_page, line_)) escaped_ = true;
+  if (!print_expanded(channel_, expanded_->view(), margin_, page_length_, line_)) escaped_ = true;
   return !escaped_;
 }
 
@@ -224,7 +223,10 @@ bool DocumentRun::take(std::span<const CardRecord> cards, bool first) {
     }
     started_ = true;
     line_ = 0;
-    if (!send_option_commands(channel_, env_.params.entry(1))) {
+    const cardstore::PrinterEntry e = env_.params.entry(1);
+    margin_ = e.left_margin;
+    page_length_ = e.lines_per_page;
+    if (!send_option_commands(channel_, e)) {
       escaped_ = true;
       return false;
     }

@@ -96,6 +96,8 @@ class DocumentRun final : public PrintRun {
   PrintSettingsDialogue settings_;
   std::unique_ptr<ExpandedText> expanded_;
   std::uint8_t line_ = 0;
+  std::uint8_t margin_ = 0;
+  std::uint8_t page_length_ = 66;
   int sample_counter_ = 0;
   bool escaped_ = false;
   bool started_ = false;

@@ -115,11 +115,21 @@ PrintControl PrintSettingsDialogue::control() const {
   return static_cast<PrintControl>(params_.entry(static_cast<std::size_t>(entry_index())).print_control & 3);
 }
 
-// The dialogue starts two rows below the cursor; the work area scrolls up when it would not fit.
+// The dialogue starts two rows below the last line the selection dialogue left in the work area;
+// the work area scrolls up when it would not fit.
 void PrintSettingsDialogue::layout() {
   ui::ScreenUnit& s = d_.screen();
-  int row = s.row() + 2;
-  row = std::max(row, 4);
+  const TextScreen& t = s.machine().screen();
+  int last = 2;
+  for (int r = kLastRow; r >= 4 && last == 2; --r) {
+    for (int c = kLabelCol; c <= 74; ++c) {
+      if (t.at(r, c).ch != ' ' && t.at(r, c).ch != 0) {
+        last = r;
+        break;
+      }
+    }
+  }
+  int row = last + 2;
   while (row + kDialogueRows > kLastRow) {
     s.scroll_up(4, kLabelCol, kLastRow, 74);
     --row;

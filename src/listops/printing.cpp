@@ -142,8 +142,8 @@ void print_menu(PrintingContext& pc, bool other_files) {
       }
       prepare_document(*doc, pc.params, *table);
     }
-    // 5. The heading.
-    s.clear_window(4, 12, 4, 74);
+    // 5. The heading; the menus give way to the selection dialogue.
+    s.clear_window(4, 12, 22, 74);
     s.write_at(3, kHeadings[service].col, kHeadings[service].text, kNormal);
     // 6. The ZIP REPORT at once.
     if (service == kZipReportItem) {
