@@ -70,12 +70,12 @@ std::vector<CardRecord> numbered(int n) {
   return v;
 }
 
-// Keys of the labels dialogue: WIDTH (moves down from 1-ACROSS), no option commands, ALL SELECTED.
-std::string width_keys(int across) { return std::string() + [&] {
+// Keys of the WIDTH menu: down from 1-ACROSS to the width, then ENTER.
+std::string width_keys(int across) {
   std::string k;
   for (int i = 1; i < across; ++i) k += "{DOWN}";
   return k + "{ENTER}";
-}(); }
+}
 
 TEST(LabelLayouts, WidthsStepsAndTheCityLineRules) {
   const LabelLayout l4 = label_layout(3);
