@@ -12,6 +12,7 @@
 #include "list_fixtures.h"
 #include "listops/list_context.h"
 #include "listops/merge_codes.h"
+#include "listops/qsetlist.h"
 #include "listops/import_conversions.h"
 #include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
@@ -307,6 +308,24 @@ TEST_F(ImportExportTest, ExportedListComesBackUnchangedThroughTheShippedFormats)
     EXPECT_EQ(b.ref_nr(), a.ref_nr()) << "card " << i;
     EXPECT_EQ(b, a) << "card " << i;
   }
+}
+
+}  // namespace
+}  // namespace qs::listops::test
+
+namespace qs::listops::test {
+namespace {
+
+// From QSETLIST's panel: FILES, then IMPORT/EXPORT FILES, under its title.
+TEST(ImportExportFromQsetlist, TheDispatcherOpensTheDialogue) {
+  qs::test::TempDir dir;
+  HeadlessMachine m(dir.path());
+  m.set_idle_limit_seconds(1);
+  m.type("{DOWN}{ENTER}");
+  EXPECT_THROW(run_qsetlist(m, 5), qs::KeysExhausted);
+  EXPECT_EQ(m.text_at(3, 33, 18), "FILE IMPORT/EXPORT");
+  EXPECT_EQ(m.text_at(4, 12, 15), "FUNCTION IMPORT");
+  EXPECT_EQ(m.text_at(5, 21, 6), "EXPORT");
 }
 
 }  // namespace
