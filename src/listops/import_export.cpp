@@ -1,7 +1,6 @@
 #include "listops/import_export.h"
 
 #include <memory>
-#include <vector>
 
 #include "cardstore/store_messages.h"
 #include "listops/choice_menu.h"

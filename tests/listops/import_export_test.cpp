@@ -214,6 +214,19 @@ TEST_F(ExportFixture, EverySelectedCardInOrderThenTheEndByte) {
   EXPECT_EQ(ctx->slots.at(cardstore::slot::kCardFile).state, cardstore::SlotState::Closed);
 }
 
+// YES: the cards of the MASTER FILES, in ZIP order across the files.
+TEST_F(ExportFixture, FromTheMasterFiles) {
+  const std::vector<CardRecord> ones = numbered_cards(10000, 2), threes = numbered_cards(30000, 3);
+  write_card_file(file(cardstore::master_file_name(3)), threes);
+  write_card_file(file(cardstore::master_file_name(1)), ones);
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}Y") + kSelectAll));
+  std::string want;
+  for (const CardRecord& c : ones) want += expansion(c);
+  for (const CardRecord& c : threes) want += expansion(c);
+  const std::vector<std::uint8_t> got = read_file(file("OUT.TXT"));
+  EXPECT_EQ(std::string(got.begin(), got.end()), want + '\x1A');
+}
+
 TEST_F(ExportFixture, NoMatchingCardLeavesOnlyTheEndByte) {
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectNobody));
   EXPECT_EQ(m.text_at(2, 12, 32), "NO CARDS MEET SELECTION CRITERIA");
