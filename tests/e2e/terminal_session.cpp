@@ -102,6 +102,15 @@ std::string TerminalSession::row(int r) {
   return r >= 0 && static_cast<std::size_t>(r) < all.size() ? all[static_cast<std::size_t>(r)] : std::string();
 }
 
+std::string TerminalSession::styled_row(int r) {
+  std::istringstream in(tmux_out("capture-pane -e -p -t qs"));
+  std::string line;
+  for (int i = 0; std::getline(in, line); ++i) {
+    if (i == r) return line;
+  }
+  return {};
+}
+
 bool TerminalSession::wait_for(const std::string& text, double seconds, bool shown) {
   const auto end = after_seconds(seconds);
   do {

@@ -32,6 +32,8 @@ class TerminalSession {
   std::vector<std::string> rows();
   // Row r (from 0) of the screen as UTF-8 text, right blanks cut.
   std::string row(int r);
+  // Row r with its colours and attributes as escape sequences.
+  std::string styled_row(int r);
 
   // Waits until the screen shows `text` (or, with shown false, no longer shows it).
   bool wait_for(const std::string& text, double seconds = 15, bool shown = true);
