@@ -128,11 +128,6 @@ CardFileScan scan_card_file(Disk& disk, const std::string& path) {
   while (at < bytes.size()) {
     std::size_t n = scan.block_counts.size() + 1;
     std::size_t left = bytes.size() - at;
-    if (!scan.block_counts.empty() && scan.block_counts.back() < kCardsPerBlock) {
-      scan.problem = "block " + std::to_string(n - 1) + " holds " + std::to_string(scan.block_counts.back()) +
-                     " cards but is not the last block (only the last block may hold fewer than 200)";
-      return scan;
-    }
     if (left < 2) {
       scan.problem = at_block(n, at) + ": truncated, 1 byte where a card count needs 2";
       return scan;
@@ -150,6 +145,11 @@ CardFileScan scan_card_file(Disk& disk, const std::string& path) {
     if (left < need) {
       scan.problem = at_block(n, at) + ": truncated, " + std::to_string(count) + " cards need " + std::to_string(need) +
                      " bytes but the file ends after " + std::to_string(left);
+      return scan;
+    }
+    if (!scan.block_counts.empty() && scan.block_counts.back() < kCardsPerBlock) {
+      scan.problem = "block " + std::to_string(n - 1) + " holds " + std::to_string(scan.block_counts.back()) +
+                     " cards but is not the last block (only the last block may hold fewer than 200)";
       return scan;
     }
     for (int i = 0; i < count; ++i) {
