@@ -14,7 +14,12 @@ socket="qs-test-$$-$test_name"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$work"
+  # The shell and the programs in the pane may still be finishing their last writes there.
+  for _ in 1 2 3 4 5; do
+    rm -rf "$work" 2>/dev/null && break
+    sleep 0.1
+  done
+  return 0
 }
 trap cleanup EXIT
 
@@ -30,7 +35,7 @@ start_session() {
   local cols=$1 rows=$2 term=$3
   tm start-server \; set -g default-terminal "$term" \; set -g escape-time 0 \; \
     set -g status off \; new-session -d -s qs -x "$cols" -y "$rows" \
-    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM='$term' LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM='$term' LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile"
   wait_for 'the prompt' '^\$' 5
 }
 
