@@ -157,7 +157,7 @@ std::string system_dir(const std::string& program_dir) {
   auto slash = program_dir.find_last_of('/');
   if (slash != std::string::npos) {
     std::string beside = program_dir.substr(0, slash) + "/share/quillset";
-    if (::access((beside + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return beside;
+    if (::access(beside.c_str(), R_OK | X_OK) == 0) return beside;
   }
   std::string installed = QUILLSET_INSTALL_DATA_DIR;
   if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
