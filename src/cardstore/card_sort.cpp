@@ -199,8 +199,10 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    for (std::uint32_t p : sorted) {
-      if (!out.put(*cards[p])) {
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      // The cards are gathered from all over the file: fetch a few ahead.
+      if (i + 8 < sorted.size()) __builtin_prefetch(cards[sorted[i + 8]]);
+      if (!out.put(*cards[sorted[i]])) {
         slots.close(slot);
         return stopped(result, out.stop(), out.dos_code());
       }

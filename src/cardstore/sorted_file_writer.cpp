@@ -38,39 +38,40 @@ bool SortedFileWriter::open(const CardFileHeader& header) {
   DosStatus st = slots_.create(slot::kTemp);
   if (!st) return fail(CardSortStop::DiskError, st.code);
   open_ = true;
-  buffer_.reserve(kBlocksPerWrite * kBlockBytes);
-  buffer_.assign(header.bytes.begin(), header.bytes.end());
-  block_start_ = buffer_.size();
+  buffer_.resize(kHeaderSize + kBlocksPerWrite * kBlockBytes);
+  std::memcpy(buffer_.data(), header.bytes.data(), kHeaderSize);
+  used_ = kHeaderSize;
+  block_start_ = used_;
   in_block_ = 0;
   return true;
 }
 
 bool SortedFileWriter::write_out() {
-  if (buffer_.empty()) return true;
+  if (used_ == 0) return true;
   ui::IndicatorScope wait(slots_.screen(), ui::Indicator::Wait);
   std::size_t written = 0;
-  DosStatus st = slots_.machine().disk().write(slots_.at(slot::kTemp).handle, buffer_.data(), buffer_.size(), written);
+  DosStatus st = slots_.machine().disk().write(slots_.at(slot::kTemp).handle, buffer_.data(), used_, written);
   if (!st) return fail(CardSortStop::DiskError, st.code);
-  if (written < buffer_.size()) return fail(CardSortStop::DiskFull, doserr::kShortWrite);
-  buffer_.clear();
+  if (written < used_) return fail(CardSortStop::DiskFull, doserr::kShortWrite);
+  used_ = 0;
   return true;
 }
 
 bool SortedFileWriter::put(const CardRecord& card) {
   if (!open_) return false;
+  std::uint8_t* b = buffer_.data();
   if (in_block_ == 0) {
-    block_start_ = buffer_.size();
-    buffer_.resize(buffer_.size() + 2);
+    block_start_ = used_;
+    used_ += 2;
   }
-  std::size_t at = buffer_.size();
-  buffer_.resize(at + kCardSize);
-  std::memcpy(buffer_.data() + at, card.bytes.data(), kCardSize);
-  buffer_[at + card_offset::kState] = CARD_STORED;
+  std::memcpy(b + used_, card.bytes.data(), kCardSize);
+  b[used_ + card_offset::kState] = CARD_STORED;
+  used_ += kCardSize;
   ++written_;
   if (++in_block_ == kCardsPerBlock) {
     put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
     in_block_ = 0;
-    if (buffer_.size() >= kBlocksPerWrite * kBlockBytes) return write_out();
+    if (used_ + kBlockBytes > buffer_.size()) return write_out();
   }
   return true;
 }

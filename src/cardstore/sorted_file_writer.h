@@ -39,6 +39,7 @@ class SortedFileWriter {
 
   FileSlotTable& slots_;
   std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
   std::size_t block_start_ = 0;
   int in_block_ = 0;
   bool open_ = false;
