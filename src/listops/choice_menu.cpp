@@ -118,7 +118,7 @@ bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer)
       return false;
     }
     if (k.is_extended(scan::kEnd)) {
-      if (!m.first_item_clears && enters == 0) {
+      if (!m.end_any_time && enters == 0) {
         s.two_tone_alert();
         continue;
       }

@@ -24,8 +24,10 @@ struct ChoiceMenu {
   std::span<const ChoiceItem> items;
   int help_base = 0;
   // Multiple choice: ENTER on the first item clears every bit added so far (ALL ENTRIES, ALL
-  // FIELDS); without it END needs at least one ENTER first.
+  // FIELDS).
   bool first_item_clears = false;
+  // Multiple choice: END finishes at once (SELECTION CONTROL); otherwise only after an ENTER.
+  bool end_any_time = false;
 };
 
 // Draws the items at (row + i, col) in attribute 0x06, with "*" after those in `marked`.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "listops/list_help.h"
-#include "ui/directory.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
 
@@ -71,17 +70,9 @@ bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::str
     std::string name = slot != 0 ? slots.at(slot).name : other_file_name;
     // Asking for a card file says so, whichever slot the name goes to.
     d.show_help(card_file || slot == 0 ? help::kCardFileName : help::kTextFileName);
-    for (;;) {
-      blank_field();
-      s.write_at(row, col, name, ui::attr::kHighlight);
-      s.set_cursor(row, col);
-      int r = row, c = col;
-      ui::edit_field(d, name, r, c, kFileNameWidth, ui::attr::kHighlight, ui::field::kFileName | ui::field::kNoEndKeys);
-      if (d.escaped()) break;
-      if (!d.change_directory) break;
-      ui::change_directory_prompt(d);
-      s.escape_flag = 0;
-    }
+    blank_field();
+    s.write_at(row, col, name, ui::attr::kHighlight);
+    ui::edit_file_name(d, name, row, col, kFileNameWidth, ui::attr::kHighlight, ui::field::kNoEndKeys);
     if (d.escaped()) break;
     const bool ok = card_file ? accept_card_file_name(name) : accept_text_file_name(name);
     if (!ok) {

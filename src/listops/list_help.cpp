@@ -5,7 +5,9 @@
 namespace qs::listops {
 namespace {
 
-enum class Legend { None, Choice, Directory };
+// Where a message goes: the help lines, with or without a shared legend, or (laid out in
+// pieces of eleven characters) the legend column itself.
+enum class Legend { None, Choice, Directory, Column };
 
 // A message: up to three pieces, the middle one optionally a key name.
 struct Message {
@@ -48,8 +50,8 @@ constexpr Message kSelectionMessages[] = {
     {0xB5, "Lets you look up cards by wildcard matches."},
     {0xB6, "Lets you look up cards containing a specific character string."},
     {0xB7, "Lets you look up cards which may be spelled a little different than the specified string."},
-    {0xC8, "Earliest   date of    interest."},
-    {0xC9, "Latest dateof interest"},
+    {0xC8, "Earliest   date of    interest.", {}, {}, Legend::Column},
+    {0xC9, "Latest dateof interest", {}, {}, Legend::Column},
     {0xCA, "Enter the lowest Reference nr of interest."},
     {0xCB, "Enter the highest Reference nr of interest."},
     {0xDC, "Lets you apply date range filter to the first date field."},
@@ -95,6 +97,12 @@ constexpr std::string_view kSortKeyNames[] = {
 };
 
 void draw(ui::Dialogue& d, const Message& m) {
+  if (m.legend == Legend::Column) {
+    d.clear_legend_column();
+    d.screen().set_cursor(8, 0);
+    d.help_text(m.text);
+    return;
+  }
   if (!m.text.empty()) d.help_text(m.text);
   if (!m.key.empty()) d.help_key(m.key);
   if (!m.after.empty()) d.help_text(m.after);
@@ -108,6 +116,7 @@ void draw(ui::Dialogue& d, const Message& m) {
       d.directory_legend();
       break;
     case Legend::None:
+    case Legend::Column:
       break;
   }
 }

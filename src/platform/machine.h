@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,15 @@ class Machine {
   virtual void set_video_mode(std::uint8_t mode);
   // Draws what changed; the keyboard calls it before it waits, so a screen is drawn once per key.
   virtual void present() {}
+  // A program that shows pictures rather than waiting for keys (the drawing show) calls this for
+  // every finished frame: the screen is drawn and the frame handed to the frame sink, which
+  // writes it out as a picture when one is set (--frames).
+  using FrameSink = std::function<void(Machine&)>;
+  void set_frame_sink(FrameSink sink) { frame_sink_ = std::move(sink); }
+  void show_frame() {
+    present();
+    if (frame_sink_) frame_sink_(*this);
+  }
 
   // --- keyboard -----------------------------------------------------------------------------
   // The next key if one is waiting (removed), without waiting.
@@ -105,6 +115,7 @@ class Machine {
   GraphicsScreen graphics_;
   std::uint8_t video_mode_ = video::kText80Colour;
   std::uint8_t kb_flags_ = 0;
+  FrameSink frame_sink_;
 };
 
 // Parses QUILLSET_TODAY-style "YYYY-MM-DD".

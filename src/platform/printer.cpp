@@ -9,8 +9,8 @@
 
 namespace qs {
 
-DevicePrinter::DevicePrinter(std::string spec, std::string data_dir)
-    : spec_(std::move(spec)), data_dir_(std::move(data_dir)) {}
+DevicePrinter::DevicePrinter(std::string device, std::string data_dir)
+    : device_(std::move(device)), data_dir_(std::move(data_dir)) {}
 
 DevicePrinter::~DevicePrinter() {
   flush();
@@ -20,7 +20,7 @@ DevicePrinter::~DevicePrinter() {
 bool DevicePrinter::open_device() {
   if (fd_ >= 0) return true;
   if (failed_) return false;
-  if (!spec_.empty() && spec_[0] == '|') {
+  if (!device_.empty() && device_[0] == '|') {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0) return !(failed_ = true);
     pid_t pid = ::fork();
@@ -37,7 +37,7 @@ bool DevicePrinter::open_device() {
         ::dup2(devnull, 2);
       }
       // The printer command is the user's own setting: running it is the point.
-      ::execl("/bin/sh", "sh", "-c", spec_.c_str() + 1, static_cast<char*>(nullptr));
+      ::execl("/bin/sh", "sh", "-c", device_.c_str() + 1, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[0]);
@@ -45,7 +45,7 @@ bool DevicePrinter::open_device() {
     child_ = pid;
     return true;
   }
-  std::string path = spec_.empty() ? data_dir_ + "/PRINTER.PRN" : spec_;
+  std::string path = device_.empty() ? data_dir_ + "/PRINTER.PRN" : device_;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) failed_ = true;
   return fd_ >= 0;

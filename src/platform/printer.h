@@ -30,8 +30,8 @@ class Printer {
 // The real printer: a file or a pipe to a command, opened on the first byte.
 class DevicePrinter : public Printer {
  public:
-  // spec: the QUILLSET_PRINTER value ("" for the default); data_dir: where PRINTER.PRN goes.
-  DevicePrinter(std::string spec, std::string data_dir);
+  // device: the QUILLSET_PRINTER value ("" for the default); data_dir: where PRINTER.PRN goes.
+  DevicePrinter(std::string device, std::string data_dir);
   ~DevicePrinter() override;
   std::uint8_t status() override;
   std::uint8_t send(std::uint8_t byte) override;
@@ -40,7 +40,7 @@ class DevicePrinter : public Printer {
  private:
   bool open_device();
   void close_device();
-  std::string spec_;
+  std::string device_;
   std::string data_dir_;
   int fd_ = -1;
   int child_ = -1;  // pid of the pipe's command

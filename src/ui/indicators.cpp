@@ -5,13 +5,13 @@
 namespace qs::ui {
 namespace {
 
-struct IndicatorSpec {
+struct IndicatorLayout {
   int row;
   std::string_view text;
   std::uint8_t attr;
 };
 
-IndicatorSpec spec_of(Indicator which) {
+IndicatorLayout layout_of(Indicator which) {
   switch (which) {
     case Indicator::Err: return {4, "ERR ", 0xC0};
     case Indicator::Wait: return {5, "WAIT", 0xB0};
@@ -26,13 +26,13 @@ IndicatorSpec spec_of(Indicator which) {
 }  // namespace
 
 void show_indicator(ScreenUnit& s, Indicator which, bool on) {
-  IndicatorSpec spec = spec_of(which);
+  IndicatorLayout place = layout_of(which);
   int write_row = s.row(), write_col = s.col();
   int cur_row, cur_col;
   s.get_cursor(cur_row, cur_col);
-  s.set_cursor(spec.row, 76);
-  if (on) s.write_text_in_area(spec.text, spec.attr);
-  else s.write_text_in_area(std::string(spec.text.size(), ' '), 0x06);
+  s.set_cursor(place.row, 76);
+  if (on) s.write_text_in_area(place.text, place.attr);
+  else s.write_text_in_area(std::string(place.text.size(), ' '), 0x06);
   s.set_cursor(write_row, write_col);
   s.machine().screen().set_cursor(cur_row, cur_col);
 }

@@ -1,0 +1,98 @@
+#include "typewriter/document_file.h"
+
+#include <string>
+
+namespace qs::typewriter {
+namespace {
+
+void append(std::vector<std::uint8_t>& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
+
+std::string two_digits(int v) {
+  v %= 100;
+  return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> build_document_image(const LineStore& lines, const DocumentSettings& settings) {
+  std::vector<std::uint8_t> out;
+  int last = std::min(settings.last_line, kWorkSpaceLines);
+  for (int n = 1; n <= last; ++n) {
+    std::string_view t = lines.text(n);
+    if (t.empty()) {
+      if (n != last) append(out, "\x8D\x0A");
+      continue;
+    }
+    append(out, t.substr(0, t.size() - 1));
+    if (t.back() == static_cast<char>(kParagraphMark)) {
+      append(out, "\r\n");
+    } else {
+      out.push_back(static_cast<std::uint8_t>(t.back()));
+      append(out, "\x8D\x0A");
+    }
+  }
+  append(out, "[LEFT MARGIN=" + two_digits(settings.left_margin) + "]");
+  append(out, "[PAGE=" + two_digits(settings.page_length) + "]");
+  out.push_back(kEndMark);
+  auto block = settings.block();
+  out.insert(out.end(), block.begin() + 2, block.begin() + 2 + kTrailerBytes);
+  return out;
+}
+
+void load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings) {
+  lines.clear_all();
+  settings.current_line = 1;
+  settings.column = 1;
+  settings.top_line = 1;
+  settings.window_row = 0;
+
+  std::size_t n = file.size();
+  std::span<const std::uint8_t> text = file;
+  // A saved document: not ending with the end mark, which stands 512 bytes before the end. An
+  // empty saved document is exactly the overhead long and is recognised too.
+  if (n > 0 && file[n - 1] != kEndMark && n >= kFileOverhead && file[n - kTrailerBytes - 1] == kEndMark) {
+    settings.take_trailer(file.subspan(n - kTrailerBytes));
+    text = file.first(n - kFileOverhead);
+  }
+
+  int line = 1;
+  std::string cur;
+  bool closed_full = false;  // the line before was closed at 72 characters
+  auto close = [&](bool paragraph) {
+    if (paragraph) cur.push_back(static_cast<char>(kParagraphMark));
+    lines.set(line, cur);
+    cur.clear();
+    ++line;
+  };
+  for (std::uint8_t b : text) {
+    if (line > kWorkSpaceLines) break;
+    if (b == '\r') {
+      if (cur.empty() && closed_full) {
+        // A line of exactly 72 characters ending its paragraph: the mark belongs to it.
+        std::string prev = lines.str(line - 1) + static_cast<char>(kParagraphMark);
+        lines.set(line - 1, prev);
+        closed_full = false;
+        continue;
+      }
+      close(true);
+    } else if (b == kSoftReturn) {
+      if (!cur.empty()) close(false);
+    } else if (b == '\n' || b == kEndMark) {
+      continue;
+    } else {
+      cur.push_back(static_cast<char>(b));
+      closed_full = false;
+      if (cur.size() == kMaxLineWidth) {
+        close(false);
+        closed_full = true;
+      }
+      continue;
+    }
+    closed_full = false;
+  }
+  if (line <= kWorkSpaceLines && !cur.empty()) lines.set(line, cur);
+  settings.last_line = std::min(line, kWorkSpaceLines);
+  settings.keep_in_range();
+}
+
+}  // namespace qs::typewriter

@@ -1,0 +1,43 @@
+#include "typewriter/qsettype.h"
+
+#include <memory>
+
+#include "listops/printer_channel.h"
+#include "platform/chain_exit.h"
+#include "typewriter/document_file.h"
+#include "typewriter/editor.h"
+#include "typewriter/printer_setting.h"
+#include "typewriter/typewriter.h"
+#include "ui/disk_error_handler.h"
+
+namespace qs::typewriter {
+namespace {
+
+constexpr std::uint8_t kChainPanel = 0;
+constexpr std::uint8_t kChainNoMemory = 8;
+constexpr std::uint8_t kFormFeed = 0x0C;
+
+}  // namespace
+
+int run_qsettype(Machine& m, std::uint8_t /*chain_code*/) {
+  if (!m.memory_available(kLineStoreBytes + kDocumentBufferBytes)) return kChainNoMemory;
+  try {
+    auto tw = std::make_unique<Typewriter>(m);
+    ui::install_disk_error_handler(tw->d);
+    tw->s.video_setup();
+    tw->s.cursor_shape(true);
+    tw->auto_line_feed = read_auto_line_feed(m.disk());
+    start_editor(*tw);
+    key_loop(*tw);
+    if (tw->printed) {
+      listops::PrinterChannel channel(tw->s, tw->auto_line_feed);
+      channel.send_byte(kFormFeed);
+      channel.flush();
+    }
+    return kChainPanel;
+  } catch (const ChainExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace qs::typewriter

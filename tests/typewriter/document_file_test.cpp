@@ -1,0 +1,181 @@
+#include "typewriter/document_file.h"
+
+#include "typewriter_fixture.h"
+
+namespace qs::typewriter {
+namespace {
+
+using test_support::P;
+using test_support::TypewriterTest;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+struct DocumentFileTest : TypewriterTest {
+  Bytes file(const std::string& name) { return qs::test::read_file(dir.file(name)); }
+};
+
+TEST_F(DocumentFileTest, SaveOfAOneLineDocumentGivesTheExactBytes) {
+  run("Hello{ENTER}{F9}{F1}LETTER{ENTER}");
+  Bytes got = file("LETTER");
+  Bytes want = bytes_of("Hello\r\n[LEFT MARGIN=05][PAGE=66]\x1A");
+  ASSERT_EQ(got.size(), want.size() + 511);
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + static_cast<long>(want.size())), want);
+  Bytes trailer(got.begin() + static_cast<long>(want.size()), got.end());
+  Bytes head = {1, 0, 2, 0, 5, 76, 72, 66, 2, 0, 82, 0, 1, 1, 0};
+  EXPECT_EQ(Bytes(trailer.begin(), trailer.begin() + 15), head);
+  EXPECT_EQ(trailer[39], 1);
+  for (std::size_t i = 40; i < trailer.size(); ++i) EXPECT_EQ(trailer[i], 0) << i;
+  EXPECT_EQ(got[got.size() - 512], 0x1A);
+  EXPECT_EQ(tw->document_name, "LETTER");
+  // The editor is back, the name kept for the next SAVE or GET.
+  EXPECT_EQ(m.text_at(0, 20, 10), std::string(10, ' '));
+  EXPECT_EQ(m.text_at(4, 3, 5), "Hello");
+}
+
+TEST_F(DocumentFileTest, ServicesMenuAndSavePrompt) {
+  run("{F9}");
+  EXPECT_EQ(m.text_at(0, 20, 45), "F1-Save work to Disk.  F2-Get file from Disk.");
+  EXPECT_EQ(m.text_at(2, 43, 9), "ESC-Quit.");
+  run("{F9}{F1}");
+  EXPECT_EQ(m.text_at(0, 20, 27), "Name of Save File: TEXTFILE");
+  EXPECT_EQ(m.attr_at(0, 39), 0x02);
+}
+
+TEST_F(DocumentFileTest, ImageOfSoftAndEmptyLines) {
+  doc({"wrapped", "", "end" + P, ""});
+  Bytes image = build_document_image(tw->lines, tw->set);
+  std::string text(image.begin(), image.end() - static_cast<long>(kFileOverhead));
+  EXPECT_EQ(text, "wrapped\x8D\n\x8D\nend\r\n");
+}
+
+TEST_F(DocumentFileTest, AWrappedLineIsSavedWithASoftReturn) {
+  doc({std::string(65, 'x') + " hello"});
+  cursor(1, 72);
+  run("{INS}ab{F9}{F1}{ENTER}");
+  Bytes got = file("TEXTFILE");
+  std::string text(got.begin(), got.end() - static_cast<long>(kFileOverhead));
+  EXPECT_EQ(text, std::string(65, 'x') + "\x8D\nhelloab\x8D\n");
+}
+
+TEST_F(DocumentFileTest, SaveOverAnExistingFileOnlyAfterYes) {
+  qs::test::write_file(dir.file("TEXTFILE"), "old");
+  doc({"new" + P});
+  run("{F9}{F1}{ENTER}");
+  EXPECT_EQ(m.text_at(1, 20, 41), "TEXTFILE already is on file. Replace it? ");
+  run("{ESC}{F9}{F1}{ENTER}N");
+  EXPECT_EQ(file("TEXTFILE"), bytes_of("old"));
+  run("{F9}{F1}{ENTER}Y");
+  EXPECT_EQ(file("TEXTFILE").size(), 5 + kFileOverhead);
+  EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
+}
+
+TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
+  qs::test::write_file(dir.file("TEXTFILE"), "old");
+  doc({"new" + P});
+  m.disk().faults().write_budget = 100;
+  m.set_idle_limit_seconds(2);  // the message waits for a key: look at it then
+  run("{F9}{F1}{ENTER}Y");
+  EXPECT_EQ(m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
+  EXPECT_EQ(file("TEXTFILE"), bytes_of("old"));
+  EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
+}
+
+TEST_F(DocumentFileTest, GetOfAPlainTextFileCutsLinesAt72) {
+  std::string long_line(100, 'a');
+  qs::test::write_file(dir.file("PLAIN.TXT"), long_line + "\r\nshort\r\n" + std::string(72, 'b') + "\r\nlast");
+  doc({"replaced"});
+  run("{F9}{F2}PLAIN.TXT{ENTER}");
+  EXPECT_EQ(line(1), std::string(72, 'a'));
+  EXPECT_EQ(line(2), std::string(28, 'a') + P);
+  EXPECT_EQ(line(3), "short" + P);
+  EXPECT_EQ(line(4), std::string(72, 'b') + P);
+  EXPECT_EQ(line(5), "last");
+  EXPECT_EQ(tw->last(), 5);
+  EXPECT_EQ(tw->set.left_margin, 5);
+  EXPECT_EQ(m.text_at(4, 3, 5), "aaaaa");
+}
+
+TEST_F(DocumentFileTest, GetOfAMissingFileAsksAgain) {
+  qs::test::write_file(dir.file("THERE"), "here" + std::string("\r\n"));
+  m.set_idle_limit_seconds(2);
+  run("{F9}{F2}NOTTHERE{ENTER}");
+  EXPECT_EQ(m.text_at(1, 12, 35), "The specified file cannot be found.");
+  m.set_idle_limit_seconds(3600);
+  run("{F9}{F2}NOTTHERE{ENTER}xTHERE{ENTER}");
+  EXPECT_EQ(line(1), "here" + P);
+  run("{F9}{F2}NOTTHERE{ENTER}{ESC}");
+  EXPECT_EQ(line(1), "here" + P);
+}
+
+TEST_F(DocumentFileTest, GetOfASavedFileRestoresItsSettings) {
+  doc({"first line", "second" + P, "third" + P});
+  tw->set.left_margin = 12;
+  tw->set.right_margin = 61;
+  tw->set.line_width = 50;
+  tw->set.page_length = 40;
+  tw->set.set_tab_stop(8, true);
+  tw->set.set_tab_stop(72, true);
+  const std::string options = "ESC!A\\27E\\15abcdefghijkl";
+  tw->option_buffer = options;
+  ASSERT_EQ(tw->option_buffer.size(), 24u);
+  cursor(3, 4);
+  run("{F9}{F1}SAVED{ENTER}{ALT+F9}");
+  EXPECT_EQ(line(1), "");
+  EXPECT_EQ(tw->set.left_margin, 5);
+  run("{F9}{F2}SAVED{ENTER}");
+  EXPECT_EQ(line(1), "first line");
+  EXPECT_EQ(line(2), "second" + P);
+  EXPECT_EQ(line(3), "third" + P);
+  EXPECT_EQ(line(4), "");
+  EXPECT_EQ(tw->set.left_margin, 12);
+  EXPECT_EQ(tw->set.right_margin, 61);
+  EXPECT_EQ(tw->width(), 50);
+  EXPECT_EQ(tw->set.page_length, 40);
+  EXPECT_TRUE(tw->set.tab_stop(8));
+  EXPECT_TRUE(tw->set.tab_stop(72));
+  EXPECT_FALSE(tw->set.tab_stop(9));
+  EXPECT_EQ(tw->option_buffer, options);
+  EXPECT_EQ(tw->line(), 3);
+  EXPECT_EQ(tw->column(), 4);
+  EXPECT_EQ(m.text_at(24, 12, 7), "Left-12");
+  EXPECT_EQ(m.screen().at(3, 52).ch, 222);
+}
+
+TEST_F(DocumentFileTest, TrailerLimitsAreApplied) {
+  DocumentSettings wild;
+  wild.left_margin = 150;
+  wild.right_margin = 250;
+  wild.page_length = 1;
+  wild.current_line = 1000;
+  wild.column = 200;
+  wild.top_line = 2;
+  Bytes image = build_document_image(tw->lines, wild);
+  DocumentSettings got;
+  load_document_image(image, tw->lines, got);
+  EXPECT_EQ(got.left_margin, 99);
+  EXPECT_EQ(got.right_margin, 170);
+  EXPECT_EQ(got.line_width, 72);
+  EXPECT_EQ(got.page_length, 3);
+  EXPECT_EQ(got.current_line, 390);
+  EXPECT_EQ(got.top_line, 372);
+  EXPECT_EQ(got.window_row, 18);
+  EXPECT_EQ(got.column, 72);
+}
+
+TEST_F(DocumentFileTest, AnEmptySavedDocumentLoadsEmpty) {
+  DocumentSettings set;
+  set.page_length = 20;
+  tw->lines.clear_all();
+  Bytes image = build_document_image(tw->lines, set);
+  ASSERT_EQ(image.size(), kFileOverhead);
+  DocumentSettings got;
+  tw->lines.set(1, "junk");
+  load_document_image(image, tw->lines, got);
+  EXPECT_EQ(tw->lines.length(1), 0);
+  EXPECT_EQ(got.page_length, 20);
+}
+
+}  // namespace
+}  // namespace qs::typewriter

@@ -1,0 +1,136 @@
+#include "typewriter_fixture.h"
+#include "typewriter/justify.h"
+
+namespace qs::typewriter {
+namespace {
+
+using test_support::P;
+using test_support::TypewriterTest;
+
+using LayoutTest = TypewriterTest;
+
+TEST_F(LayoutTest, LeftMarginKeepsTheLineWidth) {
+  run("{F1}");
+  EXPECT_EQ(m.text_at(0, 20, 22), "LEFT MARGIN=05 [0..99]");
+  EXPECT_EQ(m.attr_at(0, 32), 0x02);
+  run("{ESC}");
+  run("{F1}10{ENTER}");
+  EXPECT_EQ(tw->set.left_margin, 10);
+  EXPECT_EQ(tw->set.right_margin, 81);
+  EXPECT_EQ(tw->width(), 72);
+  EXPECT_EQ(m.text_at(24, 12, 7), "Left-10");
+  EXPECT_EQ(m.text_at(24, 20, 9), "Right-081");
+  EXPECT_EQ(m.text_at(0, 20, 14), std::string(14, ' '));
+}
+
+TEST_F(LayoutTest, EscInAPromptChangesNothing) {
+  run("{F1}33{ESC}{ALT+F1}44{ESC}");
+  EXPECT_EQ(tw->set.left_margin, 5);
+  EXPECT_EQ(tw->set.page_length, 66);
+}
+
+TEST_F(LayoutTest, RightMarginBoundsAndRewrap) {
+  run("{CTL+F1}");
+  EXPECT_EQ(m.text_at(0, 20, 27), "RIGHT MARGIN=076 [030..076]");
+  run("{ESC}");
+  std::string words = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj";
+  doc({words + P, "next" + P});
+  // 29 and 77 lie outside 30..76: each is refused with the alert and the field edited again.
+  run("{CTL+F1}029{ENTER}077{ENTER}030{ENTER}");
+  EXPECT_EQ(alerts(), 2u);
+  EXPECT_EQ(tw->set.right_margin, 30);
+  EXPECT_EQ(tw->width(), 26);
+  EXPECT_EQ(line(1), "aaaa bbbb cccc dddd eeee");
+  EXPECT_EQ(line(2), "ffff gggg hhhh iiii jjjj" + P);
+  EXPECT_EQ(line(3), "next" + P);
+  EXPECT_EQ(tw->last(), 3);
+  EXPECT_EQ(m.screen().at(3, 28).ch, 222);
+  EXPECT_EQ(m.screen().at(3, 29).ch, 205);
+  // Back to the full width: the paragraph joins up again.
+  run("{CTL+F1}076{ENTER}");
+  EXPECT_EQ(line(1), words + P);
+  EXPECT_EQ(line(2), "next" + P);
+}
+
+TEST_F(LayoutTest, PageLengthRange) {
+  struct Case {
+    const char* typed;
+    int stored;
+    std::size_t alerts;
+  } cases[] = {{"2", 66, 1}, {"0", 66, 1}, {"3", 3, 0}, {"99", 99, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    tw->set.page_length = 66;
+    m.clear_tones();
+    // A refused value stays in the field; ESC then leaves the setting as it was.
+    run(std::string("{ALT+F1}") + c.typed + "{ENTER}{ESC}");
+    EXPECT_EQ(tw->set.page_length, c.stored);
+    EXPECT_EQ(alerts(), c.alerts);
+  }
+}
+
+TEST_F(LayoutTest, PageLengthLeavesInsertModeOff) {
+  run("{INS}{ALT+F1}50{ENTER}");
+  EXPECT_EQ(tw->set.page_length, 50);
+  EXPECT_FALSE(tw->insert_mode());
+  run("{INS}{F1}07{ENTER}");
+  EXPECT_TRUE(tw->insert_mode());
+}
+
+TEST_F(LayoutTest, TabSetAndClearOnTheRuler) {
+  cursor(1, 13);
+  run("{F2}");
+  EXPECT_TRUE(tw->set.tab_stop(13));
+  EXPECT_EQ(m.screen().at(3, 15).ch, 223);
+  run("{CTL+F2}");
+  EXPECT_FALSE(tw->set.tab_stop(13));
+  EXPECT_EQ(m.screen().at(3, 15).ch, 216);
+}
+
+TEST_F(LayoutTest, JustifyJoinsWithSingleBlanksAndTwoAfterAFullStop) {
+  doc({"The  quick brown", "fox jumps.", "Over the lazy dog:", "next line", "end" + P, "After" + P});
+  cursor(2, 3);
+  run("{F5}");
+  EXPECT_EQ(line(1), "The quick brown fox jumps.  Over the lazy dog:");
+  EXPECT_EQ(line(2), "next line end" + P);
+  EXPECT_EQ(line(3), "After" + P);
+  EXPECT_EQ(tw->last(), 3);
+  EXPECT_EQ(tw->column(), 1);
+}
+
+TEST_F(LayoutTest, JustifyFillsToTheWidthAndStopsAtAPageMark) {
+  std::string a(40, 'a'), b(20, 'b'), c(20, 'c');
+  doc({a, b + " " + c, "tail [ff]", "after"});
+  run("{F5}");
+  EXPECT_EQ(line(1), a + " " + b);
+  EXPECT_EQ(line(2), c + " tail [ff]");
+  EXPECT_EQ(line(3), "after");
+}
+
+TEST_F(LayoutTest, TidyBlanks) {
+  EXPECT_EQ(tidy_blanks("  a   b.   c", true), "  a b.  c");
+  EXPECT_EQ(tidy_blanks("  a   b. c", false), "a b. c");
+  EXPECT_EQ(tidy_blanks(std::string("a\0\0b", 4), false), "a b");
+}
+
+TEST_F(LayoutTest, CenterPuts31BlanksBeforeTenCharacters) {
+  doc({"   abcdefghij  "});
+  run("{CTL+F5}");
+  EXPECT_EQ(line(1), std::string(31, ' ') + "abcdefghij");
+  EXPECT_EQ(m.text_at(4, 34, 10), "abcdefghij");
+  doc({std::string(72, 'x')});
+  run("{CTL+F5}");
+  EXPECT_EQ(line(1), std::string(72, 'x'));
+}
+
+TEST_F(LayoutTest, PageMarkInOverwriteModeReplacesFourCharactersAndSplits) {
+  doc({"abcdefghijkl"});
+  cursor(1, 5);
+  run("{F7}");
+  EXPECT_EQ(line(1), "abcd[ff]" + P);
+  EXPECT_EQ(line(2), "ijkl");
+  EXPECT_EQ(tw->line(), 2);
+}
+
+}  // namespace
+}  // namespace qs::typewriter
