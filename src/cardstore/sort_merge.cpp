@@ -72,7 +72,9 @@ MergeSession::MergeSession(FileSlotTable& slots, BlockBuffer& output, BlockBuffe
       file_(file),
       dest_(dest),
       order_(dest.master_files ? kStandardSortOrder : dest.order),
-      dup_(kDuplicateTestOrder) {}
+      dup_(kDuplicateTestOrder),
+      ahead_(32 * kBlockBytes),
+      batch_(32 * kBlockBytes) {}
 
 MergeSession::~MergeSession() {
   if (target_ >= 0) abandon_target();
@@ -132,7 +134,7 @@ bool MergeSession::find_deleted_cards(const BlockBuffer& block, const IndexList&
   }
   std::vector<bool> matched(deletes.size(), false);
   std::size_t j = 0, open_count = deletes.size();
-  CardReader scan(slots_, target_);
+  CardReader scan(slots_, target_, ahead_);
   std::uint64_t g = 0;
   while (open_count > 0 && j < deletes.size()) {
     const CardRecord* f = scan.next();
@@ -186,7 +188,7 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
     st = slots_.file_length(target_, length);
     if (!st) return stop(MergeStop::DiskError, st);
     if (!disk_space_check(slots_, length)) return stop(MergeStop::NoSpace);
-    reader_.emplace(slots_, target_);
+    reader_.emplace(slots_, target_, ahead_);
   } else {
     slots_.header = CardFileHeader::make(slot::is_master(target_) ? kKindMaster : kKindOther,
                                          slot::is_master(target_) ? kStandardSortOrder : dest_.order);
@@ -206,7 +208,7 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
   slots_.header = target_header;
   st = slots_.write_header(slot::kTemp, target_);
   if (!st) return stop(st.code == doserr::kShortWrite ? MergeStop::DiskFull : MergeStop::DiskError, st);
-  writer_.emplace(slots_, slot::kTemp, output_);
+  writer_.emplace(slots_, slot::kTemp, output_, batch_);
   return true;
 }
 
@@ -223,11 +225,21 @@ bool MergeSession::merge_card(const CardRecord& change) {
       if (!deleting && !writer_->put(change)) return stop(MergeStop::DiskFull, writer_->status());
       return true;
     }
-    CompareResult r = compare_cards(change, *f, order_);
-    if (r == CompareResult::Equal) r = compare_cards(change, *f, dup_);
+    auto file_first = [&](const CardRecord& card) {
+      CompareResult r = compare_cards(change, card, order_);
+      if (r == CompareResult::Equal) r = compare_cards(change, card, dup_);
+      return r;
+    };
+    CompareResult r = file_first(*f);
     if (r == CompareResult::BFirst) {
-      if (!writer_->put(*f)) return stop(MergeStop::DiskFull, writer_->status());
-      take_file_card();
+      // The file cards that come before the change go out together.
+      std::span<const CardRecord> rest = reader_->rest_of_block();
+      std::size_t run = 1, limit = rest.size();
+      if (claimed_at_ < claimed_.size()) limit = std::min<std::size_t>(limit, claimed_[claimed_at_] - file_index_);
+      while (run < limit && file_first(rest[run]) == CompareResult::BFirst) ++run;
+      if (!writer_->put_many(rest.data(), static_cast<int>(run))) return stop(MergeStop::DiskFull, writer_->status());
+      reader_->skip(static_cast<int>(run));
+      file_index_ += run;
       continue;
     }
     if (!deleting && !writer_->put(change)) return stop(MergeStop::DiskFull, writer_->status());
@@ -258,9 +270,13 @@ bool MergeSession::finish() {
 }
 
 bool MergeSession::finish_target() {
-  while (const CardRecord* f = next_file_card()) {
-    if (!writer_->put(*f)) return stop(MergeStop::DiskFull, writer_->status());
-    take_file_card();
+  while (next_file_card()) {
+    std::span<const CardRecord> rest = reader_->rest_of_block();
+    std::size_t run = rest.size();
+    if (claimed_at_ < claimed_.size()) run = std::min<std::size_t>(run, claimed_[claimed_at_] - file_index_);
+    if (!writer_->put_many(rest.data(), static_cast<int>(run))) return stop(MergeStop::DiskFull, writer_->status());
+    reader_->skip(static_cast<int>(run));
+    file_index_ += run;
   }
   if (reader_ && reader_->status().failed) {
     DosStatus st = reader_->status();

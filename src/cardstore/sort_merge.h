@@ -125,6 +125,8 @@ class MergeSession {
   std::span<std::uint8_t> saved_buffer_;  // the destination slot's buffer before the session
   std::uint32_t saved_capacity_ = 0;
   std::vector<bool> found_;               // per list position: a CARD_DELETE already dealt with
+  std::vector<std::uint8_t> ahead_;       // the destination is read many blocks at a time
+  std::vector<std::uint8_t> batch_;       // and TEMPFILE.CFD written many blocks at a time
 };
 
 // One block through the engine: compaction and sorting as the mode says, then the merge into the

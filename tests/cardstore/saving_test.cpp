@@ -263,6 +263,25 @@ TEST(Saving, AHoldingFileForAnOtherFileReplaysUnderThatFilesOrder) {
   EXPECT_EQ(b.slots.at(slot::kCardFile).name, "CARDFILE.CFD");
 }
 
+TEST(Saving, ADamagedBlockInsideATargetStopsTheSaveAndLeavesTheFile) {
+  SaveBench b;
+  std::vector<CardRecord> old;
+  for (int i = 0; i < 250; ++i) {
+    CardSpec s = zip("30000-0000");
+    s.ref = static_cast<std::uint16_t>(i);
+    old.push_back(make_card(s));
+  }
+  b.master(3, old);
+  auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));
+  bytes[32 + 32002] = 0xC9;  // the second block claims 201 cards
+  qs::test::write_file(b.file("ZIP3030.CFD"), bytes);
+  b.add(zip("30000-0001"));
+  SaveOutcome r = b.save();
+  EXPECT_EQ(r.merge.stop, MergeStop::NotCardFile);
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), bytes);
+  EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
+}
+
 TEST(Saving, DiskFullWhileWritingTheNewVersionLeavesTheOldOne) {
   SaveBench b;
   std::vector<CardRecord> old;
