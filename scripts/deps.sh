@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build and test QUILLSET. Quick when all is there.
+# Installs what a fresh Debian machine lacks to build and test QUILLSET (extra package names
+# may be given). Quick when everything is there: nothing is installed twice.
 set -euo pipefail
+if ! command -v dpkg-query >/dev/null; then
+  echo "deps.sh: not a Debian system; install g++, cmake, make, pkg-config, ncursesw, GoogleTest, Google Benchmark and tmux yourself" >&2
+  exit 0
+fi
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev tmux pkg-config; do
+for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux "$@"; do
   have_pkg "$p" || need+=("$p")
 done
-for p in "$@"; do have_pkg "$p" || need+=("$p"); done
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "deps.sh: need root or sudo to install: ${need[*]}" >&2; exit 1; }
+    sudo="sudo"
+  fi
   echo "Installing: ${need[*]}"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi

@@ -17,8 +17,19 @@ DosStatus ParameterSlot::open() {
 }
 
 DosStatus ParameterSlot::create() {
-  DosStatus st = disk().create(kPrinterParameterFile, handle_);
+  DosStatus st = disk().create(kPrinterParameterNewFile, handle_);
   open_ = static_cast<bool>(st);
+  creating_ = open_;
+  return st;
+}
+
+DosStatus ParameterSlot::commit() {
+  if (!open_ || !creating_) return DosStatus::error(doserr::kInvalidHandle);
+  DosStatus st = disk().flush(handle_);
+  DosStatus closed = close();
+  if (st) st = closed;
+  if (st) st = disk().replace(kPrinterParameterNewFile, kPrinterParameterFile);
+  if (!st) (void)disk().remove(kPrinterParameterNewFile);
   return st;
 }
 
@@ -44,10 +55,13 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
     if (!st) return st;
   }
   if (written == block.size()) return DosStatus::ok();
-  // A full disk: say so, and leave the file ending where the append began.
+  // A full disk: say so, and leave the file ending where the append began; a new version that
+  // did not fit is dropped, so the old file stays as it was.
   ui::disk_full(s_);
   (void)disk().truncate(handle_, start);
+  const bool new_version = creating_;
   close();
+  if (new_version) (void)disk().remove(kPrinterParameterNewFile);
   s_.timed_key_wait(kDiskFullWait);
   return DosStatus::error(doserr::kShortWrite);
 }
@@ -55,6 +69,7 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
 DosStatus ParameterSlot::close() {
   if (!open_) return DosStatus::ok();
   open_ = false;
+  creating_ = false;
   return disk().close(handle_);
 }
 

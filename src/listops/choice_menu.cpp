@@ -15,6 +15,7 @@ void draw_item(ui::Dialogue& d, const ChoiceMenu& m, int i, std::uint8_t a) {
 }
 
 void draw_star(ui::Dialogue& d, const ChoiceMenu& m, int i, bool on) {
+  if (!m.star_column) return;
   const auto& item = m.items[static_cast<std::size_t>(i)];
   d.screen().write_at(m.row + i, m.col + static_cast<int>(item.label.size()), on ? "*" : " ", kNormal);
 }

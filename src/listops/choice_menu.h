@@ -28,6 +28,9 @@ struct ChoiceMenu {
   bool first_item_clears = false;
   // Multiple choice: END finishes at once (SELECTION CONTROL); otherwise only after an ENTER.
   bool end_any_time = false;
+  // Single choice: the chosen item keeps a "*" after it. A menu drawn over a frame (the
+  // FUNCTION menu over the panel) leaves the column after its items alone.
+  bool star_column = true;
 };
 
 // Draws the items at (row + i, col) in attribute 0x06, with "*" after those in `marked`.

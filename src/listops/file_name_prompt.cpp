@@ -86,8 +86,17 @@ bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::str
     accepted = true;
     break;
   }
-  // Leave the work area as the caller drew it: the listing of F9, help, bottom line, legends.
-  const bool escaped = d.escaped();
+  if (!accepted) {
+    // ESC returns at once; only a directory listing of F9 is taken away again.
+    if (d.directory_listing_shown) {
+      s.save_cursor();
+      s.clear_window(9, 12, 22, 74);
+      d.clear_bottom_line();
+      s.restore_cursor();
+      d.directory_listing_shown = 0;
+    }
+    return false;
+  }
   s.save_cursor();
   s.clear_window(9, 12, 22, 74);
   d.directory_listing_shown = 0;
@@ -95,7 +104,6 @@ bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::str
   d.clear_bottom_line();
   d.clear_legend_column();
   s.restore_cursor();
-  s.escape_flag = escaped ? 1 : 0;
   return accepted;
 }
 

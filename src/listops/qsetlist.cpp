@@ -33,7 +33,7 @@ int function_menu(ListContext& ctx) {
   ui::ScreenUnit& s = ctx.d.screen();
   ctx.d.clear_bottom_line();
   s.clear_window(16, 44, 21, 67);
-  ChoiceMenu menu{18, 44, kFunctionItems, help::kFunctionMenu, false};
+  ChoiceMenu menu{18, 44, kFunctionItems, help::kFunctionMenu, false, false, false};
   return single_choice(ctx.d, menu, 0);
 }
 

@@ -52,6 +52,11 @@ bool Machine::memory_available(std::size_t bytes) {
   return true;
 }
 
+bool Machine::program_file_exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 RunResult Machine::run_program(const std::string& path, std::uint8_t chain_code) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -98,6 +98,12 @@ class Machine {
   // Starts the outside menu program "return" (QUILLSET_RETURN) in place of this one. Returns
   // only when there is none to start.
   virtual void exec_return();
+  // Whether a program file is there to be run (a regular file at that path).
+  bool program_file_exists(const std::string& path);
+  // A line left behind after the program has given the screen back: a fatal message that
+  // would otherwise vanish with the program's screen. The terminal writes it to stderr.
+  void set_parting_message(std::string text) { parting_message_ = std::move(text); }
+  const std::string& parting_message() const { return parting_message_; }
 
   // --- settings and memory ------------------------------------------------------------------
   // A setting of the machine (an environment variable on the terminal).
@@ -116,6 +122,7 @@ class Machine {
   std::uint8_t video_mode_ = video::kText80Colour;
   std::uint8_t kb_flags_ = 0;
   FrameSink frame_sink_;
+  std::string parting_message_;
 };
 
 // Parses QUILLSET_TODAY-style "YYYY-MM-DD".

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 #include "platform/chain_exit.h"
 #include "platform/terminal_machine.h"
@@ -41,23 +43,31 @@ std::string executable_directory(const char* argv0) {
 const char* machine_settings_help() {
   return "Environment:\n"
          "  QUILLSET_PRINTER       printer: a file path (bytes appended) or |command\n"
-         "                         (bytes piped); default PRINTER.PRN in the data directory\n"
+         "                         (bytes piped, e.g. \"|lp -o raw\"); default PRINTER.PRN in\n"
+         "                         the data directory\n"
          "  QUILLSET_SYSDIR        the system directory (drive A:) with the shipped files\n"
          "  QUILLSET_DISPLAY=mono  monochrome display (as does NO_COLOR)\n"
+         "  NO_COLOR               any value: monochrome display\n"
          "  QUILLSET_SOUND=off     no terminal bell\n"
          "  QUILLSET_TODAY         today's date as YYYY-MM-DD (tests and demos)\n"
          "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
-         "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n";
+         "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n"
+         "\n"
+         "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes).\n"
+         "ESC arriving together with F1-F10 (a terminal sending ALT as an ESC prefix) counts as\n"
+         "ALT with that key.\n";
 }
 
 int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFunction& run) {
   std::uint8_t code = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("Usage: %s [CHAIN-CODE]\n%s\n", info.name, info.summary);
+      std::printf("Usage: %s%s\n%s\n", info.name, info.takes_chain_code ? " [CHAIN-CODE]" : "", info.summary);
       if (info.usage_extra) std::printf("%s", info.usage_extra);
-      std::printf("\nCHAIN-CODE is the number (0-255) the launcher hands over; by hand it may be left out.\n\n%s",
-                  machine_settings_help());
+      if (info.takes_chain_code) {
+        std::printf("\nCHAIN-CODE is the number (0-255) the launcher hands over; by hand it may be left out.\n");
+      }
+      std::printf("\n%s", machine_settings_help());
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -66,9 +76,16 @@ int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFu
     }
   }
   if (argc > 1) code = parse_chain_code(argv[1]);
-  TerminalMachine machine(executable_directory(argv[0]));
+  std::unique_ptr<TerminalMachine> machine;
   try {
-    return run(machine, code);
+    machine = std::make_unique<TerminalMachine>(executable_directory(argv[0]));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", info.name, e.what());
+    // To the launcher this is a fault; by hand, a failure.
+    return info.takes_chain_code ? 9 : 1;
+  }
+  try {
+    return run(*machine, code);
   } catch (const ChainExit& e) {
     return e.code;
   }

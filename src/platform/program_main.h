@@ -18,6 +18,7 @@ struct ProgramInfo {
   const char* name;         // the executable's name, e.g. "qsetcard"
   const char* summary;      // one line for --help
   const char* usage_extra;  // more lines for --help, or nullptr
+  bool takes_chain_code = true;  // false for the launcher, which ignores its command line
 };
 
 using ProgramFunction = std::function<int(Machine& m, std::uint8_t chain_code)>;

@@ -1,30 +1,144 @@
-// First cut of the terminal backend: draws the cell buffer with ncursesw and maps ncurses' own
-// key decoding to BIOS pairs. To be replaced by the full backend (own sequence table, resize
-// notice, signal handling).
 #include "platform/terminal_machine.h"
 
 #define _XOPEN_SOURCE_EXTENDED 1
 #include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+// term.h names every terminal capability as a macro; these two are names of ours.
+#undef cursor_visible
+#undef tone
 #include <unistd.h>
 
-#include <chrono>
+#include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <thread>
+#include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/terminal_graphics.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_style.h"
 
 namespace qs {
 
-struct TerminalMachine::Impl {
-  std::unique_ptr<Disk> disk;
-  std::unique_ptr<DevicePrinter> printer;
-  std::optional<Key> pending;
-  bool colour = true;
-};
-
 namespace {
+
+// Set in the environment of the programs the launcher runs: they share its screen, so they
+// neither leave the alternate screen at their end nor ask for a resize again.
+constexpr const char* kChainedVariable = "QUILLSET_CHAINED";
+
+constexpr const char* kEnlargeNotice = "enlarge the window to 80 x 25";
+// The window operation that asks an xterm-like terminal for 25 rows of 80 columns.
+constexpr const char* kResizeRequest = "\x1b[8;25;80t";
+
+// What the signal handlers need to give the terminal back. Signal handlers can reach nothing
+// but globals, so this one record is kept here; it is filled before any handler is installed
+// and only read by them.
+struct SignalRestore {
+  termios shell{};  // the modes the terminal had when we found it
+  termios prog{};   // ours: raw, no echo
+  bool have_modes = false;
+  volatile sig_atomic_t open = 0;         // set up and not yet given back for good
+  std::array<char, 256> leave{};          // cancel any half-sent sequence, reset, cursor on, leave
+  std::size_t leave_len = 0;
+  std::array<char, 128> enter{};  // back to the alternate screen after a stop
+  std::size_t enter_len = 0;
+};
+SignalRestore g_restore;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
+
+void write_all(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: writes and tcsetattr only.
+void give_terminal_back_now() {
+  if (!g_restore.open) return;
+  write_all(g_restore.leave.data(), g_restore.leave_len);
+  if (g_restore.have_modes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.shell);
+}
+
+void on_fatal_signal(int sig) {
+  int saved = errno;
+  give_terminal_back_now();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  errno = saved;
+}
+
+void on_stop_signal(int) {
+  int saved = errno;
+  give_terminal_back_now();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);  // stops here until fg
+  struct sigaction sa {};
+  sa.sa_handler = on_stop_signal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  g_continued = 1;
+  errno = saved;
+}
+
+void on_continue(int) { g_continued = 1; }
+void on_resize(int) { g_resized = 1; }
+
+void install_signal_handlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_fatal_signal;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_flags = 0;
+  sa.sa_handler = on_stop_signal;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = on_continue;
+  ::sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = on_resize;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void append_cap(std::array<char, 256>& buf, std::size_t& len, const char* cap) {
+  if (!cap || cap == reinterpret_cast<const char*>(-1)) return;
+  std::size_t n = std::strlen(cap);
+  if (len + n <= buf.size()) {
+    std::memcpy(buf.data() + len, cap, n);
+    len += n;
+  }
+}
+
+const char* string_cap(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+std::uint64_t now_us() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+}
 
 std::string env_or(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -36,143 +150,316 @@ std::string current_dir() {
   return ::getcwd(buf, sizeof buf) ? buf : "/";
 }
 
-std::string system_dir(const std::string& program_dir) {
+std::string system_dir() {
   if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
   std::string installed = QUILLSET_INSTALL_DATA_DIR;
   if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
-  (void)program_dir;
   return QUILLSET_BUILD_DATA_DIR;
 }
 
-const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// In the 40-column mode each cell is two terminal columns wide. The second column repeats the
+// lines and blocks that run on to the right, so boxes stay closed; other glyphs get a blank.
+std::uint8_t right_half(std::uint8_t ch) {
+  switch (ch) {
+    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDF:
+      return ch;
+    case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC7: case 0xD0:
+    case 0xD2: case 0xD3: case 0xD6: case 0xD7: case 0xDA:
+      return 0xC4;  // single line to the right
+    case 0xC6: case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE:
+    case 0xCF: case 0xD1: case 0xD4: case 0xD5: case 0xD8:
+      return 0xCD;  // double line to the right
+    default:
+      return ' ';
+  }
+}
 
 }  // namespace
+
+struct TerminalMachine::Impl {
+  std::unique_ptr<Disk> disk;
+  std::unique_ptr<DevicePrinter> printer;
+  KeyDecoder keys;
+  bool colour = true;
+  bool chained = false;     // run by the launcher, on its screen
+  bool sound = true;
+  bool open = false;        // ncurses is set up
+  bool owns_screen = false; // the screen is ours to draw (not handed to a child)
+  bool need_full = true;    // the terminal's picture is stale: redraw every cell
+  bool notice_up = false;   // the enlarge notice stands
+  std::uint8_t drawn_mode = 0xFF;
+  std::array<Cell, TextScreen::kRows * TextScreen::kMaxCols> shown{};  // what the terminal shows
+  bool input_gone = false;
+};
 
 TerminalMachine::TerminalMachine(std::string program_dir)
     : impl_(std::make_unique<Impl>()), program_dir_(std::move(program_dir)) {
   std::setlocale(LC_ALL, "");
-  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir(program_dir_));
-  impl_->colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";
-  video_mode_ = impl_->colour ? video::kText80Colour : video::kText80Mono;
-  initscr();
+  // The screens are drawn in UTF-8; a locale without it would turn the box lines into noise.
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir());
+  impl_->chained = env_or(kChainedVariable, "") == "1";
+  impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
+  bool want_colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";
+
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    throw std::runtime_error("needs a terminal (standard input and output are not one)");
+  }
+  g_restore.have_modes = ::tcgetattr(STDIN_FILENO, &g_restore.shell) == 0;
+  install_signal_handlers();
+  if (!newterm(nullptr, stdout, stdin)) {
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + env_or("TERM", "") + "\"");
+  }
+  impl_->open = true;
   raw();
   noecho();
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(25);
-  if (impl_->colour && has_colors()) {
-    start_color();
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (bg * 8 + fg > 0) init_pair(static_cast<short>(bg * 8 + fg), kCursesColour[fg], kCursesColour[bg]);
+  nonl();
+  typeahead(-1);  // draw whole screens even while keys are waiting
+  intrflush(stdscr, FALSE);
+  if (g_restore.have_modes) ::tcgetattr(STDIN_FILENO, &g_restore.prog);
+
+  std::size_t n = 0;
+  g_restore.leave[n++] = '\x18';  // CAN: ends any sequence cut off by a crash
+  append_cap(g_restore.leave, n, string_cap("sgr0"));
+  append_cap(g_restore.leave, n, string_cap("cnorm"));
+  if (!impl_->chained) append_cap(g_restore.leave, n, string_cap("rmcup"));
+  g_restore.leave_len = n;
+  if (const char* smcup = string_cap("smcup")) {
+    std::size_t m = std::min(std::strlen(smcup), g_restore.enter.size());
+    std::memcpy(g_restore.enter.data(), smcup, m);
+    g_restore.enter_len = m;
   }
+  g_restore.open = 1;
+  impl_->owns_screen = true;
+
+  impl_->colour = want_colour && init_terminal_colours();
+  video_mode_ = impl_->colour ? video::kText80Colour : video::kText80Mono;
+
+  if (!impl_->chained && (LINES < TextScreen::kRows || COLS < TextScreen::kMaxCols)) {
+    // Ask the terminal to grow; give it a moment to answer with a resize before the notice.
+    write_all(kResizeRequest, std::strlen(kResizeRequest));
+    for (int i = 0; i < 15 && !g_resized; ++i) ::usleep(10000);
+  }
+  // Marks the programs this one runs as sharing its screen.
+  ::setenv(kChainedVariable, "1", 1);
 }
 
 TerminalMachine::~TerminalMachine() {
   if (impl_->printer) impl_->printer->flush();
-  endwin();
+  if (impl_->open && g_restore.open) {
+    if (impl_->chained) {
+      // The launcher's screen stays up; only the modes and the cursor are put back.
+      if (impl_->owns_screen) refresh();
+      give_terminal_back_now();
+    } else {
+      endwin();
+    }
+    g_restore.open = 0;
+  }
+  if (!parting_message_.empty()) std::fprintf(stderr, "%s\n", parting_message_.c_str());
 }
 
-void TerminalMachine::set_video_mode(std::uint8_t mode) { Machine::set_video_mode(mode); }
+void TerminalMachine::set_video_mode(std::uint8_t mode) {
+  Machine::set_video_mode(mode);
+  impl_->need_full = true;
+}
+
+void TerminalMachine::take_signals() {
+  if (g_continued) {
+    g_continued = 0;
+    // Back from a stop: our modes, our screen, every cell again.
+    if (g_restore.have_modes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.prog);
+    write_all(g_restore.enter.data(), g_restore.enter_len);
+    g_resized = 1;
+  }
+  if (g_resized) {
+    g_resized = 0;
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      resizeterm(ws.ws_row, ws.ws_col);
+    }
+    impl_->need_full = true;
+  }
+}
+
+bool TerminalMachine::too_small() const {
+  if (video_mode_ == video::kGraphics320) return false;
+  return LINES < TextScreen::kRows || COLS < TextScreen::kMaxCols;
+}
 
 void TerminalMachine::present() {
-  if (!text_.dirty()) return;
+  if (!impl_->open) return;
+  take_signals();
+  if (!impl_->owns_screen) {
+    // Taking the screen back from a child: it may have left anything on it.
+    impl_->owns_screen = true;
+    impl_->need_full = true;
+  }
+  if (impl_->need_full) {
+    clearok(curscr, TRUE);
+    erase();
+    curs_set(1);  // the cursor's state is unknown: make the next setting go out
+  }
+
+  if (too_small()) {
+    if (!impl_->notice_up || impl_->need_full) {
+      erase();
+      attrset(A_NORMAL);
+      mvaddnstr(0, 0, kEnlargeNotice, COLS);
+      curs_set(0);
+      refresh();
+      impl_->notice_up = true;
+      impl_->need_full = false;
+    }
+    return;
+  }
+  if (impl_->notice_up) {
+    impl_->notice_up = false;
+    erase();
+    impl_->need_full = true;
+  }
+
+  if (video_mode_ == video::kGraphics320) {
+    if (!graphics_.dirty() && !impl_->need_full && impl_->drawn_mode == video_mode_) return;
+    curs_set(0);
+    draw_graphics_to_terminal(graphics_, LINES, COLS, impl_->colour);
+    wnoutrefresh(stdscr);
+    doupdate();
+    graphics_.clear_dirty();
+    impl_->drawn_mode = video_mode_;
+    impl_->need_full = false;
+    return;
+  }
+
+  if (impl_->drawn_mode != video_mode_) {
+    erase();
+    impl_->need_full = true;
+  }
+  if (!text_.dirty() && !impl_->need_full) return;
+  const bool wide = text_.cols() == 40;
   for (int r = 0; r < TextScreen::kRows; ++r) {
     for (int c = 0; c < text_.cols(); ++c) {
       const Cell& cell = text_.at(r, c);
-      wchar_t wc[2] = {static_cast<wchar_t>(cp437::to_unicode(cell.ch)), 0};
-      int fg = cell.attr & 7, bg = (cell.attr >> 4) & 7;
-      attr_t a = A_NORMAL;
-      if (cell.attr & 0x08) a |= A_BOLD;
-      if (cell.attr & 0x80) a |= A_BLINK;
-      short pair = 0;
-      if (impl_->colour && has_colors()) {
-        pair = static_cast<short>(bg * 8 + fg);
-        if (pair == 0) pair = 0;
-      } else if (bg != 0) {
-        a |= A_REVERSE;
-      }
+      Cell& shown = impl_->shown[static_cast<std::size_t>(r * TextScreen::kMaxCols + c)];
+      if (!impl_->need_full && cell == shown) continue;
+      shown = cell;
+      TerminalStyle st = terminal_style(cell.attr, impl_->colour);
+      std::uint8_t ch = st.invisible ? ' ' : cell.ch;
       cchar_t cc;
-      setcchar(&cc, wc, a, pair, nullptr);
-      mvadd_wch(r, c, &cc);
+      wchar_t wc[2] = {static_cast<wchar_t>(cp437::to_unicode(ch)), 0};
+      setcchar(&cc, wc, static_cast<attr_t>(st.attrs), st.pair, nullptr);
+      mvadd_wch(r, wide ? 2 * c : c, &cc);
+      if (wide) {
+        wchar_t wr[2] = {static_cast<wchar_t>(cp437::to_unicode(right_half(ch))), 0};
+        setcchar(&cc, wr, static_cast<attr_t>(st.attrs), st.pair, nullptr);
+        mvadd_wch(r, 2 * c + 1, &cc);
+      }
     }
   }
   if (text_.cursor_visible()) {
-    curs_set(1);
-    move(text_.cursor_row(), text_.cursor_col());
+    // A tall cursor (start line near the top) shows as the terminal's block cursor.
+    curs_set((text_.cursor_start() & 0x1F) <= 3 ? 2 : 1);
+    move(text_.cursor_row(), wide ? 2 * text_.cursor_col() : text_.cursor_col());
   } else {
     curs_set(0);
   }
-  refresh();
+  wnoutrefresh(stdscr);
+  doupdate();
   text_.clear_dirty();
+  impl_->drawn_mode = video_mode_;
+  impl_->need_full = false;
 }
 
-static std::optional<Key> decode(int ch) {
-  switch (ch) {
-    case KEY_UP: return Key::extended(scan::kUp);
-    case KEY_DOWN: return Key::extended(scan::kDown);
-    case KEY_LEFT: return Key::extended(scan::kLeft);
-    case KEY_RIGHT: return Key::extended(scan::kRight);
-    case KEY_HOME: return Key::extended(scan::kHome);
-    case KEY_END: return Key::extended(scan::kEnd);
-    case KEY_PPAGE: return Key::extended(scan::kPgUp);
-    case KEY_NPAGE: return Key::extended(scan::kPgDn);
-    case KEY_IC: return Key::extended(scan::kIns);
-    case KEY_DC: return Key::extended(scan::kDel);
-    case KEY_BTAB: return Key::extended(scan::kShiftTab);
-    case KEY_BACKSPACE: case 127: return Key::ordinary(keycode::kBackspace);
-    case KEY_ENTER: case '\n': return Key::ordinary(keycode::kEnter);
-    default: break;
+void TerminalMachine::read_input(int timeout_us) {
+  if (impl_->input_gone) {
+    if (timeout_us > 0) ::usleep(static_cast<useconds_t>(timeout_us));
+    return;
   }
-  if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::extended(scan::f(ch - KEY_F(0)));
-  if (ch >= KEY_F(25) && ch <= KEY_F(34)) return Key::extended(scan::ctl_f(ch - KEY_F(24)));
-  if (ch >= KEY_F(49) && ch <= KEY_F(58)) return Key::extended(scan::alt_f(ch - KEY_F(48)));
-  if (ch >= 0 && ch < 0x80) return Key::ordinary(static_cast<std::uint8_t>(ch));
-  return std::nullopt;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  timespec ts{timeout_us / 1000000, static_cast<long>(timeout_us % 1000000) * 1000};
+  int r = ::ppoll(&p, 1, &ts, nullptr);
+  if (r <= 0) return;  // nothing, or a signal (taken at the next present)
+  if (p.revents & POLLIN) {
+    char buf[512];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      impl_->keys.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_us());
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  }
+  // The terminal is gone (hung up, closed): as if it had been hung up on us.
+  impl_->input_gone = true;
+  ::raise(SIGHUP);
+}
+
+bool TerminalMachine::key_deliverable() {
+  read_input(0);
+  // Bytes that may still grow into a sequence wait out the short pause, at most once here.
+  if (impl_->keys.holding()) {
+    std::uint64_t t = now_us();
+    std::uint64_t deadline = impl_->keys.hold_deadline();
+    if (t < deadline) read_input(static_cast<int>(deadline - t));
+    impl_->keys.settle(now_us());
+  }
+  // CTL+Z stops the suite as job control does; fg brings it back.
+  while (auto k = impl_->keys.peek_key()) {
+    if (!k->is_ordinary(0x1A)) break;
+    impl_->keys.next_key();
+    ::kill(0, SIGTSTP);
+    take_signals();
+  }
+  // While the enlarge notice stands, keys wait: nothing is done blind.
+  if (too_small()) return false;
+  return impl_->keys.key_ready();
 }
 
 bool TerminalMachine::key_waiting() {
-  if (impl_->pending) return true;
   present();
-  wint_t wch;
-  int r = get_wch(&wch);
-  if (r == ERR) return false;
-  if (r == KEY_CODE_YES) {
-    impl_->pending = decode(static_cast<int>(wch));
-  } else if (wch < 0x80) {
-    impl_->pending = decode(static_cast<int>(wch));
-  } else if (auto b = cp437::from_unicode(static_cast<char32_t>(wch))) {
-    impl_->pending = Key::ordinary(*b);
-  }
-  return impl_->pending.has_value();
+  return key_deliverable();
 }
 
 std::optional<Key> TerminalMachine::poll_key() {
   if (!key_waiting()) return std::nullopt;
-  auto k = impl_->pending;
-  impl_->pending.reset();
-  return k;
+  return impl_->keys.next_key();
 }
 
 std::uint32_t TerminalMachine::ticks() {
-  std::time_t now = std::time(nullptr);
+  timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t now = ts.tv_sec;
   std::tm tm{};
   ::localtime_r(&now, &tm);
-  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  double frac = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count() % 1000000) / 1e6;
-  double secs = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + frac;
+  double secs = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
   return static_cast<std::uint32_t>(secs * kTicksPerSecond) % kTicksPerDay;
 }
 
 void TerminalMachine::idle(unsigned microseconds) {
-  present();
-  std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+  std::uint64_t end = now_us() + microseconds;
+  for (;;) {
+    present();
+    if (key_deliverable()) return;
+    std::uint64_t t = now_us();
+    if (t >= end) return;
+    read_input(static_cast<int>(end - t));
+    if (impl_->keys.key_ready() && !too_small()) return;
+  }
 }
 
 void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
-  if ((use == ToneUse::Alert || use == ToneUse::Buzz) && env_or("QUILLSET_SOUND", "") != "off") beep();
-  (void)milliseconds;
+  switch (use) {
+    case ToneUse::Alert:
+    case ToneUse::Buzz:
+      if (impl_->sound && impl_->owns_screen) beep();
+      break;
+    case ToneUse::AlertSecond:
+      break;
+    case ToneUse::Effect:
+    case ToneUse::Music:
+      // No speaker here: the time the tone takes still passes, so shows keep their pace.
+      idle(milliseconds * 1000u);
+      break;
+  }
 }
 
 Printer& TerminalMachine::printer() {
@@ -190,7 +477,32 @@ std::optional<std::string> TerminalMachine::setting(std::string_view name) {
   return std::string(v);
 }
 
-void TerminalMachine::before_child() { def_prog_mode(); endwin(); }
-void TerminalMachine::after_child() { reset_prog_mode(); text_.mark_dirty(); clearok(stdscr, TRUE); present(); }
+void TerminalMachine::before_child() {
+  // The child shares our screen and our terminal modes; it draws its own screen at once, so
+  // ours is only flushed, not taken down (no flash of the shell's screen in between).
+  if (impl_->open && impl_->owns_screen) {
+    refresh();
+    impl_->owns_screen = false;
+  }
+}
+
+void TerminalMachine::after_child() {
+  // The terminal is taken back at the next present(): often the next child comes first.
+  impl_->need_full = true;
+}
+
+void TerminalMachine::exec_return() {
+  auto cmd = setting("QUILLSET_RETURN");
+  if (!cmd || cmd->empty()) return;
+  // The outside program gets the terminal as we found it.
+  if (impl_->open && g_restore.open) {
+    endwin();
+    g_restore.open = 0;
+    impl_->owns_screen = false;
+  }
+  ::unsetenv(kChainedVariable);
+  Machine::exec_return();
+  impl_->need_full = true;
+}
 
 }  // namespace qs

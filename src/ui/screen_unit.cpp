@@ -173,7 +173,8 @@ void ScreenUnit::write_at(int row, int col, std::string_view text, std::uint8_t 
 }
 
 void ScreenUnit::timed_key_wait(unsigned count) {
-  std::uint32_t deadline = m_.ticks() + 9 * count;
+  std::uint32_t start = m_.ticks();
+  std::uint32_t deadline = start + 9 * count;
   // Near midnight the BIOS counter restarts; a deadline past that point is not waited for.
   if ((deadline >> 16) >= 0x18) return;
   for (;;) {
@@ -184,7 +185,11 @@ void ScreenUnit::timed_key_wait(unsigned count) {
       if (k->is_ordinary(keycode::kEsc)) escape_flag = 1;
       return;
     }
-    if (m_.ticks() > deadline) return;
+    std::uint32_t now = m_.ticks();
+    // A count below the start means midnight passed unseen (the suite was stopped, or the
+    // clock was set back): without this the wait would last until the deadline came round
+    // again the next day.
+    if (now > deadline || now < start) return;
   }
 }
 

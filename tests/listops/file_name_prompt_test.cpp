@@ -67,6 +67,16 @@ TEST_F(PromptTest, TextFileNameAndEsc) {
   EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "letter");
 }
 
+// The listing of F9 goes again when the name is taken.
+TEST_F(PromptTest, DirectoryListingIsClearedAfterwards) {
+  qs::test::write_file(b.file("MEMBERS.CFD"), std::string("x"));
+  EXPECT_TRUE(prompt(prompt_mode::kTextFileSlot, "{F9}letter{ENTER}"));
+  EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "letter");
+  EXPECT_EQ(b.m.text_at(9, 12, 63), std::string(63, ' '));
+  EXPECT_EQ(b.m.text_at(24, 12, 63), std::string(63, ' '));
+  EXPECT_EQ(b.d.directory_listing_shown, 0);
+}
+
 TEST_F(PromptTest, ThirdModeEditsTheCurrentOtherFileName) {
   EXPECT_TRUE(prompt(prompt_mode::kOtherFileName | prompt_mode::kCardFileName, "newlist{ENTER}"));
   EXPECT_EQ(b.other_name, "newlist.CFD");

@@ -73,6 +73,7 @@ TEST_F(QsetlistTest, FunctionMenuOverThePanel) {
   EXPECT_EQ(menu.attr_at(18, 44), kColourHighlight);
   EXPECT_EQ(menu.text_at(19, 44, 24), "  IMPORT/EXPORT FILES   ");
   EXPECT_EQ(menu.text_at(16, 44, 24), std::string(24, ' '));
+  EXPECT_EQ(static_cast<std::uint8_t>(menu.text_at(18, 68, 1)[0]), 186);  // the cell's right border stays
   EXPECT_EQ(menu.text_at(6, 19, 24), "        SORTING         ");  // the panel around it
   EXPECT_EQ(menu.text_at(24, 12, 6), "      ");                    // row 24 cleared
   EXPECT_NE(menu.row(1).find("Lets you copy data from a QUILLSET file"), std::string::npos);

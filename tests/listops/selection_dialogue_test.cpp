@@ -120,6 +120,8 @@ TEST_F(DialogueTest, OtherCardFileAskedFor) {
   EXPECT_EQ(b.slots.at(cardstore::slot::kCardFile).name, "members.CFD");
   EXPECT_EQ(b.m.text_at(3, 48, 12), " members.CFD");
   EXPECT_TRUE(b.sort.unsorted());
+  EXPECT_EQ(alerts(), 2u);  // the missing file, then the UNSORTED warning
+  EXPECT_EQ(b.slots.header.kind(), cardstore::kKindOther);
   EXPECT_EQ(b.slots.at(cardstore::slot::kCardFile).state, cardstore::SlotState::Opened);
   std::vector<int> counts;
   select_segments(setup, select_kind::kOtherLabels, [&](const Segment& s) { counts.push_back(s.count); });

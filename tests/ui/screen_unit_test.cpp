@@ -103,6 +103,25 @@ TEST_F(ScreenUnitTest, TimedKeyWaitReturnsAtOnceJustBeforeMidnight) {
   EXPECT_EQ(m.ticks(), t0);
 }
 
+// A machine whose clock passes midnight unseen while the program waits (stopped with CTL+Z
+// late in the evening and resumed after midnight).
+struct MidnightJumpMachine : HeadlessMachine {
+  using HeadlessMachine::HeadlessMachine;
+  int rounds = 0;
+  void idle(unsigned us) override {
+    if (++rounds == 3) set_ticks(40);
+    HeadlessMachine::idle(us);
+  }
+};
+
+TEST_F(ScreenUnitTest, TimedKeyWaitEndsWhenMidnightPassedUnseen) {
+  MidnightJumpMachine jm{dir.path()};
+  jm.set_ticks(0x17FF00);
+  ScreenUnit s(jm);
+  s.timed_key_wait(14);  // deadline 0x17FF7E: the counter never comes back there today
+  EXPECT_LT(jm.rounds, 10);
+}
+
 TEST_F(ScreenUnitTest, PollKeyWithNoKeyLeavesTheCode) {
   ScreenUnit s(m);
   s.key_code = 77;

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Terminal tests: the real binaries in a tmux server of their own (its own socket), driven
+# with send-keys and read with capture-pane. Usage: tmux_tests.sh TEST QUILLSET KEYECHO
+set -euo pipefail
+
+test_name=$1
+quillset=$2
+keyecho=$3
+
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+work=$(mktemp -d)
+socket="qs-test-$$-$test_name"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  # The shell and the programs in the pane may still be finishing their last writes there.
+  for _ in 1 2 3 4 5; do
+    rm -rf "$work" 2>/dev/null && break
+    sleep 0.1
+  done
+  return 0
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  tm capture-pane -p -t qs 2>/dev/null || true
+  exit 1
+}
+
+# A tmux session of the given size running a plain shell in $work, with the pane's TERM.
+start_session() {
+  local cols=$1 rows=$2 term=$3
+  tm start-server \; set -g default-terminal "$term" \; set -g escape-time 0 \; \
+    set -g status off \; new-session -d -s qs -x "$cols" -y "$rows" \
+    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM='$term' LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile"
+  wait_for 'the prompt' '^\$' 5
+}
+
+screen() { tm capture-pane -p -t qs; }
+screen_line() { screen | sed -n "$(($1 + 1))p"; }
+
+# wait_for WHAT REGEX SECONDS: polls the screen until REGEX matches a line.
+wait_for() {
+  local what=$1 re=$2 secs=$3
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -le "$end" ]; do
+    if screen | grep -Eq -- "$re"; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited ${secs}s for $what ($re)"
+}
+
+# wait_for_file FILE REGEX SECONDS
+wait_for_file() {
+  local file=$1 re=$2 secs=$3
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -le "$end" ]; do
+    if [ -f "$file" ] && grep -Eq -- "$re" "$file"; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited ${secs}s for $re in $(basename "$file")"
+}
+
+type_line() { tm send-keys -t qs -l "$1"; tm send-keys -t qs Enter; }
+
+line1="QUILLSET must be started up from the active drive and directory."
+line2="After QUILLSET loads, you may change the active drive or directory."
+
+# quillset copied alone into an empty folder; the shell notes its modes before and after.
+run_quillset_alone() {
+  mkdir -p "$work/alone"
+  cp "$quillset" "$work/alone/quillset"
+  type_line "cd alone; echo MARK-BEFORE; stty -g > ../before; ./quillset; echo status=\$?; stty -g > ../after"
+}
+
+expect_start_directory_lines() {
+  wait_for "the start-directory lines" "^$line1" 5
+  [ "$(screen_line 0)" = "$line1" ] || fail "row 0: $(screen_line 0)"
+  [ "$(screen_line 1)" = "$line2" ] || fail "row 1: $(screen_line 1)"
+}
+
+expect_terminal_as_found() {
+  wait_for_file "$work/after" . 5
+  cmp -s "$work/before" "$work/after" || fail "terminal modes changed: $(cat "$work/before") / $(cat "$work/after")"
+  screen | grep -q '^MARK-BEFORE$' || fail "the shell's screen was not given back"
+  if screen | grep -q "$line1"; then fail "the program's screen stayed behind"; fi
+}
+
+# keyecho's keys.log after the keys, without the pid line.
+logged_keys() { grep -v '^pid' "$work/keys.log" | tr '\n' ' '; }
+
+run_keyecho() {
+  rm -f "$work/keys.log"
+  type_line "$*$keyecho; echo status=\$?"
+  wait_for "keyecho" '^READY' 5
+}
+
+# The keys of the PC as tmux sends them for its key names; then raw bytes for ESC-then-F7
+# (ALT+F7) and a typed character code page 437 has (e acute, 0x82) and one it lacks (euro).
+check_keys() {
+  run_keyecho ""
+  local keys=(F1 F5 F10 C-F1 C-F10 M-F7 M-F1 Home End PPage NPage IC DC Up Down Left Right
+              C-Left C-Right C-PPage C-NPage BTab BSpace Tab Enter a)
+  for k in "${keys[@]}"; do tm send-keys -t qs "$k"; done
+  wait_for_file "$work/keys.log" '^o97$' 5
+  tm send-keys -t qs Escape
+  sleep 0.2
+  tm send-keys -t qs -H 1b 1b 5b 31 38 7e
+  tm send-keys -t qs -l "é€z"
+  tm send-keys -t qs Q
+  wait_for 'the shell after keyecho' '^status=0' 5
+  local expected="x59 x63 x68 x94 x103 x110 x104 x71 x79 x73 x81 x82 x83 x72 x80 x75 x77 x115 x116 x132 x118 x15 o8 o9 o13 o97 o27 x110 o130 o122 o81 "
+  [ "$(logged_keys)" = "$expected" ] || fail "keys: $(logged_keys)
+expected: $expected"
+}
+
+case $test_name in
+  start_directory_times_out)
+    start_session 80 25 xterm-256color
+    run_quillset_alone
+    started=$SECONDS
+    expect_start_directory_lines
+    wait_for "the end of quillset" '^status=' 12
+    [ "$(screen | grep '^status=')" = "status=0" ] || fail "exit status"
+    elapsed=$((SECONDS - started))
+    [ $elapsed -ge 5 ] || fail "ended after ${elapsed}s, before the six seconds"
+    expect_terminal_as_found
+    ;;
+
+  start_directory_ends_at_a_key)
+    start_session 80 25 tmux-256color
+    run_quillset_alone
+    expect_start_directory_lines
+    started=$SECONDS
+    tm send-keys -t qs x
+    wait_for "the end of quillset" '^status=0$' 3
+    [ $((SECONDS - started)) -le 2 ] || fail "a key did not end the wait"
+    expect_terminal_as_found
+    ;;
+
+  small_window)
+    # tmux does not honour the resize request, so the notice stands until the window grows.
+    start_session 80 24 xterm-256color
+    run_quillset_alone
+    wait_for "the enlarge notice" '^enlarge the window to 80 x 25' 5
+    tm resize-window -t qs -x 80 -y 25
+    expect_start_directory_lines
+    tm send-keys -t qs x
+    wait_for "the end of quillset" '^status=0$' 3
+    expect_terminal_as_found
+    ;;
+
+  keys_xterm)
+    start_session 80 25 xterm-256color
+    check_keys
+    ;;
+
+  keys_tmux)
+    # The pane's TERM as tmux sets it by default.
+    start_session 80 25 "$(tm start-server \; show -gv default-terminal)"
+    check_keys
+    ;;
+
+  rendering)
+    start_session 80 25 xterm-256color
+    run_keyecho ""
+    screen | grep -q '^READY BLUE HIGH ╔═╗' || fail "code page 437 as Unicode"
+    # Yellow (bright) on blue in colour.
+    tm capture-pane -e -p -t qs | head -1 | grep -Eq $'\e\\[[0-9;]*(93|1;33|33;1)[0-9;]*;44m|\e\\[[0-9;]*44[0-9;]*m' ||
+      fail "no colour: $(tm capture-pane -e -p -t qs | head -1 | cat -v)"
+    tm send-keys -t qs Q
+    wait_for 'the shell' '^status=0' 5
+    tm send-keys -t qs C-l
+    # Monochrome: no colours at all; the background attribute shows as reverse video.
+    run_keyecho "NO_COLOR=1 "
+    first=$(tm capture-pane -e -p -t qs | head -1)
+    grep -q $'\e\\[7m' <<<"$first" || fail "no reverse video in monochrome: $(cat -v <<<"$first")"
+    if grep -Eq $'\e\\[[0-9;]*4[0-7]m' <<<"$first"; then fail "colours in monochrome: $(cat -v <<<"$first")"; fi
+    tm send-keys -t qs Q
+    wait_for 'the shell' '^status=0' 5
+    tm send-keys -t qs C-l
+    # The 40-column mode: each cell two columns wide, lines running on through the second.
+    type_line "$keyecho 40; echo status=\$?"
+    wait_for "keyecho in 40 columns" '^R E A D Y' 5
+    screen | grep -q '^R E A D Y   B L U E   H I G H   ╔═══╗' || fail "40-column cells: $(screen_line 0)"
+    tm send-keys -t qs F1
+    wait_for "a key in 40 columns" '^x 5 9' 3
+    tm send-keys -t qs Q
+    wait_for 'the shell' '^status=0' 5
+    ;;
+
+  suspend_and_signals)
+    start_session 80 25 xterm-256color
+    type_line "stty -g > before"
+    wait_for_file "$work/before" . 3
+    # CTL+Z stops it as job control does, fg brings its screen back.
+    run_keyecho ""
+    tm send-keys -t qs C-z
+    wait_for "the shell after the stop" 'Stopped' 5
+    type_line "stty -g > stopped; fg"
+    wait_for "the screen again" '^READY' 5
+    tm send-keys -t qs a
+    wait_for_file "$work/keys.log" '^o97$' 3
+    cmp -s "$work/before" "$work/stopped" || fail "modes while stopped"
+    # A crash, a hang-up, an interrupt and a termination: each gives the terminal back.
+    for sig in SEGV TERM INT HUP ABRT; do
+      pid=$(sed -n 's/^pid //p' "$work/keys.log")
+      kill -"$sig" "$pid"
+      # (bash drops the rest of the command line after an interrupted command)
+      wait_for "the shell after $sig" '^status=[1-9]|^\$$' 5
+      rm -f "$work/after"
+      type_line "stty -g > after; clear"
+      wait_for_file "$work/after" . 3
+      cmp -s "$work/before" "$work/after" || fail "modes after $sig"
+      if [ "$sig" != ABRT ]; then run_keyecho ""; fi
+    done
+    ;;
+
+  *)
+    echo "unknown test $test_name"
+    exit 2
+    ;;
+esac
+echo "ok: $test_name"
