@@ -4,10 +4,17 @@
 // file."), and any other failure ("FILE NAME INVALID"). Sorting, extract and combine use it.
 #pragma once
 
+#include <string_view>
+
 #include "cardstore/file_slot.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops {
+
+// TEMPFILE.CFD is the scratch file that sorting, extract and combine write the new version of a
+// file into; as the file worked on it would be overwritten while it is read. Shows "FILE NAME
+// INVALID" and returns true for that name (with or without a drive, in any case).
+bool refuse_scratch_name(ui::Dialogue& d, std::string_view name);
 
 enum class OpenOutcome { Opened, AskAgain, Leave };
 

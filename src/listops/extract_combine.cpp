@@ -64,6 +64,7 @@ bool choose_other_card_file(ListContext& ctx, const char* label) {
                           prompt_mode::kCardFileName | prompt_mode::kOtherFileName)) {
       return false;
     }
+    if (refuse_scratch_name(ctx.d, ctx.other_file_name)) continue;
     ctx.slots.set_name(slot::kCardFile, ctx.other_file_name);
     OpenOutcome opened = open_card_file(ctx.d, ctx.slots, slot::kCardFile);
     if (opened == OpenOutcome::Opened) return true;
@@ -175,6 +176,7 @@ void extract_combine(ListContext& ctx) {
         break;  // back to the function
       }
       const std::string first_name = ctx.slots.at(slot::kTextFile).name;
+      if (refuse_scratch_name(d, first_name)) continue;
       cardstore::SortDescriptor source_order{};
       bool created_destination = false;
       if (combine) {

@@ -96,6 +96,7 @@ void sorting(ListContext& ctx) {
     if (!file_name_prompt(d, ctx.slots, ctx.other_file_name, prompt_mode::kCardFileName | prompt_mode::kTextFileSlot)) {
       return;
     }
+    if (refuse_scratch_name(d, ctx.slots.at(kTextFile).name)) continue;
     OpenOutcome opened = open_card_file(d, ctx.slots, kTextFile);
     if (opened == OpenOutcome::Leave) return;
     if (opened == OpenOutcome::AskAgain) continue;

@@ -180,10 +180,13 @@ TEST_F(SortingTest, FreeSpaceExactlyTheFileSizeIsEnough) {
   EXPECT_EQ(h.descriptor(), cardstore::kStandardSortOrder);
 }
 
-// A file that is not a card file, then one that is not there: the messages, the name asked again.
+// A file that is not a card file, one that is not there, and the scratch file itself: the
+// messages, the name asked again.
 TEST_F(SortingTest, AFileThatCannotBeSortedIsAskedForAgain) {
   qs::test::write_file(file("NOTES.CFD"), std::string("just some text, no header"));
   test::write_card_file(file("LIST.CFD"), mixed_cards(), cardstore::kKindOther, SortDescriptor{});
+  test::write_card_file(file("TEMPFILE.CFD"), mixed_cards(), cardstore::kKindOther, SortDescriptor{});
+  m.type("tempfile{ENTER}{ENTER}");
   m.type("NOTES{ENTER}{ENTER}");
   m.type("GONE{ENTER}{ENTER}");
   run("LIST{ENTER}Y");
