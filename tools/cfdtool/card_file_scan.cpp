@@ -77,6 +77,14 @@ std::string card_label(const CardRecord& c) {
 
 CardFileScan scan_card_file(Disk& disk, const std::string& path) {
   CardFileScan scan;
+  std::string leaf = path.substr(path.find_last_of('/') + 1);
+  for (char& ch : leaf) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (leaf == "HOLDFORM.CFD") {
+    // Its 64-byte header and marked cards would read as damage.
+    scan.problem = "this is the card editor's holding file of changes not yet saved, not a card file; the card "
+                   "editor brings them in at its next start";
+    return scan;
+  }
   FileHandle h = -1;
   DosStatus st = disk.open(path, OpenMode::Read, h);
   if (!st) {

@@ -33,7 +33,7 @@ bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& 
   FileHandle h = -1;
   DosStatus st = disk.create(temp, h);
   if (!st) {
-    error = "cannot create " + temp + " (DOS error " + std::to_string(st.code) + ")";
+    error = "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
     return false;
   }
   std::size_t written = 0;
