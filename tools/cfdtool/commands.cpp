@@ -46,6 +46,9 @@ const char* cfdtool_usage() {
          "A card file is never written in place: the new version is written beside it, flushed\n"
          "and renamed over it in one step.\n"
          "\n"
+         "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
+         "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
+         "\n"
          "Exit status: 0 all well, 1 a problem found or a command failed, 2 a usage error.\n"
          "  --help     this text\n"
          "  --version  the version\n";
