@@ -99,8 +99,12 @@ double peak_memory_mb() {
   return 0;
 }
 
+// state.range(0): the sort's memory budget in MB, 0 for the machine's default (the whole file in
+// memory); a budget below the file's size sorts through scratch files.
 void BM_SortCardFileStandardOrder(benchmark::State& state) {
   const fs::path& dir = sort_dir();
+  CardSortOptions options;
+  options.memory_budget = static_cast<std::uint64_t>(state.range(0)) << 20;
   double peak = 0;
   bool external = false;
   for (auto _ : state) {
@@ -116,7 +120,7 @@ void BM_SortCardFileStandardOrder(benchmark::State& state) {
     }
     reset_peak_memory();
     state.ResumeTiming();
-    CardSortResult r = sort_card_file(slots, slot::kTextFile, kStandardSortOrder);
+    CardSortResult r = sort_card_file(slots, slot::kTextFile, kStandardSortOrder, options);
     state.PauseTiming();
     peak = std::max(peak, peak_memory_mb());
     external = r.external;
@@ -148,7 +152,8 @@ void BM_GnuSortTextLines(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(sort_cards());
 }
 
-BENCHMARK(BM_SortCardFileStandardOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GnuSortTextLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
