@@ -6,13 +6,6 @@
 namespace qs::cardstore {
 namespace {
 
-constexpr std::array<std::uint8_t, 256> make_fold() {
-  std::array<std::uint8_t, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  return t;
-}
-constexpr std::array<std::uint8_t, 256> kFold = make_fold();
-
 // The text area position of each text key's string (SortKey order; -1 for non-text keys).
 constexpr int kTextFieldOfKey[kSortKeys] = {
     -1, static_cast<int>(CardField::State), static_cast<int>(CardField::City),

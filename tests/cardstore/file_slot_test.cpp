@@ -192,6 +192,24 @@ TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
   EXPECT_EQ(qs::test::read_file(b.file("CARDFILE.CFD")).size(), 32034u);
 }
 
+TEST(FileSlot, WaitIsShownWhileABlockIsReadOrAppended) {
+  StoreBench b;
+  std::vector<std::string> seen;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
+    if (op == DiskOp::Read || op == DiskOp::Write) seen.push_back(b.m.text_at(5, 76, 4));
+    return 0;
+  };
+  BlockBuffer out;
+  ASSERT_TRUE(write_through_slots(b, numbered_cards(3), out));
+  ASSERT_TRUE(b.slots.open(slot::kCardFile));
+  ASSERT_TRUE(b.slots.read_header(slot::kCardFile));
+  b.slots.set_buffer(slot::kCardFile, out);
+  ASSERT_TRUE(b.slots.read_block(slot::kCardFile));
+  // Header write, block append, header read, block read.
+  EXPECT_EQ(seen, (std::vector<std::string>{"    ", "WAIT", "    ", "WAIT"}));
+  EXPECT_EQ(b.m.attr_at(5, 76), 0x06) << "blanked afterwards";
+}
+
 TEST(FileSlot, UnknownSlotAndReplace) {
   StoreBench b;
   EXPECT_EQ(b.slots.open(7).code, 1);

@@ -355,6 +355,15 @@ TEST(Saving, AHoldingFileLeftByAStoppedSaveIsSavedBeforeANewOneIsStarted) {
   EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u);
 }
 
+TEST(Saving, AnOtherFileNameTooLongForTheHoldingFileIsRefused) {
+  SaveBench b;
+  b.slots.set_name(slot::kCardFile, "C:/QUILLSET/LISTS/MEMBERS190.CFD");  // 32 characters
+  SaveTarget t;
+  t.other_files = true;
+  EXPECT_EQ(create_holding_file(b.slots, b.buffers(), t, b.holding), HoldingStart::Failed);
+  EXPECT_FALSE(qs::test::file_exists(b.file("HOLDFORM.CFD")));
+}
+
 TEST(Saving, FromReviewTheChangeBufferIsSaved) {
   SaveBench b;
   b.master(1, {make_card(zip("10000-0000", "Adams"))});
