@@ -8,6 +8,7 @@
 // (peak_MB): the card sort's own resident peak during the sort, GNU sort's as a child process.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -83,8 +84,12 @@ const fs::path& sort_dir() {
   return dir;
 }
 
-// The peak resident memory of this process since the last reset, in bytes.
-void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The peak resident memory of this process since the last reset, in MB. The reset first hands
+// memory freed by earlier benchmarks back to the system, so that the peak is the sort's own.
+void reset_peak_memory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 double peak_memory_mb() {
   std::ifstream status("/proc/self/status");
   std::string key;
