@@ -264,8 +264,15 @@ void date(Text field, std::uint8_t code, CardRecord& card) {
   const Text year_token = tokens[2];
   const int day = small_number(day_token);
   const int month = month_of(month_token);
-  const int year = year_token.size() > 2 && is_digit(year_token[2]) ? small_number(year_token.subspan(2))
-                                                                    : small_number(year_token);
+  int year = year_token.size() > 2 && is_digit(year_token[2]) ? small_number(year_token.subspan(2))
+                                                              : small_number(year_token);
+  // A full year from 1900 to 2079 is taken as it stands, so that the dates of this century that
+  // the suite itself exports come back unchanged; two-digit years stay in the 1900s.
+  if (year_token.size() >= 4 && is_digit(year_token[0]) && is_digit(year_token[1]) && is_digit(year_token[2]) &&
+      is_digit(year_token[3])) {
+    const int full = small_number(year_token.subspan(0, 2)) * 100 + small_number(year_token.subspan(2, 2));
+    if (full >= 1900 && full <= 2079) year = full - 1900;
+  }
   // The day is taken without a range test; the result is kept within the day numbers.
   const long n = static_cast<long>(cardstore::day_number_from_calendar(year, month, 1)) + day - 1;
   const auto day_number = static_cast<std::uint16_t>(std::clamp(n, 0L, static_cast<long>(cardstore::kLastDayNumber)));

@@ -106,7 +106,10 @@ struct DateCase {
 const DateCase kDates[] = {
     {"[1[DD-MMM-YY]", "05 JAN 1988", day(1988, 1, 5)},
     {"[1[Month DD, Year]", "January 5, 1988", day(1988, 1, 5)},
-    {"[1[DD-MMM-YY]", "5-1-2005", day(1905, 1, 5)},
+    {"[1[DD-MMM-YY]", "5-1-2005", day(2005, 1, 5)},
+    {"[1[DD-MMM-YY]", "5-1-05", day(1905, 1, 5)},
+    {"[1[DD-MMM-YY]", "20 DEC 2026", day(2026, 12, 20)},
+    {"[1[DD-MMM-YY]", "5-1-2105", day(1905, 1, 5)},
     {"[1[DD-MMM-YY]", "12/6/88", day(1988, 6, 12)},
     {"[1[DD-MMM-YY]", "01 jun 1950", day(1950, 6, 1)},
     {"[1[DD-MMM-YY]", "01 JUL 1950", day(1950, 7, 1)},
