@@ -11,7 +11,10 @@ bool SuiteRun::start(const std::map<std::string, std::string>& extra, const std:
       {"QUILLSET_SYSDIR", std::string(QUILLSET_SOURCE_DIR) + "/data"},
       {"QUILLSET_PRINTER", printer_file()},
   };
-  for (const auto& [k, v] : extra) env[k] = v;
+  for (const auto& [k, v] : extra) {
+    if (v.empty()) env.erase(k);
+    else env[k] = v;
+  }
   return term.start(dir.path(), {launcher.empty() ? bin("quillset") : launcher}, env);
 }
 

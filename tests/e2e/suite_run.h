@@ -30,7 +30,7 @@ struct SuiteRun {
   std::string printer_file() const { return dir.file("printer.out"); }
 
   // quillset (of the build, or `launcher`) in the data directory; `extra` adds to or replaces
-  // the usual settings.
+  // the usual settings, an empty value leaving that setting out.
   bool start(const std::map<std::string, std::string>& extra = {}, const std::string& launcher = "");
   // From the title screen to the panel.
   bool to_panel();
