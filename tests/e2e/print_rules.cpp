@@ -84,6 +84,33 @@ std::string short_date(int year, int month, int day) {
   return two(day) + " " + upper3(kMonths[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
 }
 
+namespace {
+// Days before the year y (years since 1900): 365.25 y rounded up.
+int days_before(int y) { return (y * 36525 + 99) / 100; }
+constexpr int kLeapStarts[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+constexpr int kStarts[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+}  // namespace
+
+Ymd calendar(std::uint16_t n) {
+  const int y = static_cast<int>(n) * 100 / 36525;
+  int t = n - days_before(y);
+  if (y % 4 != 0 && t > 58) ++t;
+  int m = 11;
+  while (kLeapStarts[m] > t) --m;
+  return {1900 + y, m + 1, t - kLeapStarts[m] + 1};
+}
+
+std::uint16_t day_number(const Ymd& d) {
+  const int y = d.year - 1900;
+  return static_cast<std::uint16_t>(days_before(y) + kStarts[d.month - 1] + (y % 4 == 0 && d.month >= 3 ? 1 : 0) +
+                                    d.day - 1);
+}
+
+std::string short_date(std::uint16_t n) {
+  const Ymd d = calendar(n);
+  return short_date(d.year, d.month, d.day);
+}
+
 std::string label_rows(const std::vector<Card>& cards, int across) {
   const std::size_t step = across == 4 ? 34 : 36, width = across == 4 ? 33 : 34;
   std::string out;

@@ -4,6 +4,7 @@
 // codes, dates, and the printing of an expanded document with its left margin and page length.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ std::string city_state_zip(const Card& c);
 // "January 05, 1988" and "05 JAN 1988".
 std::string long_date(int year, int month, int day);
 std::string short_date(int year, int month, int day);
+
+// Day numbers: 0 is 1 January 1900, every year divisible by 4 a leap year (1900 too).
+struct Ymd {
+  int year, month, day;
+};
+Ymd calendar(std::uint16_t day_number);
+std::uint16_t day_number(const Ymd& d);
+// A card's date as [DD-MMM-YY] prints it: "05 JAN 1988".
+std::string short_date(std::uint16_t day_number);
 
 // Every card once (ALL SELECTED) as label rows, `across` 1 to 4.
 std::string label_rows(const std::vector<Card>& cards, int across);

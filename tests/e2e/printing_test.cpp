@@ -5,7 +5,6 @@
 // FILES.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,6 @@
 
 namespace qs::e2e {
 namespace {
-
-// A day number (0 is 1 January 1900, a year counted with a 29 February 1900) as "05 JAN 1988".
-std::string short_day(std::uint16_t n) {
-  using namespace std::chrono;
-  const year_month_day d{sys_days{1899y / 12 / 31} + days{n}};  // from 1 March 1900 on
-  return short_date(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                    static_cast<int>(static_cast<unsigned>(d.day())));
-}
 
 std::string four_digits(int v) {
   char b[8];
@@ -58,7 +49,7 @@ std::string expand(const Card& c) {
       {"[ZZZZZ-ZZZZ]", z},
       {"[(AAA) EEE-NNNN]", tel},
       {"[RRRR]", four_digits(c.ref)},
-      {"[F[DD-MMM-YY]", short_day(c.update)},
+      {"[F[DD-MMM-YY]", short_date(c.update)},
       {"[FF]", "\x8C"},
   };
   for (const auto& [code, text] : codes) s = replace_all(s, code, text);
