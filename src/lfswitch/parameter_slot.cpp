@@ -13,12 +13,23 @@ constexpr unsigned kDiskFullWait = 16;
 DosStatus ParameterSlot::open() {
   DosStatus st = disk().open(kPrinterParameterFile, OpenMode::ReadWrite, handle_);
   open_ = static_cast<bool>(st);
+  created_ = false;
   return st;
 }
 
 DosStatus ParameterSlot::create() {
-  DosStatus st = disk().create(kPrinterParameterFile, handle_);
+  // Refused when PRNPARAM.CFS cannot be written (a read-only file stays as it is).
+  FileHandle probe;
+  DosStatus st = disk().open(kPrinterParameterFile, OpenMode::Write, probe);
+  if (st) {
+    disk().close(probe);
+  } else if (st.code != doserr::kFileNotFound) {
+    return st;
+  }
+  st = disk().create(kPrinterParameterScratch, handle_);
   open_ = static_cast<bool>(st);
+  created_ = open_;
+  failed_ = false;
   return st;
 }
 
@@ -45,6 +56,7 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
   }
   if (written == block.size()) return DosStatus::ok();
   // A full disk: say so, and leave the file ending where the append began.
+  failed_ = true;
   ui::disk_full(s_);
   (void)disk().truncate(handle_, start);
   close();
@@ -55,7 +67,16 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
 DosStatus ParameterSlot::close() {
   if (!open_) return DosStatus::ok();
   open_ = false;
-  return disk().close(handle_);
+  if (!created_) return disk().close(handle_);
+  created_ = false;
+  DosStatus st = failed_ ? DosStatus::error(doserr::kShortWrite) : disk().flush(handle_);
+  DosStatus closed = disk().close(handle_);
+  if (st && closed) st = disk().replace(kPrinterParameterScratch, kPrinterParameterFile);
+  if (!st || !closed) {
+    (void)disk().remove(kPrinterParameterScratch);
+    return st ? closed : st;
+  }
+  return st;
 }
 
 }  // namespace qs::lfswitch

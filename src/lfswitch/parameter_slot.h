@@ -16,6 +16,7 @@
 namespace qs::lfswitch {
 
 inline constexpr std::string_view kPrinterParameterFile = "PRNPARAM.CFS";
+inline constexpr std::string_view kPrinterParameterScratch = "PRNPARAM.$$$";
 
 class ParameterSlot {
  public:
@@ -27,6 +28,7 @@ class ParameterSlot {
   // Reads up to the capacity from the current position; `block` gets what came.
   DosStatus read_block(std::vector<std::uint8_t>& block);
   DosStatus append_block(std::span<const std::uint8_t> block);
+  // Closes the file; a created one that was written whole then replaces PRNPARAM.CFS.
   DosStatus close();
 
  private:
@@ -35,6 +37,8 @@ class ParameterSlot {
   std::size_t capacity_;
   FileHandle handle_ = 0;
   bool open_ = false;
+  bool created_ = false;  // writing the scratch file
+  bool failed_ = false;   // an append came up short: the scratch file is dropped
 };
 
 }  // namespace qs::lfswitch
