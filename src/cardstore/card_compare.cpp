@@ -6,13 +6,6 @@
 namespace qs::cardstore {
 namespace {
 
-constexpr std::array<std::uint8_t, 256> make_fold() {
-  std::array<std::uint8_t, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  return t;
-}
-constexpr std::array<std::uint8_t, 256> kFold = make_fold();
-
 // The text area position of each text key's string (SortKey order; -1 for non-text keys).
 constexpr int kTextFieldOfKey[kSortKeys] = {
     -1, static_cast<int>(CardField::State), static_cast<int>(CardField::City),
@@ -20,20 +13,44 @@ constexpr int kTextFieldOfKey[kSortKeys] = {
     static_cast<int>(CardField::Title), static_cast<int>(CardField::FirstName),
     static_cast<int>(CardField::Middle), static_cast<int>(CardField::Street), -1, -1, -1, -1, -1};
 
+// Five bytes as an unsigned big-endian number (ZIP code at offset 0, telephone at 5: eight bytes
+// read from either stay inside the card).
 inline int compare_bytes5(const std::uint8_t* a, const std::uint8_t* b) {
-  // Five bytes as a big-endian number: memcmp orders unsigned bytes first byte first.
-  return std::memcmp(a, b, 5);
+  std::uint64_t x, y;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  x = __builtin_bswap64(x) >> 24;
+  y = __builtin_bswap64(y) >> 24;
+  return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 inline int compare_word(const CardRecord& a, const CardRecord& b, std::size_t at) {
   return static_cast<int>(a.word(at)) - static_cast<int>(b.word(at));
 }
 
+// Folds the bytes 'a' to 'z' of eight bytes to capitals at once; no other byte changes.
+inline std::uint64_t fold8(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  std::uint64_t low7 = x & ~kHigh;
+  std::uint64_t from_a = (low7 + kOnes * (0x80 - 'a')) & kHigh;      // byte >= 'a'
+  std::uint64_t past_z = (low7 + kOnes * (0x80 - 'z' - 1)) & kHigh;  // byte > 'z'
+  std::uint64_t lower = from_a & ~past_z & ~x;                       // and below 0x80
+  return x - (lower >> 2);                                           // 0x80 >> 2 is 0x20
+}
+
+// Texts inside cards: every text byte lies at offset 152 or below, so eight bytes read from any
+// of them stay inside the 160-byte card. Bytes past the shorter text are masked off.
 inline int compare_text(const std::uint8_t* a, unsigned la, const std::uint8_t* b, unsigned lb) {
   unsigned n = la < lb ? la : lb;
-  for (unsigned i = 0; i < n; ++i) {
-    int d = static_cast<int>(kFold[a[i]]) - static_cast<int>(kFold[b[i]]);
-    if (d != 0) return d;
+  for (unsigned i = 0; i < n; i += 8) {
+    unsigned k = n - i < 8 ? n - i : 8;
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    std::uint64_t mask = k == 8 ? ~0ull : (1ull << (8 * k)) - 1;
+    x = fold8(x & mask);
+    y = fold8(y & mask);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
   }
   return static_cast<int>(la) - static_cast<int>(lb);
 }

@@ -7,15 +7,28 @@ namespace qs::cardstore {
 TextSpans locate_strings(const CardRecord& card) {
   TextSpans t;
   std::size_t at = kTextAreaOffset;
-  for (int i = 0; i < kCardFields; ++i) {
+  int i = 0;
+  // Sound cards: one step per string.
+  for (; i < kCardFields; ++i) {
+    std::size_t len = card.bytes[at];
+    if (at + 1 + len > kTextAreaEnd) break;
+    t.offset[i] = static_cast<std::uint8_t>(at + 1);
+    t.length[i] = static_cast<std::uint8_t>(len);
+    at += 1 + len;
+    if (at >= kTextAreaEnd) {
+      ++i;
+      break;
+    }
+  }
+  // A string that runs past byte 152 is cut there; the ones after it are empty.
+  for (; i < kCardFields; ++i) {
     if (at >= kTextAreaEnd) {
       t.offset[i] = static_cast<std::uint8_t>(kTextAreaEnd);
       t.length[i] = 0;
       continue;
     }
-    std::size_t len = card.bytes[at];
     std::size_t start = at + 1;
-    len = std::min(len, kTextAreaEnd - start);
+    std::size_t len = std::min<std::size_t>(card.bytes[at], kTextAreaEnd - start);
     t.offset[i] = static_cast<std::uint8_t>(start);
     t.length[i] = static_cast<std::uint8_t>(len);
     at = start + len;

@@ -1,10 +1,20 @@
 #include "cardstore/card_stream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qs::cardstore {
 
-CardReader::CardReader(FileSlotTable& slots, int slot) : slots_(slots), slot_(slot) {}
+CardReader::CardReader(FileSlotTable& slots, int slot, std::span<std::uint8_t> ahead)
+    : slots_(slots), slot_(slot), ahead_(ahead.size() >= 2 * kBlockBytes ? ahead : std::span<std::uint8_t>{}) {}
+
+const CardRecord* CardReader::cards() const {
+  const std::uint8_t* base = ahead_.empty() ? slots_.at(slot_).buffer.data() + 4 : ahead_.data() + block_ + 2;
+  return reinterpret_cast<const CardRecord*>(base);
+}
 
 bool CardReader::fill() {
+  if (!ahead_.empty()) return fill_ahead();
   while (pos_ >= count_) {
     if (ended_ || status_.failed) return false;
     status_ = slots_.read_block(slot_);
@@ -20,9 +30,60 @@ bool CardReader::fill() {
   return true;
 }
 
+// Makes at least `need` bytes from the block start available; false at the end of the file.
+bool CardReader::refill(std::size_t need) {
+  while (have_ - block_ < need) {
+    if (eof_) return false;
+    if (block_ > 0) {
+      std::memmove(ahead_.data(), ahead_.data() + block_, have_ - block_);
+      have_ -= block_;
+      block_ = 0;
+    }
+    std::size_t got = 0;
+    status_ = slots_.read_raw(slot_, ahead_.subspan(have_), got);
+    if (status_.failed) return false;
+    if (got == 0) eof_ = true;
+    have_ += got;
+  }
+  return true;
+}
+
+bool CardReader::fill_ahead() {
+  while (pos_ >= count_) {
+    if (ended_ || status_.failed) return false;
+    block_ += count_ > 0 || pos_ > 0 ? 2 + kCardSize * static_cast<std::size_t>(count_) : 0;
+    count_ = pos_ = 0;
+    if (!refill(2)) {
+      if (status_.failed) return false;
+      if (have_ - block_ == 0) {
+        ended_ = true;
+        return false;
+      }
+      status_ = DosStatus::error(kNotCardFile);  // one stray byte at the end
+      return false;
+    }
+    std::size_t n = static_cast<std::size_t>(ahead_[block_] | (ahead_[block_ + 1] << 8));
+    if (n > static_cast<std::size_t>(kCardsPerBlock) || !refill(2 + kCardSize * n)) {
+      if (!status_.failed) status_ = DosStatus::error(kNotCardFile);  // a damaged block
+      return false;
+    }
+    count_ = static_cast<int>(n);
+    if (n == 0) {
+      block_ += 2;
+      continue;
+    }
+  }
+  return true;
+}
+
 const CardRecord* CardReader::peek() {
   if (!fill()) return nullptr;
-  return reinterpret_cast<const CardRecord*>(slots_.at(slot_).buffer.data() + 4 + kCardSize * pos_);
+  return cards() + pos_;
+}
+
+std::span<const CardRecord> CardReader::rest_of_block() {
+  if (!fill()) return {};
+  return {cards() + pos_, static_cast<std::size_t>(count_ - pos_)};
 }
 
 const CardRecord* CardReader::next() {
@@ -34,7 +95,8 @@ const CardRecord* CardReader::next() {
   return c;
 }
 
-CardWriter::CardWriter(FileSlotTable& slots, int slot, BlockBuffer& block) : slots_(slots), slot_(slot), block_(block) {
+CardWriter::CardWriter(FileSlotTable& slots, int slot, BlockBuffer& block, std::span<std::uint8_t> batch)
+    : slots_(slots), slot_(slot), block_(block), batch_(batch.size() >= 2 * kBlockBytes ? batch : std::span<std::uint8_t>{}) {
   block_.clear();
   slots_.set_buffer(slot_, block_);
 }
@@ -48,19 +110,59 @@ bool CardWriter::flush_block() {
   return true;
 }
 
-bool CardWriter::put(const CardRecord& card) {
+bool CardWriter::flush_batch() {
+  std::size_t used = batch_start_ + (batch_cards_ > 0 ? 2 + kCardSize * static_cast<std::size_t>(batch_cards_) : 0);
+  if (batch_cards_ > 0) {
+    batch_[batch_start_] = static_cast<std::uint8_t>(batch_cards_ & 0xFF);
+    batch_[batch_start_ + 1] = static_cast<std::uint8_t>(batch_cards_ >> 8);
+  }
+  if (used == 0) return true;
+  status_ = slots_.append_blocks(slot_, batch_.subspan(0, used));
   if (status_.failed) return false;
-  int n = block_.card_count();
-  block_.card(n) = card;
-  block_.card(n).set_state(CARD_STORED);
-  block_.set_card_count(n + 1);
-  if (block_.full()) return flush_block();
+  written_ += (batch_start_ / kBlockBytes) * kCardsPerBlock + static_cast<std::uint64_t>(batch_cards_);
+  batch_start_ = 0;
+  batch_cards_ = 0;
+  return true;
+}
+
+bool CardWriter::put(const CardRecord& card) { return put_many(&card, 1); }
+
+bool CardWriter::put_many(const CardRecord* cards, int n) {
+  while (n > 0) {
+    if (status_.failed) return false;
+    if (!batch_.empty()) {
+      if (batch_cards_ == kCardsPerBlock) {
+        // The block is full: its count goes in, and the next block starts after it.
+        batch_[batch_start_] = static_cast<std::uint8_t>(kCardsPerBlock);
+        batch_[batch_start_ + 1] = 0;
+        batch_start_ += kBlockBytes;
+        batch_cards_ = 0;
+        if (batch_start_ + kBlockBytes > batch_.size() && !flush_batch()) return false;
+      }
+      int take = std::min(n, kCardsPerBlock - batch_cards_);
+      std::uint8_t* to = batch_.data() + batch_start_ + 2 + kCardSize * static_cast<std::size_t>(batch_cards_);
+      std::memcpy(to, cards, kCardSize * static_cast<std::size_t>(take));
+      for (int i = 0; i < take; ++i) to[kCardSize * static_cast<std::size_t>(i) + card_offset::kState] = CARD_STORED;
+      batch_cards_ += take;
+      cards += take;
+      n -= take;
+      continue;
+    }
+    int have = block_.card_count();
+    int take = std::min(n, kCardsPerBlock - have);
+    std::memcpy(&block_.card(have), cards, kCardSize * static_cast<std::size_t>(take));
+    for (int i = 0; i < take; ++i) block_.card(have + i).set_state(CARD_STORED);
+    block_.set_card_count(have + take);
+    cards += take;
+    n -= take;
+    if (block_.full() && !flush_block()) return false;
+  }
   return true;
 }
 
 bool CardWriter::finish() {
   if (status_.failed) return false;
-  return flush_block();
+  return batch_.empty() ? flush_block() : flush_batch();
 }
 
 }  // namespace qs::cardstore

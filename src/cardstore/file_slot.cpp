@@ -103,6 +103,7 @@ DosStatus FileSlotTable::open(int number) {
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
+  f->at_end = false;
   if (st) f->state = SlotState::Opened;
   return st;
 }
@@ -115,6 +116,7 @@ DosStatus FileSlotTable::create(int number) {
   if (st) {
     f->state = SlotState::Created;
     f->length = 0;
+    f->at_end = true;
   }
   return st;
 }
@@ -207,6 +209,7 @@ DosStatus FileSlotTable::write_header(int number, int target) {
   }
   f->header_written = true;
   f->length = std::max<std::uint32_t>(f->length, static_cast<std::uint32_t>(size));
+  f->at_end = f->state == SlotState::Created && f->length == size;
   return DosStatus::ok();
 }
 
@@ -215,6 +218,7 @@ DosStatus FileSlotTable::read_block(int number) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
   ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  f->at_end = false;
   std::size_t got = 0;
   DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
   if (!st) {
@@ -246,54 +250,100 @@ DosStatus FileSlotTable::read_text(int number) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
   ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  f->at_end = false;
   std::size_t got = 0;
   DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
   f->set_byte_count(static_cast<std::uint16_t>(got));
   return st;
 }
 
+DosStatus FileSlotTable::read_raw(int number, std::span<std::uint8_t> into, std::size_t& got) {
+  got = 0;
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  f->at_end = false;
+  return m_.disk().read(f->handle, into.data(), into.size(), got);
+}
+
 DosStatus FileSlotTable::append_block(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  Disk& disk = m_.disk();
   std::size_t count = std::min<std::size_t>(f->byte_count(), f->buffer.size() - 2);
-  if (count == 0) return DosStatus::ok();
+  DosStatus st = append_bytes(*f, f->buffer.subspan(2, count));
+  if (st.code == doserr::kShortWrite && f->buffer.size() >= 4) {
+    // The buffer now holds what the rescue wrote: its first cards, with their count.
+    std::size_t cards = get_u16(f->buffer, 2);
+    f->set_byte_count(static_cast<std::uint16_t>(cards == 0 ? 0 : 2 + kCardSize * cards));
+  }
+  return st;
+}
+
+DosStatus FileSlotTable::append_blocks(int number, std::span<std::uint8_t> blocks) {
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  return append_bytes(*f, blocks);
+}
+
+DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data) {
+  if (data.empty()) return DosStatus::ok();
+  Disk& disk = m_.disk();
   std::uint64_t start = 0;
   std::size_t written = 0;
   {
     ui::IndicatorScope wait(s_, ui::Indicator::Wait);
-    DosStatus st = disk.seek(f->handle, 0, SeekFrom::End, start);
-    if (!st) return fail_and_close(*f, st);
-    st = disk.write(f->handle, f->buffer.data() + 2, count, written);
-    if (!st) return fail_and_close(*f, st);
-    if (written == count) {
-      f->length = static_cast<std::uint32_t>(start + count);
+    DosStatus st;
+    if (f.at_end) {
+      start = f.length;
+    } else {
+      st = disk.seek(f.handle, 0, SeekFrom::End, start);
+      if (!st) return fail_and_close(f, st);
+    }
+    st = disk.write(f.handle, data.data(), data.size(), written);
+    if (!st) return fail_and_close(f, st);
+    if (written == data.size()) {
+      f.length = static_cast<std::uint32_t>(start + data.size());
+      f.at_end = true;
       return DosStatus::ok();
     }
-    // The disk is full. The file goes back to ending where this block began; when this program
-    // wrote the header, the cards that fit are kept as a last, shorter block.
+    f.at_end = false;
+    // The disk is full. The file goes back to ending where this append began; when this program
+    // wrote the header, the whole blocks that fitted stay, followed by the cards of the next
+    // block that fitted, as a last block with its own count.
     ui::disk_full(s_);
-    disk.truncate(f->handle, start);
-    std::size_t room = written;
-    std::size_t fit = room >= 2 ? (room - 2) / kCardSize : 0;
-    std::size_t cards = get_u16(f->buffer, 2);
-    if (f->header_written && fit > 0 && fit < cards) {
-      put_u16(f->buffer, 2, static_cast<std::uint16_t>(fit));
-      std::size_t want = 2 + kCardSize * fit;
-      f->set_byte_count(static_cast<std::uint16_t>(want));
+    disk.truncate(f.handle, start);
+    if (f.header_written) {
+      std::size_t room = written, at = 0;
+      for (;;) {
+        if (data.size() - at < 2) break;
+        std::size_t n = get_u16(data, at);
+        std::size_t size = 2 + kCardSize * n;
+        if (n > static_cast<std::size_t>(kCardsPerBlock) || at + size > data.size() || at + size > room) break;
+        at += size;
+      }
+      std::size_t keep = at;
+      if (data.size() - at >= 2 && room > at + 2) {
+        std::size_t fit = (room - at - 2) / kCardSize;
+        if (fit > 0 && fit < get_u16(data, at)) {
+          put_u16(data, at, static_cast<std::uint16_t>(fit));
+          keep = at + 2 + kCardSize * fit;
+        }
+      }
       std::uint64_t pos = 0;
       std::size_t again = 0;
-      if (disk.seek(f->handle, static_cast<std::int64_t>(start), SeekFrom::Start, pos) &&
-          disk.write(f->handle, f->buffer.data() + 2, want, again) && again == want) {
-        f->length = static_cast<std::uint32_t>(start + want);
+      if (keep > 0 && disk.seek(f.handle, static_cast<std::int64_t>(start), SeekFrom::Start, pos) &&
+          disk.write(f.handle, data.data(), keep, again) && again == keep) {
+        f.length = static_cast<std::uint32_t>(start + keep);
       } else {
-        disk.truncate(f->handle, start);
+        disk.truncate(f.handle, start);
       }
     }
-    disk.flush(f->handle);
+    disk.flush(f.handle);
   }
-  fail_and_close(*f, DosStatus::ok());
+  fail_and_close(f, DosStatus::ok());
   s_.timed_key_wait(16);
   return DosStatus::error(doserr::kShortWrite);
 }
@@ -303,6 +353,7 @@ DosStatus FileSlotTable::file_length(int number, std::uint32_t& length) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
   std::uint64_t end = 0, pos = 0;
+  f->at_end = false;
   DosStatus st = m_.disk().seek(f->handle, 0, SeekFrom::End, end);
   if (!st) return st;
   st = m_.disk().seek(f->handle, kHeaderSize, SeekFrom::Start, pos);
@@ -317,6 +368,7 @@ DosStatus FileSlotTable::position(int number, std::uint32_t offset) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
   std::uint64_t pos = 0;
+  f->at_end = false;
   return m_.disk().seek(f->handle, offset, SeekFrom::Start, pos);
 }
 

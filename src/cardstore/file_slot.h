@@ -58,6 +58,7 @@ struct FileSlot {
   FileHandle handle = -1;
   std::string name;                   // at most 32 characters
   std::string default_name;
+  bool at_end = false;                // the file position is the end of the file (appends need no seek)
 
   std::uint16_t byte_count() const;
   void set_byte_count(std::uint16_t b);
@@ -110,11 +111,17 @@ class FileSlotTable {
   DosStatus read_block(int number);
   // Reads up to the capacity of raw bytes (text files); the byte count is what came.
   DosStatus read_text(int number);
+  // Reads up to into.size() bytes at the file position into another buffer (a reader that takes
+  // many blocks per call).
+  DosStatus read_raw(int number, std::span<std::uint8_t> into, std::size_t& got);
   // Writes the buffer's byte count of bytes after the end of the file. On a short write: "DISK
   // FULL: ROOM TO WRITE ONLY PARTIAL FILE", the file is cut back to where it ended, the cards
   // that fit are written as a last block when this program wrote the header, the slot is closed
   // and the code is 0xFF.
   DosStatus append_block(int number);
+  // The same for several whole blocks one after another (each its count and cards), written in
+  // one call; on a full disk the blocks that fitted stay, then the cards that fitted of the next.
+  DosStatus append_blocks(int number, std::span<std::uint8_t> blocks);
 
   // The file's length; the file is then positioned at offset 32, the start of the data area.
   DosStatus file_length(int number, std::uint32_t& length);
@@ -133,6 +140,7 @@ class FileSlotTable {
  private:
   DosStatus write_all(FileSlot& f, std::span<const std::uint8_t> bytes, std::size_t& written);
   DosStatus fail_and_close(FileSlot& f, DosStatus st);
+  DosStatus append_bytes(FileSlot& f, std::span<std::uint8_t> data);
 
   Machine& m_;
   ui::ScreenUnit& s_;

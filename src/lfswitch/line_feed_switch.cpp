@@ -31,10 +31,7 @@ int run_qsetnolf(Machine& m, std::uint8_t /*chain_code*/) {
   block.set_auto_line_feed(true);
 
   // The results are not examined: a full disk and other errors have been shown on the way.
-  if (slot.create()) {
-    (void)slot.append_block(block.bytes());
-    (void)slot.close();
-  }
+  if (slot.create() && slot.append_block(block.bytes())) (void)slot.commit();
   return 0;
 }
 

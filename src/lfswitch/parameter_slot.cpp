@@ -13,23 +13,23 @@ constexpr unsigned kDiskFullWait = 16;
 DosStatus ParameterSlot::open() {
   DosStatus st = disk().open(kPrinterParameterFile, OpenMode::ReadWrite, handle_);
   open_ = static_cast<bool>(st);
-  created_ = false;
   return st;
 }
 
 DosStatus ParameterSlot::create() {
-  // Refused when PRNPARAM.CFS cannot be written (a read-only file stays as it is).
-  FileHandle probe;
-  DosStatus st = disk().open(kPrinterParameterFile, OpenMode::Write, probe);
-  if (st) {
-    disk().close(probe);
-  } else if (st.code != doserr::kFileNotFound) {
-    return st;
-  }
-  st = disk().create(kPrinterParameterScratch, handle_);
+  DosStatus st = disk().create(kPrinterParameterNewFile, handle_);
   open_ = static_cast<bool>(st);
-  created_ = open_;
-  failed_ = false;
+  creating_ = open_;
+  return st;
+}
+
+DosStatus ParameterSlot::commit() {
+  if (!open_ || !creating_) return DosStatus::error(doserr::kInvalidHandle);
+  DosStatus st = disk().flush(handle_);
+  DosStatus closed = close();
+  if (st) st = closed;
+  if (st) st = disk().replace(kPrinterParameterNewFile, kPrinterParameterFile);
+  if (!st) (void)disk().remove(kPrinterParameterNewFile);
   return st;
 }
 
@@ -55,11 +55,13 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
     if (!st) return st;
   }
   if (written == block.size()) return DosStatus::ok();
-  // A full disk: say so, and leave the file ending where the append began.
-  failed_ = true;
+  // A full disk: say so, and leave the file ending where the append began; a new version that
+  // did not fit is dropped, so the old file stays as it was.
   ui::disk_full(s_);
   (void)disk().truncate(handle_, start);
+  const bool new_version = creating_;
   close();
+  if (new_version) (void)disk().remove(kPrinterParameterNewFile);
   s_.timed_key_wait(kDiskFullWait);
   return DosStatus::error(doserr::kShortWrite);
 }
@@ -67,16 +69,8 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
 DosStatus ParameterSlot::close() {
   if (!open_) return DosStatus::ok();
   open_ = false;
-  if (!created_) return disk().close(handle_);
-  created_ = false;
-  DosStatus st = failed_ ? DosStatus::error(doserr::kShortWrite) : disk().flush(handle_);
-  DosStatus closed = disk().close(handle_);
-  if (st && closed) st = disk().replace(kPrinterParameterScratch, kPrinterParameterFile);
-  if (!st || !closed) {
-    (void)disk().remove(kPrinterParameterScratch);
-    return st ? closed : st;
-  }
-  return st;
+  creating_ = false;
+  return disk().close(handle_);
 }
 
 }  // namespace qs::lfswitch

@@ -3,6 +3,9 @@
 // column while the block is read or appended. A short append is a full disk: the message goes to
 // the help lines and the file goes back to where the append began. This is the one place the
 // switch touches the disk; it stands where the card store's slot table will serve slot 3.
+//
+// The file is made anew beside the old one (PRNPARAM.$$$) and put in its place in one step only
+// once it is whole, so a full disk never costs the print settings already there.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,7 @@
 namespace qs::lfswitch {
 
 inline constexpr std::string_view kPrinterParameterFile = "PRNPARAM.CFS";
-inline constexpr std::string_view kPrinterParameterScratch = "PRNPARAM.$$$";
+inline constexpr std::string_view kPrinterParameterNewFile = "PRNPARAM.$$$";
 
 class ParameterSlot {
  public:
@@ -24,11 +27,12 @@ class ParameterSlot {
   ParameterSlot(ui::ScreenUnit& s, std::size_t capacity) : s_(s), capacity_(capacity) {}
 
   DosStatus open();
+  // Creates the new version beside the file; commit() puts it in the file's place.
   DosStatus create();
+  DosStatus commit();
   // Reads up to the capacity from the current position; `block` gets what came.
   DosStatus read_block(std::vector<std::uint8_t>& block);
   DosStatus append_block(std::span<const std::uint8_t> block);
-  // Closes the file; a created one that was written whole then replaces PRNPARAM.CFS.
   DosStatus close();
 
  private:
@@ -37,8 +41,7 @@ class ParameterSlot {
   std::size_t capacity_;
   FileHandle handle_ = 0;
   bool open_ = false;
-  bool created_ = false;  // writing the scratch file
-  bool failed_ = false;   // an append came up short: the scratch file is dropped
+  bool creating_ = false;
 };
 
 }  // namespace qs::lfswitch

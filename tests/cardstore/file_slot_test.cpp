@@ -24,11 +24,12 @@ std::vector<CardRecord> numbered_cards(int n) {
 }
 
 // Writes cards into slot 5's file the way every writer does: create, header, blocks of 200.
-DosStatus write_through_slots(StoreBench& b, const std::vector<CardRecord>& cards, BlockBuffer& out) {
+DosStatus write_through_slots(StoreBench& b, const std::vector<CardRecord>& cards, BlockBuffer& out,
+                              std::span<std::uint8_t> batch = {}) {
   b.slots.header = CardFileHeader::make(kKindOther, kStandardSortOrder);
   if (DosStatus st = b.slots.create(slot::kCardFile); !st) return st;
   if (DosStatus st = b.slots.write_header(slot::kCardFile, slot::kCardFile); !st) return st;
-  CardWriter w(b.slots, slot::kCardFile, out);
+  CardWriter w(b.slots, slot::kCardFile, out, batch);
   for (const auto& c : cards) {
     if (!w.put(c)) return w.status();
   }
@@ -148,28 +149,34 @@ TEST(FileSlot, AShortBlockInTheMiddleIsReadExactly) {
 }
 
 TEST(FileSlot, PartialFileRescueWhenTheDiskFillsDuringTheSecondBlock) {
-  StoreBench b;
-  auto& faults = b.m.disk().faults();
-  // Room for the header, the first block and 50.5 cards of the second.
-  const std::int64_t room_for_second = 2 + 160 * 50 + 80;
-  faults.write_budget = 32 + 32002 + room_for_second;
-  // Cutting the file back gives the disk its room again.
-  faults.inject = [&](DiskOp op, const std::string&) {
-    if (op == DiskOp::Truncate) faults.write_budget = room_for_second;
-    return 0;
-  };
-  BlockBuffer out;
-  DosStatus st = write_through_slots(b, numbered_cards(300), out);
-  EXPECT_TRUE(st.failed);
-  EXPECT_EQ(st.code, doserr::kShortWrite);
-  EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed);
-  EXPECT_EQ(b.m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
-  auto bytes = qs::test::read_file(b.file("CARDFILE.CFD"));
-  EXPECT_EQ(bytes.size(), 32u + 32002 + 2 + 160 * 50);
-  EXPECT_EQ(get_u16(bytes, 32 + 32002), 50);
-  auto back = test::read_card_file(b.file("CARDFILE.CFD"));
-  ASSERT_EQ(back.size(), 250u);
-  EXPECT_EQ(back[249].ref_nr(), 249);
+  // Block by block, and with many blocks per append.
+  for (std::size_t batch_blocks : {0, 4}) {
+    StoreBench b;
+    auto& faults = b.m.disk().faults();
+    // Room for the header, the first block and 50.5 cards of the second.
+    const std::int64_t room_for_second = 2 + 160 * 50 + 80;
+    faults.write_budget = 32 + 32002 + room_for_second;
+    // Cutting the file back gives the disk its room again.
+    std::int64_t room_after_cut = batch_blocks ? 32002 + room_for_second : room_for_second;
+    faults.inject = [&](DiskOp op, const std::string&) {
+      if (op == DiskOp::Truncate) faults.write_budget = room_after_cut;
+      return 0;
+    };
+    BlockBuffer out;
+    std::vector<std::uint8_t> batch(batch_blocks * kBlockBytes);
+    DosStatus st = write_through_slots(b, numbered_cards(batch_blocks ? 900 : 300), out, batch);
+    EXPECT_TRUE(st.failed);
+    EXPECT_EQ(st.code, doserr::kShortWrite);
+    EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed);
+    EXPECT_EQ(b.m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
+    auto bytes = qs::test::read_file(b.file("CARDFILE.CFD"));
+    EXPECT_EQ(bytes.size(), 32u + 32002 + 2 + 160 * 50) << batch_blocks;
+    EXPECT_EQ(get_u16(bytes, 32), 200);
+    EXPECT_EQ(get_u16(bytes, 32 + 32002), 50);
+    auto back = test::read_card_file(b.file("CARDFILE.CFD"));
+    ASSERT_EQ(back.size(), 250u);
+    for (int i = 0; i < 250; ++i) ASSERT_EQ(back[i].ref_nr(), i);
+  }
 }
 
 TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
@@ -183,6 +190,24 @@ TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
   DosStatus st = b.slots.append_block(slot::kCardFile);
   EXPECT_EQ(st.code, doserr::kShortWrite);
   EXPECT_EQ(qs::test::read_file(b.file("CARDFILE.CFD")).size(), 32034u);
+}
+
+TEST(FileSlot, WaitIsShownWhileABlockIsReadOrAppended) {
+  StoreBench b;
+  std::vector<std::string> seen;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
+    if (op == DiskOp::Read || op == DiskOp::Write) seen.push_back(b.m.text_at(5, 76, 4));
+    return 0;
+  };
+  BlockBuffer out;
+  ASSERT_TRUE(write_through_slots(b, numbered_cards(3), out));
+  ASSERT_TRUE(b.slots.open(slot::kCardFile));
+  ASSERT_TRUE(b.slots.read_header(slot::kCardFile));
+  b.slots.set_buffer(slot::kCardFile, out);
+  ASSERT_TRUE(b.slots.read_block(slot::kCardFile));
+  // Header write, block append, header read, block read.
+  EXPECT_EQ(seen, (std::vector<std::string>{"    ", "WAIT", "    ", "WAIT"}));
+  EXPECT_EQ(b.m.attr_at(5, 76), 0x06) << "blanked afterwards";
 }
 
 TEST(FileSlot, UnknownSlotAndReplace) {

@@ -126,10 +126,18 @@ TEST_F(LineFeedSwitch, UnopenableFileStaysAsItWas) {
   EXPECT_EQ(run_once(), pattern(195));
 }
 
-TEST_F(LineFeedSwitch, FullDiskIsReportedAndLeavesNoPartialBlock) {
+TEST_F(LineFeedSwitch, FullDiskIsReportedAndKeepsTheOldSettings) {
   m.disk().faults().write_budget = 100;
-  EXPECT_TRUE(run_once().empty());
+  EXPECT_TRUE(run_once().empty());  // no file before: none after
   EXPECT_EQ(m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
+  EXPECT_FALSE(test::file_exists(dir.file("PRNPARAM.$$$")));
+
+  Bytes old = pattern(195);
+  old[193] = 0;
+  test::write_file(dir.file("PRNPARAM.CFS"), old);
+  m.disk().faults().write_budget = 100;
+  run_once();
+  EXPECT_EQ(test::read_file(dir.file("PRNPARAM.CFS")), old);
 }
 
 }  // namespace

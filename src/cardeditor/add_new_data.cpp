@@ -1,0 +1,216 @@
+#include "cardeditor/add_new_data.h"
+
+#include "cardeditor/card_file_prompt.h"
+#include "cardeditor/card_form.h"
+#include "cardstore/dates.h"
+#include "cardstore/saving.h"
+#include "cardstore/store_messages.h"
+#include "ui/file_messages.h"
+
+namespace qs::cardeditor {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+namespace slot = cardstore::slot;
+
+namespace {
+
+constexpr int kStoresPerHoldingWrite = 10;
+
+enum class Ending { Finished, Quit, Abandoned };
+
+class AddNewData {
+ public:
+  AddNewData(CardEditor& ed, bool other_files)
+      : ed_(ed), d_(ed.d), s_(ed.d.screen()), buffers_{ed.entry, ed.change, ed.file} {
+    target_.other_files = other_files;
+  }
+
+  void run() {
+    Ending e = entry();
+    ed_.slots.close(slot::kCardFile);
+    ed_.slots.close(slot::kHolding);
+    if (e == Ending::Abandoned) return;  // no holding file of ours, or one that must stay
+    bool keep = false;
+    if (e == Ending::Finished) keep = !save();
+    ed_.entry.clear();
+    cardstore::end_holding_file(ed_.slots, keep);
+  }
+
+ private:
+  Ending entry() {
+    ed_.slots.set_buffer(slot::kHolding, ed_.entry);
+    s_.clear_window(0, 0, 24, 74);
+    d_.box(3, 11, 23, 75, ui::attr::kNormal);
+    s_.write_at(3, 29, "ADD NEW DATA TO FILE ", ui::attr::kNormal);
+
+    ed_.edit_card = cardstore::blank_card();
+    std::uint16_t today = cardstore::today(ed_.m);
+    ed_.edit_card.set_date1(today);
+    ed_.edit_card.set_date2(today);
+    ed_.slots.header.set_descriptor(cardstore::kStandardSortOrder);
+
+    if (!target_.other_files) {
+      ed_.slots.header.set_kind(cardstore::kKindMaster);
+      ed_.current_order = cardstore::kStandardSortOrder;
+      s_.write_at(3, 45, "MASTER FILES", ui::attr::kHighlight);
+    } else if (!choose_other_file()) {
+      return Ending::Abandoned;
+    }
+    target_.order = ed_.current_order;
+
+    cardstore::HoldingStart h = cardstore::create_holding_file(ed_.slots, buffers_, target_, holding_);
+    if (h != cardstore::HoldingStart::Created) return Ending::Abandoned;
+
+    ed_.change.clear();
+    ed_.entry.clear();
+    return card_loop();
+  }
+
+  // The name prompt, then the file: created when missing, its header checked when present.
+  bool choose_other_file() {
+    cardstore::FileSlotTable& slots = ed_.slots;
+    s_.write_at(4, 12, "NAME OF FILE?", ui::attr::kNormal);
+    for (;;) {
+      s_.set_cursor(3, 50);
+      if (!card_file_name_prompt(ed_, 3, 50)) return false;
+      DosStatus st = slots.open(slot::kCardFile);
+      if (!st && st.code == doserr::kFileNotFound) {
+        // A new file: a header of its own (kind 'S', the standard sort order) and no cards.
+        st = slots.create(slot::kCardFile);
+        if (st) st = slots.write_header(slot::kCardFile, slot::kCardFile);
+        if (st) st = slots.flush(slot::kCardFile);
+        slots.close(slot::kCardFile);
+        if (st) {
+          ed_.current_order = cardstore::kStandardSortOrder;
+          return true;
+        }
+        ui::file_name_invalid(d_);
+        continue;
+      }
+      if (!st) {
+        ui::file_name_invalid(d_);
+        continue;
+      }
+      if (!slots.read_header(slot::kCardFile)) {
+        cardstore::show_not_card_file(s_);
+        slots.close(slot::kCardFile);
+        continue;
+      }
+      if (slots.header.kind() != 0) {
+        ed_.current_order = slots.header.descriptor();
+      } else {
+        // No trustworthy descriptor: the file is taken as an other file in the current order.
+        slots.header.set_kind(cardstore::kKindOther);
+        slots.header.set_descriptor(ed_.current_order);
+      }
+      // Nothing is read from it until the save, which opens it itself.
+      slots.close(slot::kCardFile);
+      return true;
+    }
+  }
+
+  // The edit card for position p: the card stored there when the user paged back, else a new
+  // card that keeps the previous card's city, state, five ZIP digits, dates and Reference Nr.
+  void prepare(int p) {
+    CardRecord& c = ed_.edit_card;
+    if (p < ed_.entry.card_count()) {
+      c = ed_.entry.card(p);
+      return;
+    }
+    cardstore::CardText t = cardstore::unpack_text(c);
+    for (CardField f : {CardField::Title, CardField::LastName, CardField::FirstName, CardField::Middle,
+                        CardField::Company, CardField::Street, CardField::Comments})
+      t[f].clear();
+    cardstore::pack_text(c, t);
+    c.zip()[3] = 0;
+    c.zip()[4] = 0;
+    for (auto& b : c.phone()) b = 0;
+    c.set_state(cardstore::CARD_STORED);
+  }
+
+  void holding_write() {
+    cardstore::holding_file_write(ed_.slots, ed_.entry, holding_);
+    stored_since_write_ = 0;
+  }
+
+  Ending card_loop() {
+    int p = 0;
+    for (;;) {
+      prepare(p);
+      FormResult r = card_form(d_, ed_.edit_card, FormMode::Enter);
+      if (r.back) {
+        if (p > 0) {
+          --p;
+          continue;
+        }
+        bool yes = false;
+        d_.confirm(ui::ConfirmKind::QuitWithoutSaving, yes);
+        if (yes) return Ending::Quit;
+        p = 0;
+        continue;
+      }
+      bool stored = false;
+      if (ed_.edit_card.state() == cardstore::CARD_INSERT) {
+        ed_.entry.card(p) = ed_.edit_card;
+        if (p == ed_.entry.card_count()) ed_.entry.set_card_count(p + 1);
+        stored = true;
+        if (++stored_since_write_ == kStoresPerHoldingWrite) holding_write();
+      }
+      if (r.page && r.page_up) {
+        if (p > 0) {
+          --p;
+        } else {
+          s_.two_tone_alert();
+        }
+        continue;
+      }
+      if (r.finished) return Ending::Finished;
+      if (!stored) {
+        s_.two_tone_alert();
+        continue;
+      }
+      ++p;
+      d_.clear_bottom_line();
+      if (p == cardstore::kCardsPerBlock && !save_full_buffer()) return Ending::Abandoned;
+      if (p == cardstore::kCardsPerBlock) p = 0;
+    }
+  }
+
+  // The entry buffer holds its 200 cards: they are saved now and entry goes on with an empty
+  // buffer. False when the save could not finish (the holding file then keeps them all).
+  bool save_full_buffer() {
+    holding_write();
+    if (!save()) {
+      ed_.slots.close(slot::kHolding);
+      cardstore::end_holding_file(ed_.slots, true);
+      return false;
+    }
+    ed_.entry.clear();
+    holding_write();
+    d_.clear_help_lines();
+    return true;
+  }
+
+  bool save() {
+    cardstore::SaveOutcome o = cardstore::save_pending_changes(ed_.slots, buffers_, target_, false);
+    return o.complete();
+  }
+
+  CardEditor& ed_;
+  ui::Dialogue& d_;
+  ui::ScreenUnit& s_;
+  cardstore::ChangeBuffers buffers_;
+  cardstore::SaveTarget target_;
+  cardstore::HoldingState holding_;
+  int stored_since_write_ = 0;
+};
+
+}  // namespace
+
+void run_add_new_data(CardEditor& ed, bool other_files) {
+  if (other_files) ed.slots.set_buffer(slot::kCardFile, ed.file);
+  AddNewData(ed, other_files).run();
+}
+
+}  // namespace qs::cardeditor

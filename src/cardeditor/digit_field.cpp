@@ -1,0 +1,104 @@
+#include "cardeditor/digit_field.h"
+
+#include <vector>
+
+namespace qs::cardeditor {
+
+void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std::uint8_t attr) {
+  ui::ScreenUnit& s = d.screen();
+  std::vector<int> places;
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+    if (shown[static_cast<std::size_t>(i)] >= '0' && shown[static_cast<std::size_t>(i)] <= '9') places.push_back(i);
+  }
+  d.clear_end_flags();
+  d.insert_off();
+  s.write_at(row, col, shown, attr);
+  if (places.empty()) return;
+  std::size_t at = 0;
+  bool first_key = true;
+  auto put_digit = [&](std::size_t place, char ch) {
+    shown[static_cast<std::size_t>(places[place])] = ch;
+    s.set_cursor(row, col + places[place]);
+    s.write_char(static_cast<std::uint8_t>(ch), attr);
+  };
+  for (;;) {
+    s.set_cursor(row, col + places[at]);
+    Key k = d.read_key();
+    if (k.type == KeyType::Ordinary) {
+      if (k.code == keycode::kEnter) return;
+      if (k.code == keycode::kEsc) {
+        d.escape_flag() = 1;
+        return;
+      }
+      if (k.code >= '0' && k.code <= '9') {
+        first_key = false;
+        put_digit(at, static_cast<char>(k.code));
+        if (at + 1 < places.size()) ++at;
+        continue;
+      }
+      if (k.code == keycode::kBackspace && at > 0) {
+        --at;
+        continue;
+      }
+      s.two_tone_alert();
+      continue;
+    }
+    switch (k.code) {
+      case scan::kLeft:
+        if (at > 0) {
+          --at;
+        } else {
+          s.two_tone_alert();
+        }
+        break;
+      case scan::kRight:
+        first_key = false;
+        if (at + 1 < places.size()) {
+          ++at;
+        } else {
+          s.two_tone_alert();
+        }
+        break;
+      case scan::kDel:
+        if (first_key) {
+          for (std::size_t i = 0; i < places.size(); ++i) put_digit(i, '0');
+          at = 0;
+        } else {
+          put_digit(at, '0');
+        }
+        first_key = false;
+        break;
+      case scan::kPgUp:
+      case scan::kPgDn: {
+        bool yes = false;
+        d.confirm(ui::ConfirmKind::FinishedCard, yes);
+        if (yes) {
+          d.card_finished = 1;
+          d.page_up = k.code == scan::kPgUp ? 1 : 0;
+          return;
+        }
+        break;
+      }
+      case scan::kEnd: {
+        bool yes = false;
+        d.confirm(ui::ConfirmKind::FinishedFile, yes);
+        if (yes) {
+          d.file_finished = 1;
+          return;
+        }
+        break;
+      }
+      case scan::kF8:
+        break;  // the key reader has toggled the help
+      case scan::kIns:
+        d.insert_off();
+        s.two_tone_alert();
+        break;
+      default:
+        s.two_tone_alert();
+        break;
+    }
+  }
+}
+
+}  // namespace qs::cardeditor

@@ -1,0 +1,20 @@
+// The digit fields of the card form: the ZIP code in its ten-character form "12345-6789" and
+// the telephone in its fourteen-character form "(123) 456-7890", edited digit by digit. The
+// cursor steps over the digit places only; a typed digit replaces the one under the cursor and
+// moves on, so the punctuation always stays as it is. ENTER accepts, ESC sets the escape flag,
+// PgUp, PgDn and End are confirmed and reported through the end flags as in the field editor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/dialogue.h"
+
+namespace qs::cardeditor {
+
+// Edits `shown` (its digit places are the places that hold a digit when editing starts) at
+// (row, col) in `attr`. Del as the first key sets every digit to 0; later it sets the digit
+// under the cursor to 0.
+void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std::uint8_t attr);
+
+}  // namespace qs::cardeditor

@@ -1,0 +1,431 @@
+#include "cardeditor/review.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "cardeditor/card_file_prompt.h"
+#include "cardeditor/card_form.h"
+#include "cardeditor/help_messages.h"
+#include "cardstore/dates.h"
+#include "cardstore/saving.h"
+#include "cardstore/store_messages.h"
+#include "listops/selection_engine.h"
+#include "listops/selection_run.h"
+#include "ui/field_editor.h"
+#include "ui/file_messages.h"
+
+namespace qs::cardeditor {
+
+using cardstore::CARD_DELETE;
+using cardstore::CARD_INSERT;
+using cardstore::CARD_STORED;
+using cardstore::CardRecord;
+namespace slot = cardstore::slot;
+
+namespace {
+
+constexpr std::uint8_t kNormal = ui::attr::kNormal;
+constexpr int kWeightPerChange = 2;
+constexpr int kWeightPerDeletion = 1;
+constexpr int kWeightForHoldingWrite = 20;
+
+constexpr std::string_view kLastCard = "LAST CARD WHICH MEETS SELECTION CRITERIA";
+constexpr std::string_view kNoCards = "NO CARDS MEET SELECTION CRITERIA";
+constexpr std::string_view kUnsorted = "UNSORTED FILE-MUST SORT BEFORE MAKING CHANGES";
+constexpr std::string_view kDeleting = "Deleting this entry.";
+constexpr std::string_view kChanging = "Changing this entry.";
+constexpr std::string_view kConfirmDelete = "Please confirm: Delete this entry? ";
+
+enum class BrowseEnd { Segment, Finished, Quit };
+
+class Review {
+ public:
+  Review(CardEditor& ed, bool other_files)
+      : ed_(ed), d_(ed.d), s_(ed.d.screen()), slots_(ed.slots), buffers_{ed.entry, ed.change, ed.file} {
+    target_.other_files = other_files;
+  }
+
+  void run() {
+    s_.write_at(0, 27, "DEFINING FILE SEARCH CRITERIA", kNormal);
+    sorted_ = true;
+    if (!target_.other_files) ed_.current_order = cardstore::kStandardSortOrder;
+    if (target_.other_files && !choose_other_file()) return finish(false, false);
+    target_.order = target_.other_files ? ed_.current_order : cardstore::kStandardSortOrder;
+
+    if (cardstore::create_holding_file(slots_, buffers_, target_, holding_) != cardstore::HoldingStart::Created) {
+      return finish(false, false);
+    }
+    ed_.entry.clear();
+    listops::SelectionSetup setup{d_, slots_, ed_.criteria, ed_.current_order, ed_.other_file_name,
+                                  ed_.file, ed_.entry, kSegmentSize};
+    // The file is chosen already; the dialogue asks only for the criteria.
+    if (!listops::define_criteria(setup, listops::select_kind::kExport)) return finish(true, false);
+
+    d_.clear_help_lines();
+    blank_row(0);
+    ed_.change.clear();
+    committed_ = 0;
+    slots_.set_buffer(slot::kHolding, ed_.change);
+    offset_ = -kSegmentSize;
+    engine_.emplace(slots_, s_, ed_.criteria, ed_.file, ed_.entry, target_.other_files, kSegmentSize);
+
+    bool keep = false;
+    for (;;) {
+      ed_.entry.clear();
+      offset_ += kSegmentSize;
+      engine_->select_next();
+      count_ = ed_.entry.card_count();
+      more_ = engine_->more();
+      has_copy_.fill(false);
+      BrowseEnd e = browse();
+      if (e == BrowseEnd::Quit) {
+        ed_.change.clear();
+        break;
+      }
+      if (e == BrowseEnd::Segment && more_ && ed_.change.card_count() < kChangeBufferSaveAt) {
+        committed_ = ed_.change.card_count();
+        continue;
+      }
+      if (ed_.change.card_count() > 0) {
+        engine_->close();
+        cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
+        keep = !o.complete();
+      }
+      break;
+    }
+    finish(true, keep);
+  }
+
+ private:
+  // Step 7: the files closed, the holding file gone (or kept after a save that could not
+  // finish), slot 1 back on the entry buffer.
+  void finish(bool holding_created, bool keep) {
+    if (engine_) engine_->close();
+    slots_.close(slot::kCardFile);
+    slots_.close(slot::kHolding);
+    if (holding_created) cardstore::end_holding_file(slots_, keep);
+    ed_.entry.clear();
+    slots_.set_buffer(slot::kHolding, ed_.entry);
+  }
+
+  void blank_row(int row) {
+    s_.set_cursor(row, 12);
+    s_.write_repeated(' ', 63, kNormal);
+  }
+
+  // --- the other file -----------------------------------------------------------------------
+
+  bool choose_other_file() {
+    s_.write_at(4, 12, "NAME OF FILE?", kNormal);
+    for (;;) {
+      if (!card_file_name_prompt(ed_, 3, 48)) return false;
+      DosStatus st = slots_.open(slot::kCardFile);
+      if (!st) {
+        if (st.code == doserr::kFileNotFound) {
+          ui::file_not_found(d_);
+          if (d_.escaped()) return false;
+        } else {
+          ui::file_name_invalid(d_);
+        }
+        continue;
+      }
+      if (!slots_.read_header(slot::kCardFile)) {
+        cardstore::show_not_card_file(s_);
+        s_.escape_flag = 0;
+        slots_.close(slot::kCardFile);
+        continue;
+      }
+      break;
+    }
+    cardstore::CardFileHeader& h = slots_.header;
+    if (h.kind() != 0) {
+      ed_.current_order = h.descriptor();
+    } else {
+      h.set_kind(cardstore::kKindOther);
+      h.set_descriptor(ed_.current_order);
+    }
+    s_.set_cursor(4, 12);
+    s_.write_repeated(' ', 24, kNormal);
+    if (ed_.current_order.unsorted()) {
+      sorted_ = false;
+      s_.two_tone_alert();
+      d_.clear_help_lines();
+      s_.write_at(1, 12, "WARNING", ui::attr::kBlinking);
+      s_.write_string("-This is an UNSORTED FILE", 0x30);
+      s_.timed_key_wait(9);
+      s_.escape_flag = 0;
+      d_.clear_help_lines();
+    }
+    return true;
+  }
+
+  // --- pending changes ----------------------------------------------------------------------
+
+  // The pending changes a holding-file write would gather now: those of earlier segments and
+  // every flagged card of this one.
+  int pending() const {
+    int n = committed_;
+    for (int i = 0; i < ed_.entry.card_count(); ++i) {
+      if (ed_.entry.card(i).state() != CARD_STORED) ++n;
+    }
+    return n;
+  }
+
+  // False, with a message, when `more` further pending cards would not fit the change buffer.
+  bool room_for(int more) {
+    if (pending() + more <= kChangeBufferCards) return true;
+    s_.two_tone_alert();
+    d_.clear_help_lines();
+    s_.write_at(1, 12, "CHANGE BUFFER IS FULL-PLEASE PRESS ", kNormal);
+    s_.write_string("END", ui::attr::kHighlight);
+    s_.write_string(" TO SAVE YOUR WORK", kNormal);
+    return false;
+  }
+
+  void holding_write() {
+    cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
+    cardstore::holding_file_write(slots_, ed_.change, holding_);
+    weight_ = 0;
+  }
+
+  void add_weight(int w) {
+    weight_ += w;
+    if (weight_ >= kWeightForHoldingWrite) holding_write();
+  }
+
+  // --- the browser --------------------------------------------------------------------------
+
+  void status_line(int n) {
+    s_.set_cursor(24, 11);
+    s_.write_repeated(' ', 69, kNormal);
+    std::string t = "Card " + ui::number_text(n, 3);
+    if (!more_) {
+      t += " of " + ui::number_text(count_, 3);
+    } else {
+      t += " of more than " + ui::number_text(kSegmentSize, 3);
+    }
+    t += " cards.";
+    if (offset_ > 99) t += " Segment " + ui::number_text(offset_ + 1, 5) + ".." + ui::number_text(offset_ + kSegmentSize, 5);
+    s_.write_at(24, 12, t, kNormal);
+  }
+
+  void show(int n) {
+    CardRecord& card = ed_.entry.card(n - 1);
+    ed_.edit_card = card;
+    status_line(n);
+    card_form(d_, ed_.edit_card, FormMode::Show);
+    d_.clear_legend_column();
+    browser_legend(d_);
+    if (card.state() == CARD_DELETE) s_.write_at(0, 12, kDeleting, kNormal);
+    if (card.state() == CARD_INSERT) s_.write_at(0, 12, kChanging, kNormal);
+  }
+
+  void unsorted_message() {
+    s_.write_at(1, 12, kUnsorted, ui::attr::kKeyName);
+    s_.timed_key_wait(11);
+    s_.escape_flag = 0;
+  }
+
+  enum class Act { ReadKey, NextCard, Finished, Quit };
+
+  BrowseEnd browse() {
+    int n = 0;
+    for (;;) {
+      blank_row(0);
+      d_.clear_help_lines();
+      ++n;
+      if (n > count_) return end_browser(BrowseEnd::Segment);
+      if (n == count_ && !more_) s_.write_at(1, 12, kLastCard, ui::attr::kHighlight);
+      show(n);
+      Act a = Act::ReadKey;
+      while (a == Act::ReadKey) a = act(n);
+      if (a == Act::Finished) return end_browser(BrowseEnd::Finished);
+      if (a == Act::Quit) return BrowseEnd::Quit;
+    }
+  }
+
+  BrowseEnd end_browser(BrowseEnd e) {
+    d_.clear_help_lines();
+    if (!more_ && count_ == 0) {
+      s_.write_at(1, 12, kNoCards, ui::attr::kHighlight);
+      s_.timed_key_wait(10);
+      s_.escape_flag = 0;
+    }
+    holding_write();
+    ed_.entry.clear();
+    d_.clear_help_lines();
+    d_.clear_legend_column();
+    d_.clear_bottom_line();
+    return e;
+  }
+
+  // One key on card n; n is left so that the next card shown is n + 1.
+  Act act(int& n) {
+    Key k = d_.read_key();
+    if (k.is_ordinary(keycode::kEsc)) {
+      bool yes = false;
+      d_.confirm(ui::ConfirmKind::QuitWithoutSaving, yes);
+      if (!yes) return Act::ReadKey;
+      ed_.entry.clear();
+      return Act::Quit;
+    }
+    if (k.type != KeyType::Extended) {
+      s_.two_tone_alert();
+      return Act::ReadKey;
+    }
+    switch (k.code) {
+      case scan::kPgDn:
+        d_.clear_help_lines();
+        return Act::NextCard;
+      case scan::kPgUp:
+        if (n <= 1) {
+          s_.two_tone_alert();
+          return Act::ReadKey;
+        }
+        d_.clear_help_lines();
+        n -= 2;
+        return Act::NextCard;
+      case scan::kHome:
+        n = 0;
+        return Act::NextCard;
+      case scan::kF7: return go_to(n);
+      case scan::kF1: return change(n);
+      case scan::kF9: return remove(n);
+      case scan::kF10: {
+        blank_row(0);
+        CardRecord& card = ed_.entry.card(n - 1);
+        if (card.state() != CARD_DELETE) {
+          s_.two_tone_alert();
+        } else if (has_copy_[static_cast<std::size_t>(n - 1)]) {
+          // A changed card marked for deletion: the change stands again.
+          card.set_state(CARD_INSERT);
+          s_.write_at(0, 12, kChanging, kNormal);
+        } else {
+          card.set_state(CARD_STORED);
+        }
+        return Act::ReadKey;
+      }
+      case scan::kF5:
+        holding_write();
+        return Act::ReadKey;
+      case scan::kEnd: {
+        bool yes = false;
+        d_.confirm(ui::ConfirmKind::FinishedFile, yes);
+        return yes ? Act::Finished : Act::ReadKey;
+      }
+      case scan::kIns:
+        d_.insert_off();
+        s_.two_tone_alert();
+        return Act::ReadKey;
+      case scan::kF8:
+        return Act::ReadKey;
+      default:
+        s_.two_tone_alert();
+        return Act::ReadKey;
+    }
+  }
+
+  Act go_to(int& n) {
+    std::string prompt = "Go to which card? [1.." + ui::number_text(count_, 3) + "] ";
+    s_.write_at(2, 12, prompt, kNormal);
+    int col = 12 + static_cast<int>(prompt.size());
+    std::int16_t value = static_cast<std::int16_t>(n);
+    d_.number_field_at(value, 3, 2, col, ui::attr::kHighlight);
+    s_.set_cursor(2, col);
+    ui::edit_number(d_, 1, count_, 3, 2, col, ui::attr::kHighlight, ui::field::kNoEndKeys, value);
+    if (d_.escaped()) {
+      d_.clear_help_lines();
+      return Act::ReadKey;
+    }
+    n = value - 1;
+    blank_row(2);
+    return Act::NextCard;
+  }
+
+  Act change(int& n) {
+    if (!sorted_) {
+      unsorted_message();
+      return Act::ReadKey;
+    }
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    CardRecord& card = ed_.entry.card(n - 1);
+    bool copy = !has_copy_[i];
+    if (!room_for((copy ? 1 : 0) + (card.state() == CARD_STORED ? 1 : 0))) return Act::ReadKey;
+    if (copy) {
+      // The old version, to be removed from the file when the new one is saved.
+      CardRecord old = card;
+      old.set_state(CARD_DELETE);
+      ed_.entry.append(old);
+      has_copy_[i] = true;
+    }
+    FormResult r = card_form(d_, ed_.edit_card, FormMode::Change);
+    if (r.back) {
+      if (copy) {
+        ed_.entry.set_card_count(ed_.entry.card_count() - 1);
+        has_copy_[i] = false;
+      }
+      n -= 1;
+      return Act::NextCard;
+    }
+    ed_.edit_card.set_state(CARD_INSERT);
+    ed_.edit_card.set_update_date(cardstore::today(ed_.m));
+    card = ed_.edit_card;
+    add_weight(kWeightPerChange);
+    if (r.finished) return Act::Finished;
+    if (r.page && r.page_up) n = n > 1 ? n - 2 : n - 1;
+    return Act::NextCard;
+  }
+
+  Act remove(int n) {
+    if (!sorted_) {
+      unsorted_message();
+      return Act::ReadKey;
+    }
+    CardRecord& card = ed_.entry.card(n - 1);
+    if (!room_for(card.state() == CARD_STORED ? 1 : 0)) return Act::ReadKey;
+    d_.clear_help_lines();
+    s_.low_buzz();
+    s_.write_at(1, 12, kConfirmDelete, kNormal);
+    bool yes = false;
+    d_.answer(true, yes);
+    s_.escape_flag = 0;
+    d_.clear_help_lines();
+    if (yes) {
+      s_.write_at(0, 12, kDeleting, kNormal);
+      card.set_state(CARD_DELETE);
+      add_weight(kWeightPerDeletion);
+    }
+    return Act::ReadKey;
+  }
+
+  CardEditor& ed_;
+  ui::Dialogue& d_;
+  ui::ScreenUnit& s_;
+  cardstore::FileSlotTable& slots_;
+  cardstore::ChangeBuffers buffers_;
+  cardstore::SaveTarget target_;
+  cardstore::HoldingState holding_;
+  std::optional<listops::SelectionEngine> engine_;
+  bool sorted_ = true;
+  bool more_ = false;
+  int count_ = 0;      // M: the cards of this segment
+  long offset_ = 0;    // selected cards in the segments before this one
+  int committed_ = 0;  // change-buffer cards of the earlier segments
+  int weight_ = 0;
+  // Cards of this segment that have a deletion copy after the segment.
+  std::array<bool, kSegmentSize> has_copy_{};
+};
+
+}  // namespace
+
+void run_review(CardEditor& ed, bool other_files) {
+  ui::ScreenUnit& s = ed.d.screen();
+  if (other_files) ed.slots.set_buffer(slot::kCardFile, ed.file);
+  s.clear_window(0, 0, 24, 74);
+  ed.d.box(3, 11, 23, 75, kNormal);
+  s.write_at(3, other_files ? 30 : 34, "REVIEW/CHANGE FILE", kNormal);
+  Review(ed, other_files).run();
+}
+
+}  // namespace qs::cardeditor

@@ -1,0 +1,174 @@
+#include "cardstore/saving.h"
+
+#include <algorithm>
+
+#include "cardstore/le_bytes.h"
+#include "cardstore/store_messages.h"
+#include "ui/file_messages.h"
+#include "ui/indicators.h"
+
+namespace qs::cardstore {
+namespace {
+
+constexpr int kWarnCards = 160;
+constexpr std::uint32_t kLowDiskBytes = 65536;
+constexpr std::uint32_t kLowDiskMargin = 3200;
+
+int target_slot_of(const SaveTarget& t) { return t.other_files ? slot::kCardFile : slot::master(0); }
+
+// The holding file's data block, taken as far as whole cards go: a write cut short by a crash
+// still gives back every card it had reached.
+bool read_holding_block(FileSlotTable& slots, BlockBuffer& entry) {
+  FileSlot& h = slots.at(slot::kHolding);
+  Disk& disk = slots.machine().disk();
+  std::uint64_t pos = 0;
+  entry.clear();
+  if (!disk.seek(h.handle, kHoldingHeaderSize, SeekFrom::Start, pos)) return false;
+  auto raw = entry.raw();
+  std::size_t got = 0;
+  if (!disk.read(h.handle, raw.data() + 2, kBlockBytes, got)) return false;
+  if (got < 2) return true;
+  int count = get_u16(raw, 2);
+  int whole = static_cast<int>((got - 2) / kCardSize);
+  entry.set_card_count(std::min({count, whole, kCardsPerBlock}));
+  return true;
+}
+
+}  // namespace
+
+SaveOutcome save_pending_changes(FileSlotTable& slots, ChangeBuffers b, const SaveTarget& target, bool from_review) {
+  ui::ScreenUnit& s = slots.screen();
+  SaveOutcome out;
+  show_saving_work(s);
+  ui::IndicatorScope busy(s, ui::Indicator::Busy);
+  if (from_review) {
+    auto from = b.change.raw();
+    std::copy(from.begin(), from.end(), b.entry.raw().begin());
+  }
+  if (b.entry.card_count() == 0) return out;
+  if (compact_changes(b.entry) == 0) return out;
+  out.had_changes = true;
+  MergeDestination dest;
+  dest.master_files = !target.other_files;
+  dest.other_slot = slot::kCardFile;
+  dest.order = target.other_files ? target.order : kStandardSortOrder;
+  out.merge = sort_and_merge_block(slots, b.entry, b.change, b.file,
+                                   target.other_files ? MergeMode::SaveToOtherFile : MergeMode::SaveToMasterFiles, dest);
+  return out;
+}
+
+HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const SaveTarget& target, HoldingState& state,
+                                 DosStatus* status) {
+  DosStatus dummy;
+  DosStatus& st = status ? *status : dummy;
+  int t = target_slot_of(target);
+  if (!HoldingName::fits(slots.at(t).name)) {
+    st = DosStatus::error(doserr::kPathNotFound);
+    return HoldingStart::Failed;
+  }
+  if (slots.machine().disk().exists(slots.at(slot::kHolding).name)) {
+    // Changes a stopped save left behind come first; a new holding file would overwrite them.
+    std::string names[3] = {slots.at(slot::kTemp).name, slots.at(slot::kTextFile).name, slots.at(slot::kCardFile).name};
+    ReplayOutcome r = replay_holding_file(slots, b);
+    slots.set_name(slot::kTemp, names[0]);
+    slots.set_name(slot::kTextFile, names[1]);
+    slots.set_name(slot::kCardFile, names[2]);
+    if (!r.complete) return HoldingStart::PendingKept;
+  }
+  state.warned_count = 0;
+  CardFileHeader keep = slots.header;
+  slots.header = CardFileHeader::make(target.other_files ? kKindOther : kKindMaster,
+                                      target.other_files ? target.order : kStandardSortOrder);
+  st = slots.create(slot::kHolding);
+  if (st) st = slots.write_header(slot::kHolding, t);
+  if (st) st = slots.flush(slot::kHolding);
+  slots.close(slot::kHolding);
+  slots.header = keep;
+  return st ? HoldingStart::Created : HoldingStart::Failed;
+}
+
+DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingState& state) {
+  slots.set_buffer(slot::kHolding, image);
+  DosStatus st = slots.open(slot::kHolding);
+  if (!st) return st;
+  FileSlot& h = slots.at(slot::kHolding);
+  Disk& disk = slots.machine().disk();
+  // The block image from its card count on; an empty buffer still writes its count of 0, so that
+  // changes taken back do not come in again at the next start.
+  int cards = image.card_count();
+  std::size_t size = 2 + kCardSize * static_cast<std::size_t>(cards);
+  put_u16(image.raw(), 2, static_cast<std::uint16_t>(cards));
+  std::size_t written = 0;
+  st = slots.position(slot::kHolding, kHoldingHeaderSize);
+  if (st) st = disk.write(h.handle, image.raw().data() + 2, size, written);
+  if (st && written < size) {
+    ui::disk_full(slots.screen());
+    st = DosStatus::error(doserr::kShortWrite);
+  }
+  if (st) st = disk.truncate(h.handle, kHoldingHeaderSize + size);
+  if (st) st = slots.flush(slot::kHolding);
+  slots.close(slot::kHolding);
+  if (!st) return st;
+
+  std::uint32_t free = 0;
+  slots.free_space(free);
+  bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
+  if (cards >= kWarnCards || low) {
+    if (cards > state.warned_count) {
+      state.warned_count = cards;
+      show_change_buffer_warning(slots.screen());
+    }
+  } else {
+    state.warned_count = 0;
+  }
+  return DosStatus::ok();
+}
+
+void rebuild_change_buffer(BlockBuffer& change, int segment_start_cards, const BlockBuffer& entry) {
+  change.set_card_count(segment_start_cards);
+  for (int i = 0; i < entry.card_count(); ++i) {
+    if (entry.card(i).state() != CARD_STORED && !change.append(entry.card(i))) break;
+  }
+}
+
+void end_holding_file(FileSlotTable& slots, bool keep) {
+  slots.close(slot::kHolding);
+  if (keep) {
+    show_save_incomplete(slots.screen());
+    return;
+  }
+  slots.remove(slot::kHolding);
+}
+
+ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
+  ReplayOutcome out;
+  FileSlot& slot5 = slots.at(slot::kCardFile);
+  auto saved_buffer = slot5.buffer;
+  auto saved_capacity = slot5.capacity;
+  bool keep = false;
+  if (slots.open(slot::kHolding) && slots.read_header(slot::kHolding)) {
+    std::uint8_t kind = slots.header.kind();
+    if (kind == kKindMaster || kind == kKindOther) {
+      SaveTarget target;
+      target.other_files = kind == kKindOther;
+      target.order = target.other_files ? slots.header.descriptor() : kStandardSortOrder;
+      if (target.other_files) slots.set_name(slot::kCardFile, slots.holding_name.get());
+      slots.set_buffer(slot::kCardFile, b.file);
+      if (read_holding_block(slots, b.entry) && b.entry.card_count() > 0) {
+        slots.close(slot::kHolding);
+        SaveOutcome s = save_pending_changes(slots, b, target, false);
+        out.had_changes = s.had_changes;
+        out.complete = s.complete();
+        keep = !s.complete();
+      }
+      slots.restore_default_names();
+      slot5.buffer = saved_buffer;
+      slot5.capacity = saved_capacity;
+    }
+  }
+  b.entry.clear();
+  end_holding_file(slots, keep);
+  return out;
+}
+
+}  // namespace qs::cardstore

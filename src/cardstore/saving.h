@@ -1,0 +1,82 @@
+// Saving the card editor's pending changes and the holding file that mirrors them.
+//
+// While ADD NEW DATA or REVIEW/CHANGE FILES runs, the cards not yet saved (CARD_INSERT: new cards
+// and new versions; CARD_DELETE: copies of cards to remove) are kept in the editor's entry or
+// change buffer and rewritten into HOLDFORM.CFD from offset 64 now and then, so that a run cut
+// short by a crash or a reset loses nothing that was written there: the next start of the card
+// editor replays the holding file. Saving sorts the changes and merges them into the MASTER FILES
+// (each card into the file of its first ZIP digit) or into the other card file in slot 5, through
+// the sort-and-merge engine. The holding file is removed only once every change is saved; a save
+// that stops early (a damaged file, no room) keeps it for the next start and tells the user.
+#pragma once
+
+#include <cstdint>
+
+#include "cardstore/card_file.h"
+#include "cardstore/file_slot.h"
+#include "cardstore/sort_merge.h"
+
+namespace qs::cardstore {
+
+// The card editor's three block buffers.
+struct ChangeBuffers {
+  BlockBuffer& entry;   // the cards typed in ADD NEW DATA; the changes while saving
+  BlockBuffer& change;  // the change buffer of REVIEW/CHANGE FILES; the output buffer while saving
+  BlockBuffer& file;    // the destination's blocks while merging
+};
+
+// Where the changes belong: the MASTER FILES, or the other file named in slot 5, kept in `order`
+// (its header's descriptor when the function began).
+struct SaveTarget {
+  bool other_files = false;
+  SortDescriptor order = kStandardSortOrder;
+};
+
+struct SaveOutcome {
+  bool had_changes = false;  // there was anything to save
+  MergeResult merge;
+  bool complete() const { return merge.complete(); }
+};
+
+// "SAVING WORK TO DISK": sorts the pending changes and merges them into the target. From
+// reviewing, the change buffer is copied into the entry buffer first.
+SaveOutcome save_pending_changes(FileSlotTable& slots, ChangeBuffers buffers, const SaveTarget& target,
+                                 bool from_review);
+
+// What the holding-file writes remember between calls.
+struct HoldingState {
+  int warned_count = 0;  // the largest change-buffer card count warned about so far
+};
+
+enum class HoldingStart { Created, PendingKept, Failed };
+
+// Creates HOLDFORM.CFD (header only) for the target at the start of ADD NEW DATA or
+// REVIEW/CHANGE FILES. A holding file still holding changes (a save that stopped early) is saved
+// first; if that still cannot finish, it is kept and PendingKept returned, and the function must
+// not start. A name that does not fit the holding file's 31 characters gives Failed.
+HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers buffers, const SaveTarget& target,
+                                 HoldingState& state, DosStatus* status = nullptr);
+
+// Rewrites the holding file's data area with `image` (the entry buffer while adding, the change
+// buffer while reviewing) and warns when the buffer or the disk runs low.
+DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingState& state);
+
+// Reviewing: the change buffer goes back to its counts when the current segment began, and every
+// card of the entry buffer that carries a change (state byte not 0) is added to it.
+void rebuild_change_buffer(BlockBuffer& change, int segment_start_cards, const BlockBuffer& entry);
+
+// At the end of ADD NEW DATA or REVIEW/CHANGE FILES: the holding file goes when the save was
+// complete (or the changes were discarded); otherwise it stays and the user is told.
+void end_holding_file(FileSlotTable& slots, bool keep);
+
+struct ReplayOutcome {
+  bool had_changes = false;
+  bool complete = true;
+};
+
+// At the card editor's start: saves whatever an interrupted run left in HOLDFORM.CFD, into the
+// file the holding file names under that file's order, then deletes it, unless the save stopped
+// early. Slot names and slot 5's buffer are restored afterwards.
+ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers buffers);
+
+}  // namespace qs::cardstore

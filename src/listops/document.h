@@ -1,0 +1,60 @@
+// Documents as the list operations read them: form letters and list formats written by the
+// typewriter, at most 16,000 bytes (a longer file is cut), lines ended by carriage return and line
+// feed, the text ended by 0x1A. The typewriter marks soft line ends and other formatting with the
+// high bit, which the merge clears as it copies. A file longer than 540 bytes whose byte 512 from
+// the end is 0x1A carries the typewriter's 512-byte settings trailer; of it the list operations
+// take only bytes 15 to 39, the document's printer option commands (a length byte and up to 24
+// characters), which replace those of the documents entry of the print settings.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "cardstore/file_slot.h"
+#include "cardstore/printer_parameters.h"
+#include "listops/merge_codes.h"
+#include "ui/dialogue.h"
+
+namespace qs::listops {
+
+inline constexpr std::size_t kTrailerSize = 512;
+inline constexpr std::size_t kTrailerMinFile = 540;
+inline constexpr std::size_t kTrailerOptionsAt = 15;
+inline constexpr std::size_t kTrailerOptionsMax = 24;
+
+// The text buffer's first half: the byte count word and the document.
+struct DocumentBuffer {
+  std::array<std::uint8_t, 2 + kDocumentMax> raw{};
+  std::size_t length = 0;  // bytes of the file taken
+  std::span<const std::uint8_t> text() const { return {raw.data() + 2, length}; }
+};
+
+// The option commands a settings trailer carries, if the bytes have one.
+struct TrailerOptions {
+  bool present = false;
+  std::string commands;  // at most 24 characters
+};
+TrailerOptions trailer_options(std::span<const std::uint8_t> file_bytes);
+
+// Puts the trailer's option commands into the documents entry (flag 1 when there are any).
+void apply_trailer(const TrailerOptions& t, cardstore::PrinterParameters& params);
+
+enum class DocumentSource { FormLetter, ListFormat };
+
+// Opens the text-file slot's file, reads it into the buffer, closes it. A missing form letter
+// shows "The specified file cannot be found." and a missing list format the system-diskette
+// message (which looks on drive A: next); any key tries again (after the caller's prompt for a
+// form letter), ESC gives up. Other errors show "FILE NAME INVALID". Returns Loaded, Respecify
+// (ask for the name again) or Abort.
+enum class OpenResult { Loaded, Respecify, Abort };
+OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
+                         DocumentBuffer& doc);
+
+// After a document is read: the trailer's option commands and the scan's margin and page length
+// go into the documents entry; the merge table is built.
+void prepare_document(const DocumentBuffer& doc, cardstore::PrinterParameters& params, MergeTable& table);
+
+}  // namespace qs::listops

@@ -1,0 +1,432 @@
+#include "listops/merge_codes.h"
+
+#include <string_view>
+
+#include "cardstore/dates.h"
+#include "listops/labels.h"
+
+namespace qs::listops {
+namespace {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kEnd = 0x1A;
+constexpr std::uint8_t kSoftHyphen = 0xA9;
+// "[" and at most 19 more characters before the "]".
+constexpr std::size_t kLookAhead = 20;
+constexpr std::size_t kCommentsLine = 38;
+
+std::uint8_t low7(std::uint8_t b) { return b & 0x7F; }
+std::uint8_t upper(std::uint8_t b) {
+  b = low7(b);
+  return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b;
+}
+
+// The keyword comparison: blanks in the text are skipped, letters upper-cased. `rest` is where
+// the text goes on after the keyword.
+bool keyword(std::span<const std::uint8_t> t, std::string_view kw, std::size_t* rest = nullptr) {
+  std::size_t i = 0;
+  for (char k : kw) {
+    while (i < t.size() && low7(t[i]) == ' ') ++i;
+    if (i >= t.size() || upper(t[i]) != static_cast<std::uint8_t>(k)) return false;
+    ++i;
+  }
+  if (rest) *rest = i;
+  return true;
+}
+
+// The date form at t[at]: DD gives 0, MO gives 1, anything else -1.
+int date_form(std::span<const std::uint8_t> t, std::size_t at) {
+  if (at + 1 >= t.size()) return -1;
+  const std::uint8_t a = upper(t[at]), b = upper(t[at + 1]);
+  if (a == 'D' && b == 'D') return 0;
+  if (a == 'M' && b == 'O') return 1;
+  return -1;
+}
+
+bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
+  int form = date_form(t, 0);
+  if (form >= 0) {
+    code = static_cast<std::uint8_t>(merge::kDate + form);
+    return true;
+  }
+  if (t.size() < 2 || low7(t[1]) != '[') return false;
+  int source;
+  switch (upper(t[0])) {
+    case 'C': source = 0; break;
+    case 'F': source = 2; break;
+    case '1': source = 4; break;
+    case '2': source = 6; break;
+    default: return false;
+  }
+  form = date_form(t, 2);
+  if (form < 0) return false;
+  code = static_cast<std::uint8_t>(merge::kDate + source + form);
+  return true;
+}
+
+bool phone_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
+  if (t.size() < 2) return false;
+  const std::uint8_t a = upper(t[0]), b = upper(t[1]);
+  if (a == '(' && b == 'A') code = merge::kPhoneParen;
+  else if (a == '1' && b == '-') code = merge::kPhoneOne;
+  else if (a == 'N' && b == 'N') code = merge::kPhoneLocal;
+  else if (a == 'A' && b == 'A') code = merge::kPhoneArea;
+  else return false;
+  return true;
+}
+
+bool is_r(std::uint8_t b) { return upper(b) == 'R'; }
+bool is_r_or_dot(std::uint8_t b) { return is_r(b) || low7(b) == '.'; }
+
+bool ref_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
+  if (t.size() == 1) {
+    if (!is_r(t[0])) return false;
+    code = merge::kRefNr | 0x0F;
+    return true;
+  }
+  if (t.size() != 4) return false;
+  std::uint8_t bits = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!is_r_or_dot(t[i])) return false;
+    if (is_r(t[i])) bits |= static_cast<std::uint8_t>(8 >> i);
+  }
+  if ((bits & 0x07) == 0) return false;
+  code = static_cast<std::uint8_t>(merge::kRefNr | bits);
+  return true;
+}
+
+// LEFTMARGIN= and PAGE=: digits and blanks up to the "]", the value kept in one byte.
+bool setting_value(std::span<const std::uint8_t> t, std::size_t from, std::uint8_t& value) {
+  unsigned v = 0;
+  for (std::size_t i = from; i < t.size(); ++i) {
+    const std::uint8_t c = low7(t[i]);
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    v = (v * 10 + (c - '0')) & 0xFF;
+  }
+  value = static_cast<std::uint8_t>(v);
+  return true;
+}
+
+// The output with its bound: what does not fit is cut.
+struct Out {
+  ExpandedText& e;
+  void put(std::uint8_t b) {
+    if (e.length < kExpandedMax) e.bytes[e.length++] = b;
+  }
+  void put(std::string_view s) {
+    for (char c : s) put(static_cast<std::uint8_t>(c));
+  }
+  void digit(int d) { put(static_cast<std::uint8_t>('0' + d)); }
+  void two(int v) {
+    digit(v / 10 % 10);
+    digit(v % 10);
+  }
+};
+
+constexpr std::string_view kMonthShort[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::string_view kMonthLong[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+
+void put_date(Out& o, std::uint16_t day_number, int form) {
+  const cardstore::CalendarDate c = cardstore::calendar_from_day_number(day_number);
+  const int year = 1900 + c.year;
+  const int month = (c.month >= 1 && c.month <= 12) ? c.month - 1 : 0;
+  if (form == 0) {
+    o.two(c.day);
+    o.put(' ');
+    o.put(kMonthShort[month]);
+    o.put(' ');
+  } else {
+    o.put(kMonthLong[month]);
+    o.put(' ');
+    o.two(c.day);
+    o.put(", ");
+  }
+  o.two(year / 100);
+  o.two(year % 100);
+}
+
+// Nibble n of a packed number, high nibble first.
+int nibble(std::span<const std::uint8_t, 5> p, int n) {
+  const std::uint8_t b = p[static_cast<std::size_t>(n / 2)];
+  return (n % 2 == 0) ? (b >> 4) : (b & 0x0F);
+}
+char digit_char(int d) { return static_cast<char>('0' + (d > 9 ? 9 : d)); }
+// ZIP digit i (0 to 8): the first sits in the low nibble of byte 0.
+char zip_digit(const CardRecord& c, int i) { return digit_char(nibble(c.zip(), i + 1)); }
+char phone_digit(const CardRecord& c, int i) { return digit_char(nibble(c.phone(), i)); }
+
+void put_phone_digits(Out& o, const CardRecord& c, int from, int count) {
+  for (int i = from; i < from + count; ++i) o.put(static_cast<std::uint8_t>(phone_digit(c, i)));
+}
+
+void put_zip_text(Out& o, const CardRecord& c) {
+  char z[10];
+  const std::size_t n = zip_print_text(c, z);
+  o.put(std::string_view(z, n));
+}
+
+void put_field(Out& o, const CardRecord& c, CardField f) { o.put(cardstore::field_text(c, f)); }
+
+void put_name_line(Out& o, const CardRecord& c) {
+  for (CardField f : {CardField::Title, CardField::FirstName, CardField::Middle, CardField::LastName}) {
+    std::string_view v = cardstore::field_text(c, f);
+    if (v.empty()) continue;
+    o.put(v);
+    o.put(' ');
+  }
+}
+
+void put_city_line(Out& o, const CardRecord& c) {
+  std::string_view city = cardstore::field_text(c, CardField::City);
+  std::string_view state = cardstore::field_text(c, CardField::State);
+  o.put(city);
+  if (!city.empty()) o.put(", ");
+  o.put(state);
+  if (!state.empty()) o.put(' ');
+  put_zip_text(o, c);
+}
+
+void put_comments(Out& o, const CardRecord& c) {
+  std::string_view v = cardstore::field_text(c, CardField::Comments);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    o.put(static_cast<std::uint8_t>(v[i]));
+    if ((i + 1) % kCommentsLine == 0) o.put("\r\n");
+  }
+}
+
+// The ZIP template from its first "Z": Z writes the next digit, "-" a hyphen.
+void put_zip_template(Out& o, const CardRecord& c, std::span<const std::uint8_t> inside) {
+  std::size_t i = 0;
+  while (i < inside.size() && upper(inside[i]) != 'Z') ++i;
+  int written = 0;
+  for (; i < inside.size() && written < 9; ++i) {
+    const std::uint8_t b = inside[i];
+    if (upper(b) == 'Z') o.put(static_cast<std::uint8_t>(zip_digit(c, written++)));
+    else if (b == '-' || b == kSoftHyphen) o.put('-');
+    else break;
+  }
+}
+
+std::uint16_t card_date(const CardRecord& c, int source, std::uint16_t today) {
+  switch (source) {
+    case 2: return c.update_date();
+    case 4: return c.date1();
+    case 6: return c.date2();
+    default: return today;
+  }
+}
+
+// The separator of the AA telephone form: the character at that position of the code, a soft
+// hyphen written as "-".
+void put_separator(Out& o, std::span<const std::uint8_t> text, const MergeCode& m, std::size_t offset) {
+  const std::size_t at = m.open + offset;
+  if (at >= m.close) return;
+  const std::uint8_t b = text[at];
+  o.put(b == kSoftHyphen ? static_cast<std::uint8_t>('-') : low7(b));
+}
+
+void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m, const CardRecord& c,
+                 std::uint16_t today) {
+  const std::uint8_t code = m.code;
+  switch (code >> 4) {
+    case 0x1:
+      switch (code) {
+        case merge::kPhoneParen:
+          o.put('(');
+          put_phone_digits(o, c, 0, 3);
+          o.put(") ");
+          put_phone_digits(o, c, 3, 3);
+          o.put('-');
+          put_phone_digits(o, c, 6, 4);
+          break;
+        case merge::kPhoneOne:
+          o.put("1-");
+          put_phone_digits(o, c, 0, 3);
+          o.put('-');
+          put_phone_digits(o, c, 3, 3);
+          o.put('-');
+          put_phone_digits(o, c, 6, 4);
+          break;
+        case merge::kPhoneLocal:
+          put_phone_digits(o, c, 3, 3);
+          o.put('-');
+          put_phone_digits(o, c, 6, 4);
+          break;
+        default:
+          put_phone_digits(o, c, 0, 3);
+          put_separator(o, text, m, 4);
+          put_phone_digits(o, c, 3, 3);
+          put_separator(o, text, m, 8);
+          put_phone_digits(o, c, 6, 4);
+          break;
+      }
+      return;
+    case 0x2:
+      put_zip_template(o, c, text.subspan(m.open + 1u, m.close - m.open - 1u));
+      return;
+    case 0x3:
+      switch (code) {
+        case merge::kNameLine: put_name_line(o, c); break;
+        case merge::kTitle: put_field(o, c, CardField::Title); break;
+        case merge::kFirst: put_field(o, c, CardField::FirstName); break;
+        case merge::kMiddle: put_field(o, c, CardField::Middle); break;
+        case merge::kLast: put_field(o, c, CardField::LastName); break;
+        default: break;
+      }
+      return;
+    case 0x4:
+      put_date(o, card_date(c, code & 0x06, today), code & 0x01);
+      return;
+    case 0x5:
+      if (code == merge::kCompany) put_field(o, c, CardField::Company);
+      else if (code == merge::kStreet) put_field(o, c, CardField::Street);
+      return;
+    case 0x6:
+      if (code == merge::kCityStZip) put_city_line(o, c);
+      else if (code == merge::kCity) put_field(o, c, CardField::City);
+      else if (code == merge::kState) put_field(o, c, CardField::State);
+      return;
+    case 0x7:
+      put_comments(o, c);
+      return;
+    case 0x8: {
+      const unsigned r = c.ref_nr();
+      o.two(static_cast<int>(r / 100 % 100));
+      o.two(static_cast<int>(r % 100));
+      return;
+    }
+    case 0xA:
+      o.put(merge::kPageBreak);
+      return;
+    default:
+      return;  // no expansion in this group
+  }
+}
+
+}  // namespace
+
+bool recognise_merge_code(std::span<const std::uint8_t> t, Recognised& out) {
+  out = Recognised{};
+  struct Word {
+    std::string_view kw;
+    std::uint8_t code;
+  };
+  // Recognisers 1 to 11, in the order they are tried.
+  static constexpr Word kWords[] = {
+      {"NAME", merge::kNameLine}, {"TI", merge::kTitle},       {"FIRST", merge::kFirst},
+      {"MI", merge::kMiddle},     {"LAST", merge::kLast},      {"COMP", merge::kCompany},
+      {"ADDRES", merge::kStreet}, {"CITYST", merge::kCityStZip}, {"CITY", merge::kCity},
+      {"ST", merge::kState},      {"COMMEN", merge::kComments},
+  };
+  for (const Word& w : kWords) {
+    if (keyword(t, w.kw)) {
+      out.code = w.code;
+      return true;
+    }
+  }
+  if (date_code(t, out.code)) return true;
+  if (phone_code(t, out.code)) return true;
+  if (keyword(t, "Z")) {
+    out.code = merge::kZip;
+    return true;
+  }
+  if ((!t.empty() && low7(t[0]) == '_') || (t.size() > 1 && low7(t[1]) == '_')) {
+    out.underscore = true;
+    return true;
+  }
+  if (ref_code(t, out.code)) return true;
+  if (keyword(t, "FF")) {
+    out.code = merge::kFormFeed;
+    return true;
+  }
+  if (keyword(t, "NUL")) {
+    out.code = merge::kNothing;
+    return true;
+  }
+  std::size_t rest = 0;
+  if (keyword(t, "LEFTMARGIN=", &rest)) {
+    if (!setting_value(t, rest, out.value)) return false;
+    out.code = merge::kNothing;
+    out.setting = 1;
+    return true;
+  }
+  if (keyword(t, "PAGE=", &rest)) {
+    if (!setting_value(t, rest, out.value)) return false;
+    out.code = merge::kNothing;
+    out.setting = 2;
+    return true;
+  }
+  return false;
+}
+
+void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
+  table = MergeTable{};
+  const std::size_t n = std::min(text.size(), kDocumentMax);
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t b = low7(text[i]);
+    if (b == kEnd) break;
+    if (b != '[' || table.count >= kMergeCodesMax) {
+      ++i;
+      continue;
+    }
+    std::size_t close = 0;
+    for (std::size_t j = i + 1; j < n && j <= i + kLookAhead; ++j) {
+      const std::uint8_t c = low7(text[j]);
+      if (c == kCr) break;
+      if (c == ']') {
+        close = j;
+        break;
+      }
+    }
+    Recognised r;
+    if (close == 0 || !recognise_merge_code(text.subspan(i + 1, close - i - 1), r)) {
+      ++i;
+      continue;
+    }
+    if (r.underscore) {
+      if (table.underscore_count < kUnderscoreFieldsMax)
+        table.underscores[static_cast<std::size_t>(table.underscore_count++)] = static_cast<std::uint16_t>(i);
+    } else {
+      table.codes[static_cast<std::size_t>(table.count++)] =
+          MergeCode{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(close), r.code};
+      if (r.setting == 1) {
+        table.has_left_margin = true;
+        table.left_margin = r.value;
+      } else if (r.setting == 2) {
+        table.has_page_length = true;
+        table.page_length = r.value;
+      }
+    }
+    i = close + 1;
+  }
+}
+
+void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
+                     std::uint16_t today, ExpandedText& out) {
+  out.length = 0;
+  Out o{out};
+  const std::size_t n = std::min(text.size(), kDocumentMax);
+  int next = 0;
+  std::size_t i = 0;
+  while (i < n && out.length < kExpandedMax) {
+    if (next < table.count && table.codes[static_cast<std::size_t>(next)].open == i) {
+      const MergeCode& m = table.codes[static_cast<std::size_t>(next++)];
+      expand_code(o, text, m, card, today);
+      i = m.close + 1u;
+      continue;
+    }
+    const std::uint8_t b = low7(text[i]);
+    if (b == kEnd) break;
+    o.put(b);
+    ++i;
+  }
+}
+
+}  // namespace qs::listops

@@ -1,0 +1,99 @@
+// Merge codes: the keywords in square brackets that a form letter, a list format or the export
+// format carries ([Nameline], [Citystzip], [DD-MMM-YY], [(AAA) EEE-NNNN], [ZZZZZ-ZZZZ], [FF],
+// [LEFT MARGIN=nn], ...). The scanner reads a document once and builds its table of codes; the
+// expansion then copies the document for each card with every code replaced by the card's data.
+// Printing (form letters and lists) and export both use them.
+//
+// A code is "[" followed by at most 19 more characters and "]" on the same line. Inside the
+// brackets blanks are ignored and letters compare without regard to case; the recognisers are
+// tried in a fixed order and the first that accepts the text wins. The table holds 30 codes:
+// further brackets print as ordinary text. Underscore fields ([__________]) are recognised but
+// print as they stand.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "cardstore/card_record.h"
+
+namespace qs::listops {
+
+inline constexpr std::size_t kDocumentMax = 16000;
+inline constexpr std::size_t kExpandedMax = 16014;
+inline constexpr int kMergeCodesMax = 30;
+inline constexpr int kUnderscoreFieldsMax = 64;
+
+// Code bytes. The high nibble is the group; the low bits carry the form.
+namespace merge {
+inline constexpr std::uint8_t kPhoneParen = 0x10;  // (AAA) EEE-NNNN
+inline constexpr std::uint8_t kPhoneOne = 0x11;    // 1-AAA-EEE-NNNN
+inline constexpr std::uint8_t kPhoneLocal = 0x12;  // EEE-NNNN
+inline constexpr std::uint8_t kPhoneArea = 0x13;   // area, separator, exchange, separator, number
+inline constexpr std::uint8_t kZip = 0x20;
+inline constexpr std::uint8_t kNameLine = 0x30;
+inline constexpr std::uint8_t kTitle = 0x31;
+inline constexpr std::uint8_t kFirst = 0x32;
+inline constexpr std::uint8_t kMiddle = 0x33;
+inline constexpr std::uint8_t kLast = 0x34;
+inline constexpr std::uint8_t kDate = 0x40;  // + source (0 today, 2 update, 4 date 1, 6 date 2) + form
+inline constexpr std::uint8_t kCompany = 0x50;
+inline constexpr std::uint8_t kStreet = 0x51;
+inline constexpr std::uint8_t kCityStZip = 0x60;
+inline constexpr std::uint8_t kCity = 0x61;
+inline constexpr std::uint8_t kState = 0x62;
+inline constexpr std::uint8_t kComments = 0x70;
+inline constexpr std::uint8_t kRefNr = 0x80;  // + bits of the R places
+inline constexpr std::uint8_t kFormFeed = 0xA0;
+inline constexpr std::uint8_t kNothing = 0xB0;
+// The page break a FF code leaves in the expanded text.
+inline constexpr std::uint8_t kPageBreak = 0x8C;
+}  // namespace merge
+
+struct MergeCode {
+  std::uint16_t open = 0;   // position of "["
+  std::uint16_t close = 0;  // position of "]"
+  std::uint8_t code = 0;
+};
+
+// What the scan learnt about a document.
+struct MergeTable {
+  std::array<MergeCode, kMergeCodesMax> codes{};
+  int count = 0;
+  std::array<std::uint16_t, kUnderscoreFieldsMax> underscores{};
+  int underscore_count = 0;
+  // Set by [LEFT MARGIN=nn] and [PAGE=nn], the last one found winning.
+  bool has_left_margin = false;
+  std::uint8_t left_margin = 0;
+  bool has_page_length = false;
+  std::uint8_t page_length = 0;
+};
+
+// Recognises the text between the brackets (without them). Returns true with the code byte, or
+// for an underscore field true with `underscore` set. LEFTMARGIN= and PAGE= give kNothing and
+// their value through `setting` (1 margin, 2 page length).
+struct Recognised {
+  std::uint8_t code = 0;
+  bool underscore = false;
+  int setting = 0;
+  std::uint8_t value = 0;
+};
+bool recognise_merge_code(std::span<const std::uint8_t> inside, Recognised& out);
+
+// Scans the document text (which ends at 0x1A or its length).
+void scan_document(std::span<const std::uint8_t> text, MergeTable& table);
+
+// The expanded text of one card: at most kExpandedMax bytes, cut there.
+struct ExpandedText {
+  std::array<std::uint8_t, kExpandedMax> bytes{};
+  std::size_t length = 0;
+  std::span<const std::uint8_t> view() const { return {bytes.data(), length}; }
+};
+
+// Copies the document for the card, high bits cleared, each code of the table replaced by the
+// card's data; `today` is the day number of today's date.
+void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table,
+                     const cardstore::CardRecord& card, std::uint16_t today, ExpandedText& out);
+
+}  // namespace qs::listops

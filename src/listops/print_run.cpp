@@ -1,0 +1,246 @@
+#include "listops/print_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/indicators.h"
+
+namespace qs::listops {
+namespace {
+
+using cardstore::CardRecord;
+using cardstore::PrintControl;
+using cardstore::slot::kTextFile;
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kFf = 0x0C;
+constexpr std::uint8_t kEnd = 0x1A;
+constexpr unsigned kNoCardsWait = 10;
+
+bool is_cr(std::uint8_t b) { return b == kCr || b == (kCr | 0x80); }
+bool is_ff(std::uint8_t b) { return b == kFf || b == merge::kPageBreak; }
+
+bool blanks(PrinterChannel& ch, std::uint8_t n) {
+  for (unsigned i = 0; i < n; ++i)
+    if (!ch.send_byte(' ')) return false;
+  return true;
+}
+
+// SAMPLE N: true for every N-th card of the run.
+bool sampled(int& counter, int n) {
+  if (++counter < n) return false;
+  counter = 0;
+  return true;
+}
+
+}  // namespace
+
+void no_cards_message(ui::Dialogue& d) {
+  d.screen().write_at(2, 12, kNoCardsMessage, ui::attr::kHighlight);
+  d.screen().timed_key_wait(kNoCardsWait);
+  d.screen().escape_flag = 0;
+  d.screen().clear_window(2, 12, 2, 74);
+}
+
+bool print_expanded(PrinterChannel& ch, std::span<const std::uint8_t> text, std::uint8_t margin,
+                    std::uint8_t page_length, std::uint8_t& line) {
+  auto advance = [&] {
+    ++line;
+    if (line == page_length) line = 0;
+  };
+  if (!blanks(ch, margin)) return false;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t b = text[i++];
+    if (is_cr(b)) {
+      advance();
+      if (!ch.send_byte(kCr) || !ch.send_byte(kLf)) return false;
+      if (i < n && text[i] == kLf) ++i;
+      if (i < n && text[i] != kEnd && !blanks(ch, margin)) return false;
+    } else if (b == kLf) {
+      advance();
+      if (!ch.send_byte(kLf)) return false;
+    } else if (is_ff(b)) {
+      if (i < n && is_cr(text[i])) ++i;
+      if (i < n && text[i] == kLf) ++i;
+      const std::uint8_t feed = ch.auto_line_feed() ? kCr : kLf;
+      // The counter is one byte, as the page length is, so this always ends.
+      while (line != page_length) {
+        if (!ch.send_byte(feed)) return false;
+        ++line;
+      }
+      line = 0;
+      if (!blanks(ch, margin)) return false;
+    } else if (b == kEnd) {
+      break;
+    } else if (!ch.send_byte(b)) {
+      return false;
+    }
+  }
+  return ch.send_byte(kCr);
+}
+
+// --- labels ------------------------------------------------------------------------------------
+
+LabelRun::LabelRun(PrintEnvironment env)
+    : env_(env),
+      channel_(env.d.screen(), env.params.auto_line_feed()),
+      settings_(env.d, env.slots, env.params, SettingsKind::Labels, env.sample_n),
+      zips_(std::make_unique<ZipCountTable>()) {}
+
+bool LabelRun::print_row() {
+  ui::IndicatorScope wait(env_.d.screen(), ui::Indicator::Wait);
+  if (!channel_.send(row_->take())) escaped_ = true;
+  return !escaped_;
+}
+
+bool LabelRun::put(const CardRecord& card) {
+  row_->add(card);
+  zips_->count(card);
+  return row_->full() ? print_row() : true;
+}
+
+bool LabelRun::print_cards(std::span<const CardRecord> cards) {
+  // PROOF: one row, then the settings again, until another print control is chosen.
+  while (settings_.control() == PrintControl::Proof) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(row_->layout().across), cards.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (!put(cards[i])) return false;
+    if (row_->count() > 0 && !print_row()) return false;
+    if (!settings_.run()) {
+      escaped_ = true;
+      return false;
+    }
+    zips_->clear();  // the proof labels were not mailed
+  }
+  const PrintControl pc = settings_.control();
+  const int n = settings_.interval();
+  for (const CardRecord& card : cards) {
+    if (pc == PrintControl::SampleN) {
+      if (sampled(sample_counter_, n) && !put(card)) return false;
+    } else if (pc == PrintControl::RepeatN) {
+      for (int k = 0; k < n; ++k)
+        if (!put(card)) return false;
+    } else if (!put(card)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LabelRun::take(std::span<const CardRecord> cards, bool first) {
+  if (escaped_) return false;
+  if (first) {
+    if (cards.empty()) {
+      no_cards_message(env_.d);
+      return false;
+    }
+    if (!settings_.run()) {
+      escaped_ = true;
+      return false;
+    }
+    const cardstore::PrinterEntry e = env_.params.entry(0);
+    row_ = std::make_unique<LabelRow>(label_layout(e.labels_across));
+    zips_->clear();
+    started_ = true;
+    if (!send_option_commands(channel_, e)) {
+      escaped_ = true;
+      return false;
+    }
+  }
+  if (!started_) return false;
+  return print_cards(cards);
+}
+
+void LabelRun::finish(bool escaped) {
+  if (!started_) return;
+  if (escaped) escaped_ = true;
+  if (!escaped_ && row_->count() > 0) print_row();
+  channel_.flush();
+  if (escaped_) return;
+  // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped.
+  cardstore::FileSlot& f = env_.slots.at(kTextFile);
+  const std::string name = f.name;
+  const std::span<std::uint8_t> saved_buffer = f.buffer;
+  const std::uint32_t saved_capacity = f.capacity;
+  env_.slots.set_name(kTextFile, kZipCountFile);
+  const std::span<std::uint8_t> buf = zips_->slot_buffer();
+  env_.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(buf.size() - 2));
+  if (env_.slots.create(kTextFile)) {
+    if (env_.slots.append_block(kTextFile)) env_.slots.close(kTextFile);
+  }
+  env_.slots.close(kTextFile);
+  env_.slots.set_name(kTextFile, name);
+  env_.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
+}
+
+// --- documents -----------------------------------------------------------------------------------
+
+DocumentRun::DocumentRun(PrintEnvironment env, const DocumentBuffer& doc, const MergeTable& table, bool list)
+    : env_(env),
+      doc_(doc),
+      table_(table),
+      list_(list),
+      channel_(env.d.screen(), env.params.auto_line_feed()),
+      settings_(env.d, env.slots, env.params, SettingsKind::Documents, env.sample_n),
+      expanded_(std::make_unique<ExpandedText>()) {}
+
+bool DocumentRun::print_card(const CardRecord& card) {
+  expand_for_card(doc_.text(), table_, card, env_.today, *expanded_);
+  if (!print_expanded(channel_, expanded_->view(), margin_, page_length_, line_)) escaped_ = true;
+  return !escaped_;
+}
+
+bool DocumentRun::print_cards(std::span<const CardRecord> cards) {
+  while (settings_.control() == PrintControl::Proof) {
+    if (!print_card(cards.front())) return false;
+    if (!settings_.run()) {
+      escaped_ = true;
+      return false;
+    }
+  }
+  const PrintControl pc = settings_.control();
+  const int n = settings_.interval();
+  for (const CardRecord& card : cards) {
+    if (pc == PrintControl::SampleN && !sampled(sample_counter_, n)) continue;
+    if (!print_card(card)) return false;
+  }
+  return true;
+}
+
+bool DocumentRun::take(std::span<const CardRecord> cards, bool first) {
+  if (escaped_) return false;
+  if (first) {
+    if (cards.empty()) {
+      no_cards_message(env_.d);
+      return false;
+    }
+    if (!settings_.run()) {
+      escaped_ = true;
+      return false;
+    }
+    started_ = true;
+    line_ = 0;
+    const cardstore::PrinterEntry e = env_.params.entry(1);
+    margin_ = e.left_margin;
+    page_length_ = e.lines_per_page;
+    if (!send_option_commands(channel_, e)) {
+      escaped_ = true;
+      return false;
+    }
+  }
+  if (!started_ || cards.empty()) return started_;
+  return print_cards(cards);
+}
+
+void DocumentRun::finish(bool escaped) {
+  if (!started_) return;
+  if (escaped) escaped_ = true;
+  // A form letter run ends with one form feed; a list goes on where it stopped.
+  if (!escaped_ && !list_) channel_.send_byte(kFf);
+  channel_.flush();
+}
+
+}  // namespace qs::listops

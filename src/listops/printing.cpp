@@ -1,0 +1,192 @@
+#include "listops/printing.h"
+
+#include <memory>
+#include <vector>
+
+#include "cardstore/dates.h"
+#include "listops/card_counter.h"
+#include "listops/choice_menu.h"
+#include "listops/file_name_prompt.h"
+#include "listops/list_help.h"
+
+namespace qs::listops {
+namespace {
+
+using cardstore::slot::kTextFile;
+
+constexpr std::uint8_t kNormal = ui::attr::kNormal;
+constexpr std::uint8_t kDoubleLine = 0xCD;
+
+constexpr ChoiceItem kPrintItems[] = {{"LABELS"}, {"FORM LETTER"}, {"LISTS"}, {"ZIP REPORT"}};
+constexpr ChoiceItem kFormatItems[] = {{"DIRECTORY"}, {"TELEPHONE LIST"}, {"3 X 5 CARD"}, {"ROTARY CARDS"}};
+constexpr int kHelpFormats = 0xE5;
+
+enum Service { kLabelsItem = 0, kFormLetterItem = 1, kListsItem = 2, kZipReportItem = 3 };
+
+struct Heading {
+  std::string_view text;
+  int col;
+};
+constexpr Heading kHeadings[] = {
+    {"PRINT LABELS", 37}, {"PRINT FORM LETTER", 31}, {"PRINT LISTS", 37}, {"ZIP REPORT", 38}};
+
+// Shows one help message for all items of the print menu.
+class MenuHelp {
+ public:
+  explicit MenuHelp(ui::Dialogue& d) : d_(d), saved_(d.help_table()) {
+    ui::HelpTable inner = saved_;
+    d_.set_help_table([inner](ui::Dialogue& dd, int n) {
+      if (inner) inner(dd, (n > help::kPrintService && n < help::kPrintService + 4) ? help::kPrintService : n);
+    });
+  }
+  ~MenuHelp() { d_.set_help_table(saved_); }
+  MenuHelp(const MenuHelp&) = delete;
+  MenuHelp& operator=(const MenuHelp&) = delete;
+
+ private:
+  ui::Dialogue& d_;
+  ui::HelpTable saved_;
+};
+
+void draw_menu_area(ui::Dialogue& d) {
+  ui::ScreenUnit& s = d.screen();
+  s.clear_window(4, 12, 22, 74);
+  s.set_cursor(3, 12);
+  s.write_repeated(kDoubleLine, 63, kNormal);
+}
+
+// Runs the selection and hands its segments to the run; the run's end follows.
+// True when the selection dialogue or the run was left with ESC: the print menu comes back.
+bool select_and_print(PrintingContext& pc, int kind, PrintRun& run) {
+  const bool dialogue_escaped = !pc.define_and_select(kind, run);
+  run.finish(dialogue_escaped || run.escaped());
+  return dialogue_escaped || run.escaped();
+}
+
+}  // namespace
+
+bool print_zip_report(PrintingContext& pc) {
+  std::vector<std::uint8_t> buf(2 + kZipFileCapacity);
+  cardstore::FileSlot& f = pc.slots.at(kTextFile);
+  const std::string name = f.name;
+  const std::span<std::uint8_t> saved_buffer = f.buffer;
+  const std::uint32_t saved_capacity = f.capacity;
+  pc.slots.set_name(kTextFile, kZipCountFile);
+  pc.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(kZipFileCapacity));
+  std::size_t got = 0;
+  bool present = false;
+  if (pc.slots.open(kTextFile)) {
+    present = static_cast<bool>(pc.slots.read_text(kTextFile));
+    got = present ? pc.slots.at(kTextFile).byte_count() : 0;
+    pc.slots.close(kTextFile);
+  }
+  pc.slots.set_name(kTextFile, name);
+  pc.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
+  if (!present) return true;
+  const std::vector<std::uint8_t> report = zip_report(std::span<const std::uint8_t>(buf.data() + 2, got));
+  PrinterChannel channel(pc.d.screen(), pc.params.auto_line_feed());
+  const bool ok = channel.send(report);
+  channel.flush();
+  return ok;
+}
+
+void print_menu(PrintingContext& pc, bool other_files) {
+  ui::Dialogue& d = pc.d;
+  ui::ScreenUnit& s = d.screen();
+  auto doc = std::make_unique<DocumentBuffer>();
+  auto table = std::make_unique<MergeTable>();
+  int service = 0;
+  for (;;) {
+    // 1. The print menu.
+    draw_menu_area(d);
+    s.write_at(4, 12, "PRINT ", kNormal);
+    {
+      MenuHelp one(d);
+      service = single_choice(d, ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
+    }
+    if (service < 0) {
+      d.clear_help_lines();
+      return;
+    }
+    // 2-4. The format or the document, read and scanned.
+    if (service == kListsItem || service == kFormLetterItem) {
+      bool back = false;
+      for (;;) {
+        if (service == kListsItem) {
+          s.write_at(4, 42, "FORMAT: ", kNormal);
+          const int format = single_choice(d, ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
+          if (format < 0) {
+            back = true;
+            break;
+          }
+          pc.slots.set_name(kTextFile, kListFormatFiles[format]);
+        } else {
+          s.write_at(4, 42, "TEXT FILE: ", kNormal);
+          if (!file_name_prompt(d, pc.slots, pc.other_file_name, prompt_mode::kTextFileSlot)) {
+            back = true;
+            break;
+          }
+        }
+        const OpenResult r = open_document(
+            d, pc.slots, service == kListsItem ? DocumentSource::ListFormat : DocumentSource::FormLetter, *doc);
+        if (r == OpenResult::Loaded) break;
+        if (r == OpenResult::Abort || service == kListsItem) {
+          back = true;
+          break;
+        }
+      }
+      d.clear_help_lines();
+      if (back) {
+        s.escape_flag = 0;
+        continue;
+      }
+      prepare_document(*doc, pc.params, *table);
+    }
+    // 5. The heading; the menus give way to the selection dialogue.
+    s.clear_window(4, 12, 22, 74);
+    s.write_at(3, kHeadings[service].col, kHeadings[service].text, kNormal);
+    // 6. The ZIP REPORT at once.
+    if (service == kZipReportItem) {
+      if (print_zip_report(pc)) return;
+      s.escape_flag = 0;
+      continue;
+    }
+    // 7. The selection and the run.
+    PrintEnvironment env{d, pc.slots, pc.params, pc.sample_n, cardstore::today(d.machine())};
+    bool escaped = false;
+    if (service == kLabelsItem) {
+      LabelRun run(env);
+      escaped = select_and_print(pc, print_kind::kLabels + (other_files ? print_kind::kOtherFile : 0), run);
+    } else {
+      const bool list = service == kListsItem;
+      DocumentRun run(env, *doc, *table, list);
+      const int kind = list ? print_kind::kList : print_kind::kFormLetter;
+      escaped = select_and_print(pc, kind + (other_files ? print_kind::kOtherFile : 0), run);
+    }
+    if (!escaped) return;
+    s.escape_flag = 0;
+  }
+}
+
+void printing(ListContext& ctx, bool other_files) {
+  // The interval of SAMPLE N and REPEAT N is asked for in each run.
+  std::uint8_t interval = 1;
+  PrintingContext pc{ctx.d, ctx.slots, ctx.printer_parameters, ctx.other_file_name, interval, {}};
+  pc.define_and_select = [&ctx](int kind, PrintRun& run) {
+    // The run sends the closing form feed of a form letter itself.
+    SelectionSetup setup = ctx.selection_setup(nullptr);
+    ui::Dialogue& d = ctx.d;
+    const bool done = define_and_select(setup, static_cast<std::uint8_t>(kind), [&](const Segment& seg) {
+      if (seg.count > 0) show_card_counter(d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
+      const auto cards = std::span<const cardstore::CardRecord>(
+          seg.count > 0 ? &seg.cards.card(0) : nullptr, static_cast<std::size_t>(seg.count));
+      // A run that takes no more stops the selection as ESC does.
+      if (!run.take(cards, seg.first)) d.escape_flag() = 1;
+    });
+    d.escape_flag() = 0;
+    return done;
+  };
+  print_menu(pc, other_files);
+}
+
+}  // namespace qs::listops

@@ -1,0 +1,61 @@
+// The selection engine: walks the MASTER FILES of the ZIP range in ZIP order, or one other card
+// file, applies the card test to every card and gathers the cards that pass into the selection
+// buffer, a segment of at most S cards at a time. Between segments the file being read stays
+// open with its block in the card block buffer, so the next segment goes on at the next card.
+// QSETLIST's print and export runs and the card editor's review drive it.
+#pragma once
+
+#include <cstdint>
+
+#include "cardstore/card_file.h"
+#include "cardstore/file_slot.h"
+#include "listops/selection_criteria.h"
+#include "ui/screen_unit.h"
+
+namespace qs::listops {
+
+inline constexpr int kListSegmentSize = 200;
+
+class SelectionEngine {
+ public:
+  // other_file: read the other-card-file slot (already open and past its header) instead of the
+  // MASTER FILES. segment_size: 1 to 200.
+  SelectionEngine(cardstore::FileSlotTable& slots, ui::ScreenUnit& s, const SelectionCriteria& criteria,
+                  cardstore::BlockBuffer& card_block, cardstore::BlockBuffer& selection, bool other_file,
+                  int segment_size);
+
+  // Empties the selection buffer and fills it with the next segment's cards.
+  void select_next();
+
+  // More cards may follow the segment just selected.
+  bool more() const { return more_; }
+  int segment_size() const { return size_; }
+  // A MASTER FILE that is not a card file, or a damaged block, ended the selection early.
+  bool stopped_by_damage() const { return damaged_; }
+  // Closes the file being read, if any.
+  void close();
+
+ private:
+  bool open_next_master();
+  void stop(bool damaged);
+
+  cardstore::FileSlotTable& slots_;
+  ui::ScreenUnit& s_;
+  const SelectionCriteria& criteria_;
+  cardstore::BlockBuffer& block_;
+  cardstore::BlockBuffer& selection_;
+  bool other_file_;
+  int size_;
+
+  bool started_ = false;
+  bool more_ = false;
+  bool finished_ = false;
+  bool damaged_ = false;
+  int slot_ = 0;        // the file being read, 0 for none
+  int next_digit_ = 0;  // the next MASTER FILE to open
+  int last_digit_ = 9;
+  int index_ = 0;       // the next card of the block in the card block buffer
+  int count_ = 0;
+};
+
+}  // namespace qs::listops

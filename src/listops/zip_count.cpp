@@ -1,0 +1,124 @@
+#include "listops/zip_count.h"
+
+#include <string_view>
+
+namespace qs::listops {
+namespace {
+
+constexpr std::string_view kColumnHeader =
+    "     ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY";
+constexpr int kEntriesPerLine = 6;
+constexpr int kPageLines = 66;
+constexpr int kGroupLimit = 62;   // a group starting below this line goes to a new page
+constexpr int kPageFillTo = 67;
+
+// The report's lines with the line counter and its page rule.
+struct Report {
+  std::vector<std::uint8_t> out;
+  int line = 0;
+
+  void put(std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
+  void raw_line(std::string_view s = {}) {
+    put(s);
+    put("\r\n");
+  }
+  void line_out(std::string_view s = {}) {
+    raw_line(s);
+    if (++line == kPageLines) {
+      raw_line();
+      raw_line();
+      raw_line(kColumnHeader);
+      line = 3;
+    }
+  }
+};
+
+void digits(std::string& s, unsigned long v, int width) {
+  std::string d = std::to_string(v);
+  if (static_cast<int>(d.size()) < width) s.append(static_cast<std::size_t>(width) - d.size(), '0');
+  s += d;
+}
+
+}  // namespace
+
+void ZipCountTable::count(const cardstore::CardRecord& card) {
+  std::uint8_t* e = raw_.data() + 2;
+  const auto zip = card.zip();
+  if (entries_ > 0) {
+    std::uint8_t* last = e + (entries_ - 1) * kZipEntrySize;
+    const unsigned n = last[3] | (last[4] << 8);
+    if (last[0] == zip[0] && last[1] == zip[1] && last[2] == zip[2] && n < 0xFFFF) {
+      last[3] = static_cast<std::uint8_t>((n + 1) & 0xFF);
+      last[4] = static_cast<std::uint8_t>((n + 1) >> 8);
+      return;
+    }
+  }
+  if (entries_ >= kZipEntriesMax) return;
+  std::uint8_t* next = e + entries_ * kZipEntrySize;
+  next[0] = zip[0];
+  next[1] = zip[1];
+  next[2] = zip[2];
+  next[3] = 1;
+  next[4] = 0;
+  ++entries_;
+}
+
+std::span<std::uint8_t> ZipCountTable::slot_buffer() {
+  const std::size_t n = entries_ * kZipEntrySize;
+  raw_[0] = static_cast<std::uint8_t>(n & 0xFF);
+  raw_[1] = static_cast<std::uint8_t>(n >> 8);
+  return {raw_.data(), 2 + n};
+}
+
+std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
+  Report r;
+  r.put("\x0C");
+  r.raw_line();
+  r.raw_line("Number of pieces in each ZIP:");
+  r.raw_line();
+  r.line = 4;
+
+  const std::size_t entries = file.size() / kZipEntrySize;
+  std::string line;
+  int in_line = 0;
+  unsigned long total = 0;
+  auto end_line = [&] {
+    if (in_line == 0) return;
+    r.line_out(line);
+    in_line = 0;
+  };
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::uint8_t* e = file.data() + i * kZipEntrySize;
+    // The first three digits: the low nibble of byte 0 and byte 1.
+    const bool new_group = i == 0 || (e[0] & 0x0F) != (e[-5] & 0x0F) || e[1] != e[-4];
+    if (new_group) {
+      end_line();
+      if (r.line > kGroupLimit) {
+        while (r.line < kPageFillTo) {
+          r.raw_line();
+          ++r.line;
+        }
+        r.line = 2;
+      }
+      r.line_out();
+      r.line_out(kColumnHeader);
+    }
+    if (in_line == 0) line.assign(5, ' ');
+    const int d[5] = {e[0] & 0x0F, e[1] >> 4, e[1] & 0x0F, e[2] >> 4, e[2] & 0x0F};
+    for (int k : d) line += static_cast<char>('0' + (k > 9 ? 9 : k));
+    line += ':';
+    const unsigned n = e[3] | (e[4] << 8);
+    digits(line, n, 5);
+    line += ' ';
+    total += n;
+    if (++in_line == kEntriesPerLine) end_line();
+  }
+  end_line();
+  std::string last = "Number of pieces total: ";
+  digits(last, total, 5);
+  r.raw_line(last);
+  r.put("\x0C");
+  return r.out;
+}
+
+}  // namespace qs::listops

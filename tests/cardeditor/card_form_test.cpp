@@ -1,0 +1,216 @@
+// The card form on its own (shown and changed), its rooms, its digit and date fields, and the
+// card-file name rules.
+#include <gtest/gtest.h>
+
+#include "cardeditor/card_file_prompt.h"
+#include "cardeditor/card_form.h"
+#include "cardeditor/help_messages.h"
+#include "cardstore/card_record.h"
+#include "cardstore/dates.h"
+#include "editor_bench.h"
+#include "platform/chain_exit.h"
+#include "ui/dialogue.h"
+
+namespace qs::cardeditor::test {
+namespace {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+using cardstore::CardText;
+
+struct FormBench {
+  qs::test::TempDir dir;
+  qs::test::SnapshotMachine m{dir.path()};
+  ui::Dialogue d{m, card_editor_help};
+  FormBench() { m.set_setting("QUILLSET_TODAY", kToday); }
+
+  // Runs the form; false when the keys ran out first.
+  bool form(CardRecord& card, FormMode mode, const std::string& keys, FormResult* r = nullptr) {
+    m.type(keys);
+    try {
+      FormResult got = card_form(d, card, mode);
+      if (r) *r = got;
+      return true;
+    } catch (const KeysExhausted&) {
+      return false;
+    }
+  }
+};
+
+CardRecord sample_card() {
+  CardRecord c = cardstore::blank_card();
+  CardText t;
+  t[CardField::LastName] = "Doe";
+  t[CardField::FirstName] = "Jane";
+  t[CardField::Company] = "Old Mill";
+  t[CardField::Street] = "5 Elm Rd";
+  t[CardField::City] = "Boston";
+  t[CardField::State] = "MA";
+  t[CardField::Comments] = "likes tea";
+  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+  EXPECT_TRUE(cardstore::text_to_zip("02101-0001", c));
+  c.set_ref_nr(77);
+  return c;
+}
+
+TEST(CardForm, AnUpdateDateOfZeroShowsTodayButStaysZero) {
+  FormBench b;
+  CardRecord c = sample_card();
+  c.set_update_date(0);
+  ASSERT_TRUE(b.form(c, FormMode::Show, ""));
+  EXPECT_EQ(b.m.text_at(11, 42, 31), std::string("Date of Last Update ") + kTodayShort);
+  EXPECT_EQ(c.update_date(), 0);
+  // Changing it but leaving at the Reference Nr keeps the 0 as well.
+  ASSERT_TRUE(b.form(c, FormMode::Change, "{ESC}"));
+  EXPECT_EQ(b.m.at_key(0).text_at(11, 62, 11), kTodayShort);
+  EXPECT_EQ(c.update_date(), 0);
+  EXPECT_EQ(c.state(), cardstore::CARD_STORED);
+}
+
+TEST(CardForm, ShowModeDrawsTheCardWithoutEditing) {
+  FormBench b;
+  CardRecord c = sample_card();
+  c.set_update_date(32000);
+  ASSERT_TRUE(b.form(c, FormMode::Show, ""));
+  EXPECT_EQ(b.m.text_at(4, 12, 14), "Reference 0077");
+  EXPECT_EQ(b.m.text_at(5, 12, 5), "Name ");
+  EXPECT_EQ(b.m.text_at(5, 22, 12), "Doe, Jane   ");
+  EXPECT_EQ(b.m.text_at(6, 22, 8), "Old Mill");
+  EXPECT_EQ(b.m.text_at(8, 22, 21), "Boston, MA 02101-0001");
+  EXPECT_EQ(b.m.text_at(11, 62, 11), cardstore::date_short_text(32000));
+  EXPECT_EQ(b.m.text_at(15, 22, 9), "likes tea");
+  EXPECT_TRUE(b.m.snapshots.empty());
+}
+
+TEST(CardForm, ChangingMarksTheCardAndDatesItToday) {
+  FormBench b;
+  CardRecord c = sample_card();
+  c.set_update_date(32000);
+  FormResult r;
+  // Reference kept, last name changed, then PgDn confirmed in the first name.
+  ASSERT_TRUE(b.form(c, FormMode::Change, "{ENTER}Dough{ENTER}{PGDN}Y", &r));
+  EXPECT_TRUE(r.page);
+  EXPECT_FALSE(r.page_up);
+  EXPECT_EQ(c.state(), cardstore::CARD_INSERT);
+  std::uint16_t today = 0;
+  ASSERT_TRUE(cardstore::parse_date("5-1-88", today));
+  EXPECT_EQ(c.update_date(), today);
+  EXPECT_EQ(cardstore::field_text(c, CardField::LastName), "Dough");
+  EXPECT_EQ(cardstore::field_text(c, CardField::Comments), "likes tea");
+}
+
+TEST(CardForm, EscGoesBackAField) {
+  FormBench b;
+  CardRecord c = sample_card();
+  // Into the last name, back to the Reference Nr, out of the form.
+  FormResult r;
+  ASSERT_TRUE(b.form(c, FormMode::Change, "{ENTER}{ESC}{ESC}", &r));
+  EXPECT_TRUE(r.back);
+}
+
+TEST(CardForm, NamesShareThirtyCharacters) {
+  FormBench b;
+  CardRecord c = sample_card();
+  // Last name of 25: the first name gets 5, the middle name whatever is left.
+  std::string keys = "{ENTER}" + std::string(25, 'L') + "{ENTER}" + "Christopher{ENTER}{END}Y";
+  ASSERT_TRUE(b.form(c, FormMode::Change, keys));
+  EXPECT_EQ(cardstore::field_text(c, CardField::FirstName), "Chris");
+  EXPECT_EQ(cardstore::field_text(c, CardField::Middle), "");
+}
+
+TEST(CardForm, CommentsRoomNeverOverflowsTheTextArea) {
+  struct Case {
+    int title, names, company, street, city, state;
+    int room;
+  };
+  const Case cases[] = {
+      {0, 30, 34, 20, 14, 2, 16},   // fields 2 to 8 at 100
+      {16, 30, 34, 20, 14, 2, 16},  // a title of 16 costs nothing
+      {30, 30, 34, 20, 14, 2, 2},   // 14 beyond 16 come out of the comments
+      {0, 30, 34, 34, 18, 2, -2},   // fields 2 to 8 at 118: none
+  };
+  for (const Case& k : cases) {
+    CardText t;
+    t[CardField::Title] = std::string(static_cast<std::size_t>(k.title), 'T');
+    t[CardField::LastName] = std::string(static_cast<std::size_t>(k.names), 'L');
+    t[CardField::Company] = std::string(static_cast<std::size_t>(k.company), 'C');
+    t[CardField::Street] = std::string(static_cast<std::size_t>(k.street), 'S');
+    t[CardField::City] = std::string(static_cast<std::size_t>(k.city), 'Y');
+    t[CardField::State] = std::string(static_cast<std::size_t>(k.state), 'E');
+    int room = comments_room(t);
+    EXPECT_EQ(room, k.room) << k.title;
+    if (room > 0) {
+      t[CardField::Comments] = std::string(static_cast<std::size_t>(room), 'x');
+      EXPECT_LE(t.packed_size(), cardstore::kTextAreaSize);
+    }
+  }
+}
+
+TEST(CardForm, ATitleAtItsLimitIsCutToWhatTheTextAreaHolds) {
+  FormBench b;
+  CardRecord c = cardstore::blank_card();
+  CardText t;
+  t[CardField::LastName] = std::string(30, 'L');
+  t[CardField::Company] = std::string(34, 'C');
+  t[CardField::Street] = std::string(34, 'S');
+  t[CardField::City] = std::string(18, 'Y');
+  t[CardField::State] = "GA";
+  ASSERT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+  // 118 characters in fields 2 to 8 leave a title 14 of the text area's 132.
+  std::string keys = "{ENTER}{ENTER}" + std::string(30, 'T') + "{ENTER}{END}Y";
+  ASSERT_TRUE(b.form(c, FormMode::Change, keys));
+  EXPECT_EQ(cardstore::field_text(c, CardField::Title), std::string(14, 'T'));
+  EXPECT_EQ(cardstore::field_text(c, CardField::State), "GA");
+}
+
+TEST(CardForm, DigitFieldsStepOverTheirPunctuation) {
+  FormBench b;
+  CardRecord c = sample_card();
+  // To the ZIP code: Reference, four names, company, street, city, state.
+  std::string to_zip = "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+  std::string keys = to_zip + "123456789{ENTER}" + "{DEL}5{RIGHT}{RIGHT}7{LEFT}{LEFT}6{ENTER}{END}Y";
+  ASSERT_TRUE(b.form(c, FormMode::Change, keys));
+  EXPECT_EQ(cardstore::zip_to_text(c), "12345-6789");
+  EXPECT_EQ(cardstore::phone_to_text(c), "(506) 700-0000");
+}
+
+TEST(CardForm, DatesAreParsedAndABadOneStaysOpen) {
+  FormBench b;
+  CardRecord c = sample_card();
+  std::string to_date1 = "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+  // 31 APR fails (alert, field still open); DEL then 1 APR 88 is taken; date 2 emptied is 0.
+  std::string keys = to_date1 + "31 APR 88{ENTER}{DEL}1 APR 88{ENTER}{DEL}{ENTER}{END}Y";
+  ASSERT_TRUE(b.form(c, FormMode::Change, keys));
+  std::uint16_t want = 0;
+  ASSERT_TRUE(cardstore::parse_date("1-4-1988", want));
+  EXPECT_EQ(c.date1(), want);
+  EXPECT_EQ(c.date2(), 0);
+  EXPECT_EQ(b.m.count_tones(ToneUse::Alert), 1u);
+}
+
+TEST(CardFileName, Rules) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CARDFILE.CFD", "CARDFILE.CFD"},
+      {"friends", "friends.CFD"},
+      {"club.cfd", "club.cfd"},
+      {"club.txt", nullptr},
+      {"zipcodes", nullptr},
+      {"Zip.cfd", nullptr},
+      {"ZI", "ZI.CFD"},
+      {"", nullptr},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ123", nullptr},  // 33 with .CFD: beyond the holding file's 31
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1.CFD"},
+  };
+  for (auto [typed, want] : cases) {
+    std::optional<std::string> got = card_file_name(typed);
+    if (want) {
+      ASSERT_TRUE(got.has_value()) << typed;
+      EXPECT_EQ(*got, want);
+    } else {
+      EXPECT_FALSE(got.has_value()) << typed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qs::cardeditor::test

@@ -1,0 +1,277 @@
+// REVIEW/CHANGE FILES through QSETCARD's entry function: the search by ZIP range, the browser's
+// keys, the pending changes in the holding file, and the files after saving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cardstore/card_compare.h"
+#include "cardstore/card_record.h"
+#include "cardstore/dates.h"
+#include "cardstore/file_slot.h"
+#include "editor_bench.h"
+#include "platform/headless_machine.h"
+#include "ui/dialogue.h"
+
+namespace qs::cardeditor::test {
+namespace {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+
+// The criteria dialogue answered as it stands: every card of every MASTER FILE.
+constexpr const char* kAllCards = "{ENTER}{ENTER}{ENTER}{END}";
+constexpr const char* kLeave = "{ESC}Y";  // on the panel
+constexpr const char* kNotCardFile = "ERROR-Input file not a QUILLSET file.";
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+std::uint16_t today_number() {
+  std::uint16_t n = 0;
+  EXPECT_TRUE(cardstore::parse_date("5-1-1988", n));
+  return n;
+}
+
+std::vector<CardRecord> numbered(int n, const std::string& zip = "30301") {
+  std::vector<CardRecord> cards;
+  for (int i = 1; i <= n; ++i) cards.push_back(file_card("N" + qs::ui::number_text(i, 3), zip));
+  return cards;
+}
+
+bool ever_shown(const Bench& b, int row, int col, const std::string& text) {
+  return b.first_showing(row, col, text) != nullptr;
+}
+
+TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {
+  Bench b;
+  qs::test::write_file(b.file("ZIP2020.CFD"), std::string("not a card file"));
+  qs::test::write_file(b.file("ZIP5050.CFD"), std::string("not a card file"));
+  write_card_file(b.file("ZIP3030.CFD"), {file_card("Adams", "30301")}, 'M', cardstore::kStandardSortOrder);
+  // ZIP4040.CFD: one block with a card in range and one above it, then a damaged block that a
+  // reader going past the card above the range would refuse.
+  write_card_file(b.file("ZIP4040.CFD"), {file_card("Baker", "41000"), file_card("Clark", "46000")}, 'M',
+                  cardstore::kStandardSortOrder);
+  std::vector<std::uint8_t> four = qs::test::read_file(b.file("ZIP4040.CFD"));
+  four.insert(four.end(), {0xFF, 0xFF, 1, 2, 3});
+  qs::test::write_file(b.file("ZIP4040.CFD"), four);
+
+  ASSERT_EQ(b.run(6, std::string("30000{ENTER}45000{ENTER}{ENTER}{END}") + "{PGDN}{PGDN}" + kLeave), 7);
+  EXPECT_FALSE(ever_shown(b, 1, 12, kNotCardFile));
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 002 cards."));
+  const qs::test::Snapshot* last = b.first_showing(1, 12, "LAST CARD WHICH MEETS SELECTION CRITERIA");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text_at(5, 22, 10), "Baker, Lee");
+  EXPECT_EQ(last->text_at(24, 12, 22), "Card 002 of 002 cards.");
+  EXPECT_EQ(last->text_at(3, 34, 18), "REVIEW/CHANGE FILE");
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, NoMatchingCard) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_EQ(b.run(6, std::string("50000{ENTER}{ENTER}{ENTER}{END}") + "{SPACE}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 1, 12, "NO CARDS MEET SELECTION CRITERIA"));
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, PgDnOnTheLastCardEndsAndSaves) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301", "keep me", 5)});
+  // Changed (PgUp in the form stays on this card), then PGDN past the last card.
+  ASSERT_EQ(b.run(6, std::string(kAllCards) + "{F1}{ENTER}Zed{PGUP}Y" + "{PGDN}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 0, 12, "Changing this entry."));
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Zed");
+  EXPECT_EQ(cardstore::field_text(img.cards[0], CardField::Comments), "keep me");
+  EXPECT_EQ(img.cards[0].update_date(), today_number());
+  EXPECT_EQ(img.cards[0].state(), cardstore::CARD_STORED);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+  EXPECT_FALSE(b.exists("TEMPFILE.CFD"));
+}
+
+// The holding file's pending changes: count and state bytes, in order.
+std::vector<std::uint8_t> held_states(const Bench& b) {
+  CardFileImage img = read_cards(b.file("HOLDFORM.CFD"), cardstore::kHoldingHeaderSize);
+  std::vector<std::uint8_t> states;
+  for (const auto& c : img.cards) states.push_back(c.state());
+  return states;
+}
+
+TEST(Review, ChangedTwiceAddsOneDeletionCopyAndAKilledReviewIsReplayed) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_FALSE(b.run(6, std::string(kAllCards) + "{F1}{ENTER}Zed{PGUP}Y{F1}{ENTER}Zoe{PGUP}Y{F5}").has_value());
+  std::vector<std::uint8_t> want{cardstore::CARD_INSERT, cardstore::CARD_DELETE};
+  EXPECT_EQ(held_states(b), want);
+  CardFileImage held = read_cards(b.file("HOLDFORM.CFD"), cardstore::kHoldingHeaderSize);
+  EXPECT_EQ(last_name(held.cards[0]), "Zoe");
+  EXPECT_EQ(last_name(held.cards[1]), "Adams");
+  // The next start saves what the holding file holds.
+  ASSERT_EQ(b.run(0, kLeave), 7);
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Zoe");
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, TakenBackChangesLeaveNothingPending) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"{F1}{ESC}{F5}", 0},           // ESC in the Reference Nr of a change
+      {"{F9}Y{F10}{F5}", 0},          // deleted, then cancelled
+      {"{F9}Y{F5}", 1},               // deleted
+      {"{F9}N{F5}", 0},               // not confirmed
+  };
+  for (auto [keys, held] : cases) {
+    Bench b;
+    write_master_files(b, {file_card("Adams", "30301")});
+    ASSERT_FALSE(b.run(6, std::string(kAllCards) + keys).has_value()) << keys;
+    EXPECT_EQ(held_states(b).size(), held) << keys;
+    EXPECT_EQ(b.m.text_at(5, 22, 10), "Adams, Lee") << keys;
+  }
+}
+
+TEST(Review, HoldingFileIsWrittenWhenTheChangeWeightReachesTwenty) {
+  const std::string change = "{F1}{ENTER}{PGDN}Y";
+  const std::pair<std::string, std::size_t> cases[] = {
+      {repeat(change, 9), 0},                        // weight 18
+      {repeat(change, 10), 20},                      // 20: ten changes and their copies
+      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // 18 + 1 + 1
+  };
+  for (const auto& [keys, held] : cases) {
+    Bench b;
+    write_master_files(b, numbered(12));
+    ASSERT_FALSE(b.run(6, kAllCards + keys).has_value()) << keys;
+    EXPECT_EQ(held_states(b).size(), held) << keys;
+  }
+}
+
+TEST(Review, CancelOnAnUnmarkedCardAlerts) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_FALSE(b.run(6, std::string(kAllCards) + "{F10}").has_value());
+  EXPECT_EQ(b.m.count_tones(ToneUse::Alert), 1u);
+}
+
+TEST(Review, CancellingTheDeletionOfAChangedCardKeepsTheChange) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_EQ(b.run(6, std::string(kAllCards) + "{F1}{ENTER}Zed{PGUP}Y{F9}Y{F10}{END}Y" + kLeave), 7);
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Zed");
+}
+
+TEST(Review, GoToRefusesNumbersOutsideTheSegment) {
+  Bench b;
+  write_master_files(b, numbered(3));
+  ASSERT_FALSE(b.run(6, std::string(kAllCards) + "{F7}0{ENTER}4{ENTER}2{ENTER}").has_value());
+  EXPECT_TRUE(ever_shown(b, 2, 12, "Go to which card? [1..003] "));
+  EXPECT_EQ(b.m.count_tones(ToneUse::Alert), 2u);
+  EXPECT_EQ(b.m.text_at(24, 12, 22), "Card 002 of 003 cards.");
+  EXPECT_EQ(b.m.text_at(5, 22, 4), "N002");
+}
+
+TEST(Review, UnsortedOtherFileRefusesChangesButPages) {
+  Bench b;
+  write_card_file(b.file("club.CFD"), {file_card("Zed", "10001"), file_card("Amy", "20002")}, 'S', {});
+  std::string keys = std::string("club{ENTER}{SPACE}") + kAllCards + "{F1}{SPACE}{F9}{SPACE}{PGDN}";
+  ASSERT_FALSE(b.run(0x16, keys).has_value());
+  EXPECT_TRUE(ever_shown(b, 1, 12, "WARNING-This is an UNSORTED FILE"));
+  EXPECT_TRUE(ever_shown(b, 1, 12, "UNSORTED FILE-MUST SORT BEFORE MAKING CHANGES"));
+  EXPECT_TRUE(ever_shown(b, 3, 30, "REVIEW/CHANGE FILE"));
+  // PGDN went on to the second card, in the file's own order.
+  EXPECT_EQ(b.m.text_at(5, 22, 8), "Amy, Lee");
+  EXPECT_EQ(held_states(b).size(), 0u);
+}
+
+TEST(Review, OtherFileThatDoesNotExistCanBeRespecifiedOrAbandoned) {
+  Bench b;
+  ASSERT_EQ(b.run(0x16, std::string("gone{ENTER}{ENTER}gone{ENTER}{ESC}") + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 1, 12, "The specified file cannot be found."));
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+  EXPECT_FALSE(b.exists("gone.CFD"));
+}
+
+TEST(Review, SegmentsStatusLineAndEscDiscardingEverySegment) {
+  Bench b;
+  write_master_files(b, numbered(150));
+  std::vector<std::uint8_t> before = qs::test::read_file(b.file("ZIP3030.CFD"));
+  std::string keys = std::string(kAllCards) + "{F1}" + repeat("{ENTER}", 13) + "changed{ENTER}{WAIT 60}" +
+                     "{F7}100{ENTER}{PGDN}" + "{F9}Y" + "{ESC}Y" + kLeave;
+  ASSERT_EQ(b.run(6, keys), 7);
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of more than 100 cards.      "));
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 050 cards. Segment 00101..00200"));
+  const qs::test::Snapshot* second = b.first_showing(24, 12, "Card 001 of 050 cards.");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text_at(5, 22, 4), "N101");
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, FilesAfterSavingHoldExactlyTheChanges) {
+  Bench b;
+  CardRecord evans = file_card("Evans", "10001");
+  CardRecord adams = file_card("Adams", "30301", "", 1);
+  CardRecord baker = file_card("Baker", "30302", "old", 2);
+  CardRecord clark = file_card("Clark", "30303", "", 3);
+  CardRecord davis = file_card("Davis", "30304", "", 4);
+  write_master_files(b, {evans, adams, baker, clark, davis});
+  std::vector<std::uint8_t> file1 = qs::test::read_file(b.file("ZIP1010.CFD"));
+  std::string keys = std::string(kAllCards) + "{PGDN}" +                       // Evans: nothing
+                     "{F1}" + repeat("{ENTER}", 9) + "30305{PGDN}Y" +          // Adams: new ZIP
+                     "{F1}" + repeat("{ENTER}", 13) + "new{ENTER}{WAIT 60}" +  // Baker: comments
+                     "{F9}Y{PGDN}" +                                           // Clark: deleted
+                     "{END}Y" + kLeave;
+  ASSERT_EQ(b.run(6, keys), 7);
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP1010.CFD")), file1);
+  for (int d : {0, 2, 4, 5, 6, 7, 8, 9}) EXPECT_FALSE(b.exists(cardstore::master_file_name(d))) << d;
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+  EXPECT_FALSE(b.exists("TEMPFILE.CFD"));
+
+  CardRecord new_baker = baker;
+  cardstore::CardText t = cardstore::unpack_text(baker);
+  t[CardField::Comments] = "new";
+  ASSERT_EQ(cardstore::pack_text(new_baker, t), cardstore::PackResult::Ok);
+  new_baker.set_update_date(today_number());
+  CardRecord new_adams = adams;
+  ASSERT_TRUE(cardstore::text_to_zip("30305-0000", new_adams));
+  new_adams.set_update_date(today_number());
+
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  EXPECT_EQ(img.header, cardstore::CardFileHeader::make('M', cardstore::kStandardSortOrder));
+  const CardRecord* want[] = {&new_baker, &davis, &new_adams};
+  ASSERT_EQ(img.cards.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const CardRecord& got = img.cards[i];
+    const CardRecord& w = *want[i];
+    EXPECT_EQ(cardstore::unpack_text(got), cardstore::unpack_text(w)) << i;
+    EXPECT_TRUE(std::equal(got.bytes.begin(), got.bytes.begin() + 12, w.bytes.begin())) << i;
+    EXPECT_TRUE(std::equal(got.bytes.begin() + 153, got.bytes.end(), w.bytes.begin() + 153)) << i;
+  }
+}
+
+TEST(Review, TheChangeBufferNeverTakesMoreThan200Cards) {
+  Bench b;
+  write_master_files(b, numbered(200));
+  const std::string change = "{F1}{ENTER}{PGDN}Y";  // Reference accepted, next card
+  // From 160 pending cards on, each holding-file write warns and waits.
+  std::string keys = std::string(kAllCards) + repeat(change, 80) + "{WAIT 200}" + repeat(change, 9) +
+                     "{F7}100{ENTER}{PGDN}{WAIT 200}" +                // 178 pending at the segment's end
+                     repeat(change, 10) + "{WAIT 200}" + change +     // 200
+                     "{F1}{F9}" + "{END}Y{WAIT 200}" + kLeave;       // the last write warns too
+  ASSERT_EQ(b.run(6, keys), 7);
+  EXPECT_TRUE(ever_shown(b, 1, 12, "CHANGE BUFFER IS FULL-PLEASE PRESS END TO SAVE YOUR WORK"));
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 200u);
+  int updated = 0;
+  for (const auto& c : img.cards) updated += c.update_date() == today_number() ? 1 : 0;
+  EXPECT_EQ(updated, 100);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+}  // namespace
+}  // namespace qs::cardeditor::test

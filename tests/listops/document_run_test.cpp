@@ -1,0 +1,215 @@
+// Form letters and lists: documents read with their settings trailer, printed card by card with
+// the left margin and page length, and the closing form feed of a form letter run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cardstore/file_slot.h"
+#include "cardstore/printer_parameters.h"
+#include "listops/document.h"
+#include "listops/list_help.h"
+#include "listops/print_run.h"
+#include "listops/print_settings.h"
+#include "platform/headless_machine.h"
+#include "print_fixtures.h"
+#include "support/temp_dir.h"
+#include "ui/dialogue.h"
+
+namespace qs::listops {
+namespace {
+
+using cardstore::CardRecord;
+using print_test::make_card;
+using print_test::numbered_card;
+
+struct DocBench {
+  qs::test::TempDir dir;
+  qs::test::TempDir sysdir;
+  HeadlessMachine m{dir.path(), sysdir.path()};
+  ui::Dialogue d{m, [](ui::Dialogue& dd, int n) { list_help(dd, n); }};
+  cardstore::FileSlotTable slots{m, d.screen()};
+  cardstore::PrinterParameters params = cardstore::PrinterParameters::defaults();
+  std::uint8_t sample_n = 1;
+  std::unique_ptr<DocumentBuffer> doc = std::make_unique<DocumentBuffer>();
+  MergeTable table;
+
+  void load_text(const std::string& text) {
+    std::copy(text.begin(), text.end(), doc->raw.begin() + 2);
+    doc->length = text.size();
+    prepare_document(*doc, params, table);
+  }
+  std::string printed() { return m.buffer_printer().text(); }
+  bool letters(const std::string& keys, const std::vector<CardRecord>& cards, bool list = false) {
+    m.type(keys);
+    DocumentRun run({d, slots, params, sample_n, 31685}, *doc, table, list);
+    print_test::feed_segments(run, cards);
+    run.finish(run.escaped());
+    return !run.escaped();
+  }
+};
+
+std::string twenty_line_letter() {
+  std::string t = "Dear [Firstname],\r\n";
+  for (int i = 2; i <= 20; ++i) t += "Line " + std::to_string(i) + "\r\n";
+  return t + "[FF]";
+}
+
+std::string printed_letter(const std::string& first, int margin) {
+  const std::string m(static_cast<std::size_t>(margin), ' ');
+  std::string t = m + "Dear " + first + ",\r\n";
+  for (int i = 2; i <= 20; ++i) t += m + "Line " + std::to_string(i) + "\r\n";
+  return t + std::string(46, '\n') + m + "\r";
+}
+
+// Keys of the documents dialogue: margin, lines per page, no option commands, ALL SELECTED.
+std::string doc_keys(int margin, int lines) {
+  return std::to_string(margin) + "{ENTER}" + std::to_string(lines) + "{ENTER}N{DOWN}{ENTER}";
+}
+
+TEST(DocumentRun, ALetterEndingInFfFillsItsPageAndTheRunEndsWithAFormFeed) {
+  DocBench b;
+  b.load_text(twenty_line_letter());
+  ASSERT_TRUE(b.letters(doc_keys(0, 66), {make_card({.first = "Ann"}), make_card({.first = "Bob"})}));
+  EXPECT_EQ(b.printed(), printed_letter("Ann", 0) + printed_letter("Bob", 0) + "\x0C");
+}
+
+TEST(DocumentRun, MarginOnEveryLineAndAutoLineFeed) {
+  DocBench b;
+  b.params.set_auto_line_feed(true);
+  b.load_text("A\r\nB\r\n[FF]\r\nC");
+  ASSERT_TRUE(b.letters(doc_keys(3, 4), {make_card({})}));
+  // No line feeds: the printer feeds on carriage return; the page break is filled with them.
+  EXPECT_EQ(b.printed(), "   A\r   B\r   \r\r   C\r\x0C");
+}
+
+TEST(DocumentRun, ListsRunOnWithoutAClosingFormFeed) {
+  DocBench b;
+  b.load_text("[Lastname], [Firstname]  [(AAA) EEE-NNNN]\r\n");
+  ASSERT_TRUE(b.letters(doc_keys(0, 66), {numbered_card(1), numbered_card(2)}, true));
+  EXPECT_EQ(b.printed(), "Name1, Ann  (000) 000-0000\r\n\rName2, Ann  (000) 000-0000\r\n\r");
+}
+
+TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
+  DocBench b;
+  b.load_text("[LEFT MARGIN=2][PAGE=3]x\r\n");
+  EXPECT_EQ(b.params.entry(1).left_margin, 2);
+  EXPECT_EQ(b.params.entry(1).lines_per_page, 3);
+  // ENTER keeps both numbers.
+  ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {make_card({})}));
+  EXPECT_EQ(b.printed(), "  x\r\n\r\x0C");
+}
+
+TEST(DocumentRun, ProofPrintsTheFirstCardThenSampleN) {
+  DocBench b;
+  b.load_text("[Lastname]\r\n");
+  std::vector<CardRecord> cards;
+  for (int i = 1; i <= 5; ++i) cards.push_back(numbered_card(i));
+  // PROOF (the default), then SAMPLE N with 2: cards 2 and 4.
+  ASSERT_TRUE(b.letters("0{ENTER}{ENTER}N{ENTER}{DOWN}{DOWN}{ENTER}2{ENTER}", cards));
+  EXPECT_EQ(b.printed(), "Name1\r\n\rName2\r\n\rName4\r\n\r\x0C");
+}
+
+TEST(DocumentTrailer, OptionCommandsOfTheTrailerReplaceTheDocumentsEntry) {
+  std::string file = "Hello\r\n\x1A" + std::string(40, 'x');  // more than 540 bytes with the trailer
+  std::string trailer(512, '\0');
+  trailer[0] = '\x1A';
+  trailer[15] = 4;
+  trailer.replace(16, 4, "ESCE");
+  file = std::string(60, 'y') + file + trailer;
+  DocBench b;
+  b.load_text(file);
+  EXPECT_EQ(b.params.entry(1).option_commands, "ESCE");
+  EXPECT_EQ(b.params.entry(1).option_commands_flag, 1);
+  EXPECT_EQ(b.params.entry(0).option_commands, "ESC!A");  // labels untouched
+
+  trailer[15] = 0;
+  DocBench empty;
+  empty.params.set_entry(1, [&] {
+    auto e = empty.params.entry(1);
+    e.option_commands_flag = 1;
+    return e;
+  }());
+  empty.load_text(std::string(60, 'y') + "Hi\r\n\x1A" + std::string(40, 'x') + trailer);
+  EXPECT_EQ(empty.params.entry(1).option_commands_flag, 0);
+
+  // 540 bytes or fewer: no trailer.
+  EXPECT_FALSE(trailer_options(std::vector<std::uint8_t>(540, 0x1A)).present);
+  EXPECT_TRUE(trailer_options(std::vector<std::uint8_t>(541, 0x1A)).present);
+}
+
+TEST(DocumentFile, LongFilesAreCutAndAMissingListFormatComesFromDriveA) {
+  DocBench b;
+  qs::test::write_file(b.dir.file("BIG"), std::string(20000, 'a'));
+  b.slots.set_name(cardstore::slot::kTextFile, "BIG");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(b.doc->length, kDocumentMax);
+
+  qs::test::write_file(b.sysdir.file("DRECFORM.CFS"), std::string("[Lastname]\r\n\x1A"));
+  b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
+  b.m.type("x");  // any key at the system-diskette message
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "[Lastname]\r\n\x1A");
+  EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "A:DRECFORM.CFS");
+}
+
+TEST(DocumentFile, MissingFilesAskAgainOrAbort) {
+  DocBench b;
+  b.slots.set_name(cardstore::slot::kTextFile, "NOSUCH");
+  b.m.type("x");
+  EXPECT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Respecify);
+  b.m.type("{ESC}");
+  EXPECT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Abort);
+  b.slots.set_name(cardstore::slot::kTextFile, "NOFORM.CFS");
+  b.m.type("x{ESC}");  // A: has none either; ESC at the second message
+  EXPECT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Abort);
+}
+
+TEST(ShippedListFormats, EachFillsItsStock) {
+  struct Case {
+    const char* file;
+    int margin;
+    int lines_per_card;
+  } cases[] = {{"DRECFORM.CFS", 5, 5}, {"FONEFORM.CFS", 10, 1}, {"CARDFORM.CFS", 3, 18}, {"RLDXFORM.CFS", 2, 13}};
+  for (const Case& c : cases) {
+    DocBench b;
+    const auto bytes = qs::test::read_file(std::string(QUILLSET_SOURCE_DIR) + "/data/" + c.file);
+    b.load_text(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(b.params.entry(1).left_margin, c.margin) << c.file;
+    auto card = make_card({.first = "Ann", .last = "Lee", .company = "Acme", .street = "1 Main St",
+                           .city = "Austin", .state = "TX", .zip = "78701", .comments = "Met at the fair"});
+    ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {card, card}, true)) << c.file;
+    const std::string out = b.printed();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * c.lines_per_card) << c.file;
+    const std::string margin(static_cast<std::size_t>(c.margin), ' ');
+    EXPECT_TRUE(out.find(margin + "Lee, Ann") != std::string::npos ||
+                out.find(margin + "(000) 000-0000   Lee, Ann") != std::string::npos)
+        << c.file;
+    EXPECT_EQ(out.find('['), std::string::npos) << c.file;
+  }
+}
+
+TEST(PrinterParameterFile, DefaultsWhenMissingAndWrittenOnlyWhenChanged) {
+  DocBench b;
+  auto p = load_printer_parameters(b.slots);
+  EXPECT_EQ(p.bytes(), cardstore::PrinterParameters::defaults().bytes());
+
+  // An unchanged dialogue (ENTER on everything, ALL SELECTED already stored) writes nothing.
+  auto e = b.params.entry(1);
+  e.print_control = 1;
+  b.params.set_entry(1, e);
+  b.load_text("x");
+  ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{ENTER}", {make_card({})}));
+  EXPECT_FALSE(qs::test::file_exists(b.dir.file("PRNPARAM.CFS")));
+
+  // A changed margin is written, and read back.
+  ASSERT_TRUE(b.letters("7{ENTER}{ENTER}N{ENTER}", {make_card({})}));
+  ASSERT_TRUE(qs::test::file_exists(b.dir.file("PRNPARAM.CFS")));
+  p = load_printer_parameters(b.slots);
+  EXPECT_EQ(p.entry(1).left_margin, 7);
+  EXPECT_EQ(p.bytes(), b.params.bytes());
+}
+
+}  // namespace
+}  // namespace qs::listops

@@ -1,0 +1,57 @@
+#include "list_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace qs::listops::test {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+
+CardRecord make_card(const CardSpec& s) {
+  CardRecord c;
+  cardstore::CardText t;
+  t[CardField::Title] = s.title;
+  t[CardField::LastName] = s.last;
+  t[CardField::FirstName] = s.first;
+  t[CardField::Company] = s.company;
+  t[CardField::Street] = s.street;
+  t[CardField::City] = s.city;
+  t[CardField::State] = s.state;
+  t[CardField::Comments] = s.comments;
+  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+  EXPECT_TRUE(cardstore::text_to_zip(s.zip, c)) << s.zip;
+  EXPECT_TRUE(cardstore::text_to_phone(s.phone, c)) << s.phone;
+  c.set_ref_nr(s.ref);
+  c.set_date1(s.date1);
+  c.set_update_date(31685);
+  return c;
+}
+
+void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
+                     const cardstore::SortDescriptor& d, bool bad_header) {
+  std::vector<std::uint8_t> bytes;
+  cardstore::CardFileHeader h = cardstore::CardFileHeader::make(kind, d);
+  bytes.assign(h.bytes.begin(), h.bytes.end());
+  if (bad_header) bytes[0] = 'X', bytes[1] = 'Y', bytes[2] = 'Z';
+  for (std::size_t i = 0; i < cards.size(); i += 200) {
+    const std::size_t n = std::min<std::size_t>(200, cards.size() - i);
+    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
+  }
+  qs::test::write_file(path, bytes);
+}
+
+std::vector<CardRecord> numbered_cards(int first_zip, int n) {
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < n; ++i) {
+    char zip[16];
+    std::snprintf(zip, sizeof zip, "%05d-0000", first_zip + i);
+    cards.push_back(make_card({.zip = zip, .last = "Card" + std::to_string(i)}));
+  }
+  return cards;
+}
+
+}  // namespace qs::listops::test

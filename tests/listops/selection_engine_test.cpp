@@ -1,0 +1,161 @@
+#include "listops/selection_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "list_fixtures.h"
+#include "listops/card_counter.h"
+#include "listops/selection_run.h"
+
+namespace qs::listops {
+namespace {
+
+using cardstore::master_file_name;
+using test::numbered_cards;
+using test::write_card_file;
+
+struct Delivered {
+  int count;
+  long offset;
+  bool more;
+  std::string counter;
+  std::string first_zip;
+};
+
+struct EngineTest : ::testing::Test {
+  test::SelectionBench b;
+
+  void master(int digit, const std::vector<cardstore::CardRecord>& cards, bool bad_header = false) {
+    write_card_file(b.file(master_file_name(digit)), cards, cardstore::kKindMaster, cardstore::kStandardSortOrder,
+                    bad_header);
+  }
+  void zip_range(const char* low, const char* high) {
+    cardstore::CardRecord c;
+    ASSERT_TRUE(cardstore::text_to_zip(low, c));
+    std::copy(c.zip().begin(), c.zip().end(), b.criteria.low_zip.begin());
+    ASSERT_TRUE(cardstore::text_to_zip(high, c));
+    std::copy(c.zip().begin(), c.zip().end(), b.criteria.high_zip.begin());
+  }
+  // Runs the segment loop of a labels run on the MASTER FILES, the consumer showing the counter.
+  std::vector<Delivered> run(std::uint8_t kind = select_kind::kLabels) {
+    std::vector<Delivered> got;
+    SelectionSetup setup = b.setup();
+    select_segments(setup, kind, [&](const Segment& seg) {
+      show_card_counter(b.d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
+      std::string zip = seg.count > 0 ? cardstore::zip_to_text(seg.cards.card(0)) : "";
+      got.push_back({seg.count, seg.offset, seg.more, b.m.text_at(24, 12, 60), zip});
+      for (int i = 0; i < seg.count; ++i) EXPECT_EQ(seg.cards.card(i).state(), cardstore::CARD_STORED);
+    });
+    return got;
+  }
+  int reads(int digit) {
+    auto& r = b.m.disk().faults().reads;
+    auto it = r.find(master_file_name(digit));
+    return it == r.end() ? 0 : it->second;
+  }
+};
+
+TEST_F(EngineTest, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveTheHighCode) {
+  for (int d = 0; d <= 9; ++d) master(d, numbered_cards(d * 10000, 3));
+  // ZIP4040.CFD: two blocks, the card above the high code in the first.
+  master(4, numbered_cards(40000, 300));
+  zip_range("30001-0000", "40004-0000");
+  auto got = run();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].count, 2 + 5);  // 30001, 30002 and 40000 to 40004
+  EXPECT_EQ(got[0].first_zip, "30001-0000");
+  for (int d : {0, 1, 2, 5, 6, 7, 8, 9}) EXPECT_EQ(reads(d), 0) << d;
+  EXPECT_EQ(reads(3), 3);  // header, the block, the end
+  EXPECT_EQ(reads(4), 2);  // header and the first block only
+}
+
+TEST_F(EngineTest, SegmentsOf200WithTheCounter) {
+  master(1, numbered_cards(10000, 300));
+  master(2, numbered_cards(20000, 150));
+  auto got = run();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].count, 200);
+  EXPECT_EQ(got[1].count, 200);
+  EXPECT_EQ(got[2].count, 50);
+  EXPECT_EQ(got[0].offset, 0);
+  EXPECT_EQ(got[1].offset, 200);
+  EXPECT_EQ(got[2].offset, 400);
+  // The segments go on where the last one stopped, across the files.
+  EXPECT_EQ(got[1].first_zip, "10200-0000");
+  EXPECT_EQ(got[2].first_zip, "20100-0000");
+  EXPECT_EQ(got[0].counter.substr(0, 32), "Card 001 of more than 200 cards.");
+  EXPECT_EQ(got[0].counter.find("Segment"), std::string::npos);
+  EXPECT_EQ(got[1].counter.substr(0, 53), "Card 001 of more than 200 cards. Segment 00201..00400");
+  EXPECT_EQ(got[2].counter.substr(0, 43), "Card 001 of 050 cards. Segment 00401..00600");
+}
+
+TEST_F(EngineTest, SmallerSegmentsForTheReview) {
+  master(1, numbered_cards(10000, 250));
+  SelectionEngine e(b.slots, b.d.screen(), b.criteria, b.card_block, b.selection, false, 100);
+  std::vector<int> counts;
+  do {
+    e.select_next();
+    counts.push_back(b.selection.card_count());
+  } while (e.more());
+  e.close();
+  EXPECT_EQ(counts, (std::vector<int>{100, 100, 50}));
+}
+
+class DamagedMasterFile : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+// A MASTER FILE with a bad header, or with a block that claims more cards than it holds, ends the
+// selection: the cards gathered before it are handed over, no later file is read.
+TEST_P(DamagedMasterFile, EndsTheSelectionWithWhatWasGathered) {
+  const bool bad_header = GetParam();
+  master(1, numbered_cards(10000, 30));
+  master(2, numbered_cards(20000, 10), bad_header);
+  if (!bad_header) {
+    auto bytes = qs::test::read_file(b.file(master_file_name(2)));
+    bytes[32] = 0xE7, bytes[33] = 0x03;  // 999 cards
+    qs::test::write_file(b.file(master_file_name(2)), bytes);
+  }
+  master(3, numbered_cards(30000, 5));
+  b.m.type("{ENTER}");  // the key that ends the message's wait
+  std::string message;
+  SelectionSetup setup = b.setup();
+  std::vector<int> counts;
+  select_segments(setup, select_kind::kLabels, [&](const Segment& seg) {
+    counts.push_back(seg.count);
+    message = b.m.text_at(1, 12, 37);
+    EXPECT_FALSE(seg.more);
+  });
+  EXPECT_EQ(counts, std::vector<int>{30});
+  EXPECT_EQ(message, "ERROR-Input file not a QUILLSET file.");
+  EXPECT_EQ(reads(3), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderOrBlock, DamagedMasterFile, ::testing::Bool());
+
+// Every card of every MASTER FILE, file by file, with the bounds at all zeros and all nines.
+TEST_F(EngineTest, AllEntriesTakesEveryCard) {
+  for (int d = 0; d <= 9; ++d) master(d, numbered_cards(d * 10000 + (d == 9 ? 9999 - 4 : 0), 5));
+  auto got = run();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].count, 50);
+  EXPECT_EQ(got[0].first_zip, "00000-0000");
+  EXPECT_EQ(cardstore::zip_to_text(b.selection.card(49)), "99999-0000");
+}
+
+// An other card file is not in ZIP order: a card above the high code is only skipped.
+TEST_F(EngineTest, OtherCardFileSkipsCardsAboveTheHighCode) {
+  auto cards = numbered_cards(50000, 3);
+  auto low = numbered_cards(10000, 2);
+  cards.insert(cards.end(), low.begin(), low.end());
+  write_card_file(b.file("LIST.CFD"), cards, cardstore::kKindOther);
+  zip_range("00000-0000", "20000-0000");
+  b.slots.set_name(cardstore::slot::kCardFile, "LIST.CFD");
+  ASSERT_TRUE(b.slots.open(cardstore::slot::kCardFile));
+  ASSERT_TRUE(b.slots.read_header(cardstore::slot::kCardFile));
+  auto got = run(select_kind::kExportOther);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].count, 2);
+  EXPECT_EQ(got[0].first_zip, "10000-0000");
+  EXPECT_EQ(b.slots.at(cardstore::slot::kCardFile).state, cardstore::SlotState::Closed);
+}
+
+}  // namespace
+}  // namespace qs::listops
