@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "card_image.h"
 #include "reference_run.h"
 #include "support/temp_dir.h"
@@ -176,6 +179,18 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     }
     f.files_checked += c.files.size();
     if (!matches) {
+      if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) {
+        for (const auto& name : c.files) {
+          auto n = [&](const std::optional<Bytes>& b) { return b ? std::to_string(b->size() / 160) : std::string("-"); };
+          std::fprintf(stderr, "%s: actual %s, expected %s or %s, old %s new %s\n", name.c_str(), n(after[name]).c_str(),
+                       n(r.after_next_start[cp][name]).c_str(),
+                       cp + 1 < r.after_next_start.size() ? n(r.after_next_start[cp + 1][name]).c_str() : "none",
+                       n(r.old_version[name]).c_str(), n(r.new_version[name]).c_str());
+        }
+        for (std::size_t i = 0; i < r.steps.size(); ++i)
+          std::fprintf(stderr, "  step %zu %s %s cp %d\n", i, op_name(r.steps[i].op).c_str(), r.steps[i].name.c_str(),
+                       r.steps[i].checkpoint_before);
+      }
       CardTally t = compare_cards(all_cards(r.after_next_start[cp], c.journal), all_cards(after, c.journal));
       f.cards_lost += t.lost;
       f.cards_doubled += t.doubled;

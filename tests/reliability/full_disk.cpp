@@ -1,5 +1,8 @@
 #include "full_disk.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "card_image.h"
 #include "platform/chain_exit.h"
 #include "reference_run.h"
@@ -64,6 +67,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
         ++f.messages_shown;
       } else {
         f.failures.push_back(where + ": no full-disk message was shown");
+        if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) std::fprintf(stderr, "%s\n", m.dump().c_str());
       }
     }
     Snapshot now = take_snapshot(dir.path(), c);

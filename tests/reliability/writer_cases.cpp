@@ -1,8 +1,16 @@
 // The catalogue of writers: each writer of the suite's files that is built, with the files it
 // starts from and the keys that drive it.
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
+#include "cardeditor/qsetcard.h"
+#include "cardstore/card_generator.h"
+#include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
+#include "listops/print_settings.h"
+#include "platform/chain_exit.h"
+#include "ui/screen_unit.h"
 #include "lfswitch/line_feed_switch.h"
 #include "support/temp_dir.h"
 #include "typewriter/qsettype.h"
@@ -12,6 +20,144 @@ namespace qs::reliability {
 namespace {
 
 const std::string kDiskFull = "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE";
+constexpr const char* kToday = "1988-01-05";
+const std::string kSaveIncomplete = "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD";
+
+std::vector<std::string> master_file_names() {
+  std::vector<std::string> names;
+  for (int d = 0; d < 10; ++d) names.push_back(cardstore::master_file_name(d));
+  return names;
+}
+
+// 2,400 generated cards as the ten MASTER FILES, about two blocks each; made once and copied.
+void lay_out_master_files(const std::string& dir) {
+  static test::TempDir template_dir;
+  static const std::string made = [] {
+    std::string error;
+    if (!cardstore::generate_master_files(template_dir.path(), 1988, 2400, error)) throw std::runtime_error(error);
+    return template_dir.path();
+  }();
+  for (const auto& n : master_file_names())
+    if (std::filesystem::exists(made + "/" + n)) std::filesystem::copy_file(made + "/" + n, dir + "/" + n);
+}
+
+// The keys of one new card on the form: a name, a street and a ZIP code; the rest as offered.
+std::string card_keys(int i, const std::string& zip) {
+  std::string k = std::to_string(1000 + i) + "{ENTER}";
+  k += "Newcomer" + std::to_string(i) + "{ENTER}Pat{ENTER}{ENTER}{ENTER}{ENTER}";
+  k += std::to_string(i) + " Elm St{ENTER}{ENTER}{ENTER}" + zip + "{ENTER}";
+  k += "{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 60}";
+  return k;
+}
+
+void run_card_editor(HeadlessMachine& m, std::uint8_t chain_code, const std::string& keys) {
+  m.set_setting("QUILLSET_TODAY", kToday);
+  m.type(keys);
+  cardeditor::run_qsetcard(m, chain_code);
+}
+
+// The next start of the card editor: the holding file replayed, then the panel left.
+void card_editor_next_start(const std::string& dir) {
+  HeadlessMachine m(dir);
+  m.set_idle_limit_seconds(60);
+  try {
+    run_card_editor(m, 0, "{ESC}Y");
+  } catch (const KeysExhausted&) {
+  }
+}
+
+// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after the 10th and
+// the 20th), END and YES, then the panel left.
+WriterCase add_new_data() {
+  WriterCase c;
+  c.name = "ADD NEW DATA";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    const char* zips[] = {"30301", "70112", "10001"};
+    std::string keys;
+    for (int i = 0; i < 25; ++i) keys += card_keys(i, zips[i % 3]);
+    run_card_editor(m, 1, keys + "{END}Y{ESC}Y");
+  };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written when the change
+// weight reaches twenty) and two deleted, END and YES.
+WriterCase review_change() {
+  WriterCase c;
+  c.name = "REVIEW/CHANGE FILES";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    std::string keys = "{ENTER}{ENTER}{ENTER}{END}";
+    for (int i = 0; i < 12; ++i) keys += "{F1}{ENTER}Changed" + std::to_string(i) + "{PGDN}Y";
+    keys += "{F9}Y{PGDN}{F9}Y{PGDN}";
+    run_card_editor(m, 6, keys + "{END}Y{ESC}Y");
+  };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// The replay at the start of the card editor, itself cut short: a holding file of 20 new cards
+// left by an ADD NEW DATA that never reached END.
+WriterCase replay_at_start() {
+  WriterCase c;
+  c.name = "holding-file replay at start";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = [](const std::string& dir) {
+    lay_out_master_files(dir);
+    HeadlessMachine m(dir);
+    m.set_idle_limit_seconds(60);
+    const char* zips[] = {"20001", "30301", "90210", "30302"};
+    std::string keys;
+    for (int i = 0; i < 22; ++i) keys += card_keys(i, zips[i % 4]);
+    try {
+      run_card_editor(m, 1, keys);
+    } catch (const KeysExhausted&) {
+    }
+  };
+  c.run = [](HeadlessMachine& m) { run_card_editor(m, 0, "{ESC}Y"); };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// The list operations keep the print settings of a run in PRNPARAM.CFS.
+WriterCase print_settings_saved() {
+  WriterCase c;
+  c.name = "PRINTING settings to PRNPARAM.CFS";
+  c.files = {"PRNPARAM.CFS"};
+  c.scratch = {"PRNPARAM.$$$"};
+  c.set_up = [](const std::string& dir) {
+    auto p = cardstore::PrinterParameters::defaults();
+    auto e = p.entry(1);
+    e.left_margin = 15;
+    e.option_commands = "ESCE";
+    p.set_entry(1, e);
+    test::write_file(dir + "/PRNPARAM.CFS", Bytes(p.bytes().begin(), p.bytes().end()));
+  };
+  c.run = [](HeadlessMachine& m) {
+    ui::ScreenUnit s(m);
+    cardstore::FileSlotTable slots(m, s);
+    auto p = listops::load_printer_parameters(slots);
+    auto e = p.entry(0);
+    e.labels_across = 3;
+    p.set_entry(0, e);
+    listops::save_printer_parameters(slots, p);
+  };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
 
 // SAVE in the typewriter over a document already on file.
 WriterCase typewriter_save() {
@@ -52,6 +198,9 @@ WriterCase line_feed_switch() {
 
 }  // namespace
 
-std::vector<WriterCase> writer_cases() { return {typewriter_save(), line_feed_switch()}; }
+std::vector<WriterCase> writer_cases() {
+  return {add_new_data(), review_change(), replay_at_start(), typewriter_save(), line_feed_switch(),
+          print_settings_saved()};
+}
 
 }  // namespace qs::reliability
