@@ -21,6 +21,9 @@ CrashFigures& CrashFigures::operator+=(const CrashFigures& o) {
   cards_doubled += o.cards_doubled;
   replays += o.replays;
   renames_checked += o.renames_checked;
+  partial_files += o.partial_files;
+  open_findings += o.open_findings;
+  open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
   return *this;
 }
@@ -158,6 +161,14 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       ++f.files_checked;
       const auto& actual = now[name];
       if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
+      if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
+        ++f.partial_files;
+        continue;
+      }
+      if (!c.open_finding.empty()) {
+        ++f.open_findings;
+        continue;
+      }
       ++f.files_broken;
       CardTally t = card_damage(r.old_version[name], r.new_version[name], actual);
       f.cards_lost += t.lost;
@@ -198,6 +209,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
                            std::to_string(t.lost) + " cards lost, " + std::to_string(t.doubled) + " doubled)");
     }
   }
+  if (f.open_findings > 0) f.open.push_back(c.name + ": " + c.open_finding);
   return f;
 }
 

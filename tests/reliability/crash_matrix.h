@@ -24,6 +24,9 @@ struct CrashFigures {
   std::uint64_t cards_doubled = 0;
   std::uint64_t replays = 0;
   std::uint64_t renames_checked = 0;
+  std::uint64_t partial_files = 0;  // well-formed partial files of files made from nothing
+  std::uint64_t open_findings = 0;  // broken files of writers with an open finding
+  std::vector<std::string> open;    // those writers and their findings
   std::vector<std::string> failures;  // what went wrong, for the test's message
 
   CrashFigures& operator+=(const CrashFigures& o);

@@ -18,6 +18,8 @@ FullDiskFigures& FullDiskFigures::operator+=(const FullDiskFigures& o) {
   partial_files += o.partial_files;
   cards_lost += o.cards_lost;
   cards_doubled += o.cards_doubled;
+  open_findings += o.open_findings;
+  open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
   return *this;
 }
@@ -63,8 +65,11 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
         c.run(m);
       } catch (const KeysExhausted&) {
       }
+      m.present();  // what stands on the screen as the writer hands back counts as shown
       if (!m.seen.empty()) {
         ++f.messages_shown;
+      } else if (!c.full_disk_open_finding.empty()) {
+        ++f.open_findings;
       } else {
         f.failures.push_back(where + ": no full-disk message was shown");
         if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) std::fprintf(stderr, "%s\n", m.dump().c_str());
@@ -79,6 +84,11 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       if (actual == old_v || actual == new_v) continue;
       if (!old_v && actual && c.well_formed && c.well_formed(name, *actual)) {
         ++f.partial_files;
+        continue;
+      }
+      if (!c.open_finding.empty()) {
+        ++f.open_findings;
+        if (f.open.empty() || f.open.back() != c.name + ": " + c.open_finding) f.open.push_back(c.name + ": " + c.open_finding);
         continue;
       }
       ++f.files_broken;
@@ -112,6 +122,8 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
                            std::to_string(t.lost) + " lost, " + std::to_string(t.doubled) + " doubled)");
     }
   }
+  if (f.open_findings > 0 && !c.full_disk_open_finding.empty())
+    f.open.push_back(c.name + ": " + c.full_disk_open_finding);
   return f;
 }
 

@@ -22,6 +22,8 @@ struct FullDiskFigures {
   std::uint64_t partial_files = 0;    // well-formed partial files of files made from nothing
   std::uint64_t cards_lost = 0;
   std::uint64_t cards_doubled = 0;
+  std::uint64_t open_findings = 0;  // points without the message in writers with an open finding
+  std::vector<std::string> open;
   std::vector<std::string> failures;
 
   FullDiskFigures& operator+=(const FullDiskFigures& o);

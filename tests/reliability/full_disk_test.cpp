@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "figures.h"
 
 namespace qs::reliability {
@@ -23,7 +25,10 @@ TEST(FullDisk, EveryWriterAtEveryBlockBoundaryShowsTheMessageAndLosesNothing) {
                    std::to_string(total.messages_shown) + " with the message, " +
                    std::to_string(total.files_checked) + " files checked, " + std::to_string(total.files_broken) +
                    " files broken, " + std::to_string(total.partial_files) + " well-formed partial files, " +
-                   std::to_string(total.cards_lost + total.cards_doubled) + " cards lost or doubled");
+                   std::to_string(total.cards_lost + total.cards_doubled) + " cards lost or doubled; " +
+                   std::to_string(total.open_findings) + " points in writers with an open finding" +
+                   (total.open.empty() ? std::string() : " (open findings: " + std::to_string(total.open.size()) + ")"));
+  for (const auto& o : total.open) std::printf("open finding: %s\n", o.c_str());
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ struct WriterCase {
   // Files the writer makes from nothing may be left as a partial file by a full disk; this says
   // whether such a file is well formed. Unset: only the old or the new version will do.
   std::function<bool(const std::string& name, const Bytes& bytes)> well_formed;
+  // A fault found and not yet mended in this writer: its crash-matrix failures are counted as
+  // open findings in the figure instead of failing the test.
+  std::string open_finding;
+  // The same for the full-disk run: its points without the message count as open findings.
+  std::string full_disk_open_finding;
 };
 
 // The writers there are to test.

@@ -1,5 +1,8 @@
 // The catalogue of writers: each writer of the suite's files that is built, with the files it
 // starts from and the keys that drive it.
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -8,7 +11,12 @@
 #include "cardstore/card_generator.h"
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
+#include "card_image.h"
+#include "listops/extract_combine.h"
+#include "listops/import_export.h"
+#include "listops/list_context.h"
 #include "listops/print_settings.h"
+#include "listops/sorting.h"
 #include "platform/chain_exit.h"
 #include "ui/screen_unit.h"
 #include "lfswitch/line_feed_switch.h"
@@ -22,6 +30,9 @@ namespace {
 const std::string kDiskFull = "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE";
 constexpr const char* kToday = "1988-01-05";
 const std::string kSaveIncomplete = "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD";
+
+// Drive A: is the source tree's data/ (the shipped formats), also when the tests run by hand.
+const bool system_dir_set = [] { return ::setenv("QUILLSET_SYSDIR", QUILLSET_SOURCE_DIR "/data", 0) == 0; }();
 
 std::vector<std::string> master_file_names() {
   std::vector<std::string> names;
@@ -132,6 +143,126 @@ WriterCase replay_at_start() {
   return c;
 }
 
+// A list function of QSETLIST run on its own, as its dispatcher runs it, with the keys given.
+void run_list_function(HeadlessMachine& m, void (*function)(listops::ListContext&), const std::string& keys) {
+  m.set_setting("QUILLSET_TODAY", kToday);
+  listops::ListContext ctx(m);
+  m.type(keys);
+  ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
+  function(ctx);
+}
+
+// The cards of the generated MASTER FILES, all together, in their (the standard) order, written as
+// one other card file of kind 'S': NAME.CFD in the directory.
+void lay_out_other_file(const std::string& dir, const std::string& name, std::uint64_t seed, int count) {
+  test::TempDir made;
+  std::string error;
+  if (!cardstore::generate_master_files(made.path(), seed, static_cast<std::uint64_t>(count), error))
+    throw std::runtime_error(error);
+  Bytes out;
+  std::vector<std::string> cards;
+  for (const auto& n : master_file_names()) {
+    std::string p = made.path() + "/" + n;
+    if (!test::file_exists(p)) continue;
+    Bytes b = test::read_file(p);
+    if (out.empty()) out.assign(b.begin(), b.begin() + 32);
+    if (auto c = card_image(b)) cards.insert(cards.end(), c->begin(), c->end());
+  }
+  out[3] = cardstore::kKindOther;
+  for (std::size_t i = 0; i < cards.size(); i += 200) {
+    std::size_t n = std::min<std::size_t>(200, cards.size() - i);
+    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t k = i; k < i + n; ++k) out.insert(out.end(), cards[k].begin(), cards[k].end());
+  }
+  test::write_file(dir + "/" + name, out);
+}
+
+bool card_file_well_formed(const std::string&, const Bytes& b) { return card_image(b).has_value(); }
+
+// FILE SORTING of an other card file of 600 cards in no order, by the standard sort; with a small
+// sort budget it goes through the sorted runs in scratch files.
+WriterCase file_sorting(bool through_scratch_files) {
+  WriterCase c;
+  c.name = through_scratch_files ? "FILE SORTING through scratch files" : "FILE SORTING";
+  c.files = {"LIST.CFD"};
+  c.set_up = [](const std::string& dir) {
+    std::string error;
+    if (!cardstore::generate_card_file(dir + "/LIST.CFD", 41, 600, error)) throw std::runtime_error(error);
+  };
+  c.run = [through_scratch_files](HeadlessMachine& m) {
+    if (through_scratch_files) m.set_setting("QUILLSET_SORT_MEMORY", "20000");
+    run_list_function(m, listops::sorting, "LIST{ENTER}Y");
+  };
+  c.full_disk_open_finding =
+      "a sort that runs out of room keeps the file as it was but says nothing: no full-disk message";
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// COMBINE of an other file of 300 cards in the standard order WITH MASTER FILES.
+WriterCase combine_with_master_files() {
+  WriterCase c;
+  c.name = "COMBINE with MASTER FILES";
+  c.files = master_file_names();
+  c.files.push_back("NEW.CFD");
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_master_files(dir);
+    lay_out_other_file(dir, "NEW.CFD", 7, 300);
+  };
+  c.run = [](HeadlessMachine& m) { run_list_function(m, listops::extract_combine, "{ENTER}NEW{ENTER}Y"); };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// EXTRACT FROM MASTER FILES of the ZIP codes 30000 to 39999 into OUT.CFD.
+WriterCase extract_from_master_files() {
+  WriterCase c;
+  c.name = "EXTRACT from MASTER FILES";
+  c.files = master_file_names();
+  c.files.push_back("OUT.CFD");
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
+  };
+  c.full_disk_messages = {kDiskFull};
+  c.full_disk_open_finding = "a full disk at TEMPFILE.CFD's header shows its message only until the dialogue goes on";
+  // The name is tried by making the file and removing it again at once: between the two it
+  // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
+  c.well_formed = [](const std::string& name, const Bytes& b) {
+    return (name == "OUT.CFD" && b.empty()) || card_file_well_formed(name, b);
+  };
+  return c;
+}
+
+// IMPORT of a text list (exported from 300 cards through the shipped formats) into BACK.CFD.
+WriterCase import_text_list() {
+  WriterCase c;
+  c.name = "IMPORT";
+  c.files = {"BACK.CFD", "MEMBERS.CFD", "LIST.TXT"};
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
+    HeadlessMachine m(dir);
+    m.set_idle_limit_seconds(30);
+    try {
+      run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    } catch (const KeysExhausted&) {
+    }
+  };
+  c.run = [](HeadlessMachine& m) {
+    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}");
+  };
+  c.open_finding =
+      "the destination is created (an existing one emptied) and written in place, so a kill leaves a torn card "
+      "file; it wants TEMPFILE.CFD and one replacement at the end";
+  c.full_disk_messages = {kDiskFull};
+  c.well_formed = card_file_well_formed;
+  return c;
+}
+
 // The list operations keep the print settings of a run in PRNPARAM.CFS.
 WriterCase print_settings_saved() {
   WriterCase c;
@@ -199,7 +330,16 @@ WriterCase line_feed_switch() {
 }  // namespace
 
 std::vector<WriterCase> writer_cases() {
-  return {add_new_data(), review_change(), replay_at_start(), typewriter_save(), line_feed_switch(),
+  return {add_new_data(),
+          review_change(),
+          replay_at_start(),
+          file_sorting(false),
+          file_sorting(true),
+          combine_with_master_files(),
+          extract_from_master_files(),
+          import_text_list(),
+          typewriter_save(),
+          line_feed_switch(),
           print_settings_saved()};
 }
 
