@@ -8,6 +8,7 @@
 // (peak_MB): the card sort's own resident peak during the sort, GNU sort's as a child process.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -83,8 +84,12 @@ const fs::path& sort_dir() {
   return dir;
 }
 
-// The peak resident memory of this process since the last reset, in bytes.
-void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The peak resident memory of this process since the last reset, in MB. The reset first hands
+// memory freed by earlier benchmarks back to the system, so that the peak is the sort's own.
+void reset_peak_memory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 double peak_memory_mb() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -99,8 +104,12 @@ double peak_memory_mb() {
   return 0;
 }
 
+// state.range(0): the sort's memory budget in MB, 0 for the machine's default (the whole file in
+// memory); a budget below the file's size sorts through scratch files.
 void BM_SortCardFileStandardOrder(benchmark::State& state) {
   const fs::path& dir = sort_dir();
+  CardSortOptions options;
+  options.memory_budget = static_cast<std::uint64_t>(state.range(0)) << 20;
   double peak = 0;
   bool external = false;
   for (auto _ : state) {
@@ -116,7 +125,7 @@ void BM_SortCardFileStandardOrder(benchmark::State& state) {
     }
     reset_peak_memory();
     state.ResumeTiming();
-    CardSortResult r = sort_card_file(slots, slot::kTextFile, kStandardSortOrder);
+    CardSortResult r = sort_card_file(slots, slot::kTextFile, kStandardSortOrder, options);
     state.PauseTiming();
     peak = std::max(peak, peak_memory_mb());
     external = r.external;
@@ -148,7 +157,8 @@ void BM_GnuSortTextLines(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(sort_cards());
 }
 
-BENCHMARK(BM_SortCardFileStandardOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GnuSortTextLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -105,14 +105,22 @@ std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> c
                                             int threads) {
   const std::size_t n = cards.size();
   const int t = threads > 0 ? threads : sort_threads_for(n);
-  std::vector<std::uint8_t> dropped = find_earlier_copies(cards, t);
-
   const CardOrder ord(order);
   const SortPrefixBuilder prefixes(ord);
+  // Copies of one card agree in every key but the date of last update. Unless the order uses that
+  // date, they end up side by side among the cards the keys do not tell apart, in file order, and
+  // are found there after the sort; otherwise they are found first, over the whole file.
+  const bool by_update = order[SortKey::Update] != 0;
+
   std::vector<std::uint32_t> keep;
   keep.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!dropped[i]) keep.push_back(static_cast<std::uint32_t>(i));
+  if (by_update) {
+    std::vector<std::uint8_t> dropped = find_earlier_copies(cards, t);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!dropped[i]) keep.push_back(static_cast<std::uint32_t>(i));
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) keep.push_back(static_cast<std::uint32_t>(i));
   }
   std::vector<IndexEntry> index(keep.size());
   for_pieces(keep.size(), t, [&](std::size_t b, std::size_t e) {
@@ -123,7 +131,38 @@ std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> c
     CompareResult r = compare_keys(*cards[a.place], *cards[b.place], ord);
     return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
   }, t);
-  for (std::size_t i = 0; i < index.size(); ++i) keep[i] = index[i].place;
+  keep.clear();
+  if (by_update) {
+    for (const IndexEntry& e : index) keep.push_back(e.place);
+    return keep;
+  }
+
+  // Runs of cards equal under the keys; within a run, a card with a same card after it goes.
+  std::vector<const CardRecord*> run;
+  for (std::size_t i = 0; i < index.size();) {
+    std::size_t j = i + 1;
+    while (j < index.size() && index[j].prefix == index[i].prefix &&
+           compare_keys(*cards[index[i].place], *cards[index[j].place], ord) == CompareResult::Equal) {
+      ++j;
+    }
+    if (j - i == 1) {
+      keep.push_back(index[i].place);
+    } else if (j - i <= 16) {
+      for (std::size_t a = i; a < j; ++a) {
+        bool later = false;
+        for (std::size_t b = a + 1; b < j && !later; ++b) later = same_card(*cards[index[a].place], *cards[index[b].place]);
+        if (!later) keep.push_back(index[a].place);
+      }
+    } else {
+      run.clear();
+      for (std::size_t a = i; a < j; ++a) run.push_back(cards[index[a].place]);
+      std::vector<std::uint8_t> dropped = find_earlier_copies(run, j - i > 50000 ? t : 1);
+      for (std::size_t a = i; a < j; ++a) {
+        if (!dropped[a - i]) keep.push_back(index[a].place);
+      }
+    }
+    i = j;
+  }
   return keep;
 }
 
@@ -150,7 +189,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
 
   if (data > budget) {
     result.external = true;
-    if (!out.open(header)) {
+    if (!out.open(header, data / kCardSize)) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
@@ -195,17 +234,15 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
     result.cards_read = cards.size();
 
     std::vector<std::uint32_t> sorted = sorted_survivors(cards, order, options.threads);
-    if (!out.open(header)) {
+    if (!out.open(header, sorted.size())) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      // The cards are gathered from all over the file: fetch a few ahead.
-      if (i + 8 < sorted.size()) __builtin_prefetch(cards[sorted[i + 8]]);
-      if (!out.put(*cards[sorted[i]])) {
-        slots.close(slot);
-        return stopped(result, out.stop(), out.dos_code());
-      }
+    std::vector<const CardRecord*> in_order(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) in_order[i] = cards[sorted[i]];
+    if (!out.put_all(in_order, options.threads > 0 ? options.threads : sort_threads_for(in_order.size()))) {
+      slots.close(slot);
+      return stopped(result, out.stop(), out.dos_code());
     }
   }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "cardstore/card_file.h"
@@ -21,10 +22,14 @@ class SortedFileWriter {
   SortedFileWriter(const SortedFileWriter&) = delete;
   SortedFileWriter& operator=(const SortedFileWriter&) = delete;
 
-  // Creates TEMPFILE.CFD and writes the 32 header bytes as given.
-  bool open(const CardFileHeader& header);
+  // Creates TEMPFILE.CFD and writes the 32 header bytes as given; `expected_cards` (0 when not
+  // known) keeps the write buffer small for a small file.
+  bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
   // Adds a card with state byte 0.
   bool put(const CardRecord& card);
+  // Adds the cards in the given order, gathering each large write on `threads` threads. Only
+  // put() calls may come before; finish_and_replace() must follow.
+  bool put_all(std::span<const CardRecord* const> cards, int threads);
   // The last block, flush, and the new version in place of `slot`'s file (closed first).
   bool finish_and_replace(int slot);
 

@@ -133,6 +133,30 @@ TEST(CardSort, EqualsThePlainStableSortWithTheDuplicateRule) {
   }
 }
 
+// Past the size where the sort uses its threads and writes in several large pieces, the two
+// paths (each checked against the reference above on smaller files) still agree card for card.
+TEST(CardSort, ALargeFileSortsAlikeInMemoryAndThroughScratchFiles) {
+  std::mt19937 rng(42);
+  std::vector<CardRecord> cards = random_cards(rng, 120000);
+  for (std::size_t i = 0; i < cards.size(); ++i) cards[i].set_date2(static_cast<std::uint16_t>(i % 9000));
+  for (std::size_t i = 0; i < 3000; ++i) {
+    CardRecord copy = cards[i * 31];
+    copy.set_update_date(static_cast<std::uint16_t>(40000 + i));
+    cards.push_back(copy);
+  }
+  for (const auto& d : {kStandardSortOrder, by({SortKey::Update, SortKey::LastName}), SortDescriptor{}}) {
+    SortBench in_memory, external;
+    CardSortResult a = in_memory.sort(cards, d);
+    CardSortResult b = external.sort(cards, d, {4u << 20, 0});
+    ASSERT_TRUE(a.complete() && b.complete());
+    EXPECT_FALSE(a.external);
+    EXPECT_TRUE(b.external);
+    EXPECT_GT(a.cards_written, 110000u);
+    EXPECT_LT(a.cards_written, cards.size());
+    EXPECT_EQ(qs::test::read_file(in_memory.file("LIST.CFD")), qs::test::read_file(external.file("LIST.CFD")));
+  }
+}
+
 TEST(CardSort, TwoCardsDifferingOnlyInTheUpdateDateLeaveTheLaterInTheFile) {
   CardRecord first = make_card({.last = "Baker", .update = 31000});
   CardRecord later = make_card({.last = "Baker", .comments = "new", .update = 30000});
