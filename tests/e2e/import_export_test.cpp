@@ -44,11 +44,6 @@ std::string trimmed(std::string s) {
 }
 std::string up_to(const std::string& s, const std::string& ends) { return trimmed(trimmed(s).substr(0, trimmed(s).find_first_of(ends))); }
 std::string first_word(const std::string& s) { return up_to(s, " ,."); }
-std::uint16_t twentieth_century(std::uint16_t n) {
-  Ymd d = calendar(n);
-  d.year = 1900 + d.year % 100;  // a year read from its last two digits
-  return day_number(d);
-}
 
 Card imported(const Card& c) {
   Card r = c;
@@ -60,9 +55,6 @@ Card imported(const Card& c) {
   r.street = trimmed(c.street);
   r.city = up_to(c.city, ",.");
   r.state = first_word(c.state);
-  r.date1 = twentieth_century(c.date1);
-  r.date2 = twentieth_century(c.date2);
-  r.update = twentieth_century(c.update);
   // Only the comments' first line of 38 is on the record's first line, and they get the room
   // the other texts leave of 116.
   const std::size_t others = r.title.size() + r.last.size() + r.first.size() + r.middle.size() + r.company.size() +
@@ -149,7 +141,11 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   EXPECT_EQ(back.kind, cardstore::kKindOther);
   EXPECT_TRUE(back.descriptor.unsorted());
   ASSERT_EQ(back.cards.size(), cards.size());
-  for (std::size_t i = 0; i < cards.size(); ++i) expect_same(card_fields(back.cards[i]), imported(cards[i]), i);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    expect_same(card_fields(back.cards[i]), imported(cards[i]), i);
+    // The demo list is made to fit the import's rules: it comes back card for card.
+    expect_same(card_fields(back.cards[i]), cards[i], i);
+  }
 }
 
 }  // namespace
