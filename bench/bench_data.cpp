@@ -19,7 +19,7 @@ std::uint64_t bench_cards() {
 }
 
 fs::path data_dir() {
-  if (const char* s = std::getenv("QUILLSET_BENCH_DIR")) return s;
+  if (const char* s = std::getenv("QUILLSET_BENCH_DIR")) return fs::absolute(s);
   return fs::temp_directory_path() / "quillset-bench" / std::to_string(bench_cards());
 }
 
