@@ -8,6 +8,11 @@
 //   LINES.TXT    the same cards as text, one card a line (for grep and tre-agrep)
 //   save/        hard links to master/, replaced by each save (the originals stay as they are)
 //   copies/      where the cp peer of saving copies the MASTER FILES
+//   sort/        SOURCE.CFD, an unsorted card file (seed 7), and source.txt, the same cards as
+//                tab-separated lines with the keys of the standard order first (for GNU sort)
+//   importexport/  MEMBERS.CFD (unsorted, seed 1), the shipped EXPTFORM.CFS and IMPTFORM.TXT,
+//                LIST.TXT (its EXPORT), cards.csv (the same records) and export.db (cards.csv in
+//                sqlite3, for its CSV output)
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,9 @@ bool prepare_data(const std::filesystem::path& dir, std::uint64_t cards, std::st
 
 // The prepared directory of this run; ends the process with a message when it cannot be made.
 const std::filesystem::path& prepared_dir();
+
+// Runs IMPORT/EXPORT of QSETLIST on a headless machine in `dir` with the keys typed.
+void run_import_export(const std::string& dir, const std::string& keys);
 
 // Makes save/ a set of hard links to master/ again (the state before any save).
 void relink_save_dir(const std::filesystem::path& dir);

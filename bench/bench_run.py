@@ -63,7 +63,7 @@ class Runner:
     # --- our side: one qs_bench process per benchmark -----------------------------------------
     def ours(self, name, env=None, min_time=None, reps=None):
         out = os.path.join(self.data_root, f"{name}.json")
-        args = [self.peak, self.figures, os.path.join(self.bin, "qs_bench"), f"--benchmark_filter=^{name}(/real_time)?$",
+        args = [self.peak, self.figures, os.path.join(self.bin, "qs_bench"), f"--benchmark_filter=^{name}(/.*)?$",
                 f"--benchmark_repetitions={reps or self.reps}", "--benchmark_report_aggregates_only=true",
                 f"--benchmark_out={out}", "--benchmark_out_format=json"]
         if min_time is not None:
@@ -233,6 +233,20 @@ def main():
         run.add("save", "save 200 changes", n, run.ours("BM_Save200Changes", env),
                 "cp + sync", run.peer("cp master/ZIP*.CFD copies/ && sync copies/ZIP*.CFD", d),
                 "<= 1.5x cp + sync", 1.5)
+        gnu_sort = ("LC_ALL=C sort -s -t \"$(printf '\\t')\" -k1,1 -k2,2f -k3,3f -k4,4f -k5,5f -k6,6f -k7,7f -k8,8 "
+                    "-o sorted.txt source.txt")
+        sort_peer = run.peer(gnu_sort, os.path.join(d, "sort"))
+        run.add("sort", "sort, standard order", n, run.ours("BM_SortCardFileStandardOrder", env),
+                "GNU sort (LC_ALL=C)", sort_peer, "<= GNU sort", 1.0)
+        run.add("sort", "sort through scratch files (40 MB)", n, run.ours("BM_SortCardFileThroughScratchFiles", env),
+                "GNU sort (LC_ALL=C)", sort_peer, "<= GNU sort", 1.0)
+        ie = os.path.join(d, "importexport")
+        run.add("export", "EXPORT through EXPTFORM.CFS", n, run.ours("BM_ExportCards", env),
+                "sqlite3 CSV output", run.peer("sqlite3 -csv export.db 'select * from cards' >out.csv", ie),
+                "<= sqlite3", 1.0)
+        run.add("import", "IMPORT through IMPTFORM.TXT", n, run.ours("BM_ImportRecords", env),
+                "sqlite3 .import", run.peer("rm -f import.db && sqlite3 import.db '.mode csv' '.import cards.csv cards'", ie),
+                "<= sqlite3", 1.0)
         run.add("select", "select EXACT MATCH", n, run.ours("BM_SelectExactLastName", env),
                 "grep -c -F", run.peer("grep -c -F Smith LINES.TXT >COUNT.OUT", d), "<= 2x grep", 2.0)
         run.add("select", "select APPROXIMATE MATCH", n, run.ours("BM_SelectApproximateLastName", env),

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts QUILLSET in the demo data directory demo/ (its
-# mailing list copied there from data/demo/ the first time, when the suite ships one).
+# Installs what is missing, builds, and starts QUILLSET in the demo data directory demo/, made on
+# first use from the shipped demo list (ten MASTER FILES of fictional cards and a form letter).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
 bin="$PWD/${BUILD_DIR:-build}/bin"
-mkdir -p demo
-if [ -d data/demo ] && [ -z "$(ls -A demo)" ]; then
-  cp -R data/demo/. demo/
+if [ ! -d demo ] || [ -z "$(ls -A demo)" ]; then
+  bash tools/make-demo-dir.sh demo data/demo
 fi
 cd demo
 exec "$bin/quillset"

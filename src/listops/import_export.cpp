@@ -1,9 +1,245 @@
 #include "listops/import_export.h"
 
+#include <memory>
+
+#include "cardstore/store_messages.h"
+#include "listops/choice_menu.h"
+#include "listops/document.h"
+#include "listops/export_run.h"
+#include "listops/file_name_prompt.h"
+#include "listops/import_format.h"
+#include "listops/import_run.h"
+#include "listops/merge_codes.h"
+#include "ui/file_messages.h"
+
 namespace qs::listops {
 
-// The import and export screens come with that function; until then the entry returns to the
-// panel.
-void import_export(ListContext& /*ctx*/) {}
+namespace slot = cardstore::slot;
+
+namespace {
+
+constexpr std::uint8_t kNormal = ui::attr::kNormal;
+constexpr int kHelpImport = 0x8E;
+
+constexpr ChoiceItem kFunctionItems[] = {{"IMPORT", 0}, {"EXPORT", 0}};
+
+enum class Step { Function, FormatName, ReadFormat, TextName, OpenText, Destination, Done };
+
+void clear_from(ui::ScreenUnit& s, int row) { s.clear_window(row, 12, 22, 74); }
+
+// The label, then the prompt right after it.
+void label(ui::ScreenUnit& s, int row, int col, std::string_view text) {
+  s.write_at(row, col, text, kNormal);
+  s.set_cursor(row, col + static_cast<int>(text.size()));
+}
+
+bool is_missing(const DosStatus& st) {
+  return st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound;
+}
+
+// The message for a file that could not be opened or created; afterwards the escape flag says
+// whether the user gave up.
+void open_failed(ui::Dialogue& d, const DosStatus& st) {
+  if (is_missing(st)) {
+    ui::file_not_found(d);
+  } else {
+    ui::file_name_invalid(d);
+  }
+}
+
+void format_error(ui::Dialogue& d) {
+  d.clear_help_lines();
+  d.screen().write_at(1, 12, "FORMAT CONTROL FILE ERROR", ui::attr::kBlinking);
+  d.screen().timed_key_wait(8);
+  d.screen().escape_flag = 0;
+}
+
+bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
+  MergeTable table;
+  scan_document(doc.text(), table);
+  std::array<std::uint8_t, kMergeCodesMax> codes{};
+  for (int i = 0; i < table.count; ++i) codes[static_cast<std::size_t>(i)] = table.codes[static_cast<std::size_t>(i)].code;
+  return parse_import_format(doc.text(), std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(table.count)),
+                             layout);
+}
+
+class ImportExportDialogue {
+ public:
+  explicit ImportExportDialogue(ListContext& ctx)
+      : ctx_(ctx), d_(ctx.d), s_(ctx.d.screen()), slots_(ctx.slots), doc_(std::make_unique<DocumentBuffer>()),
+        table_(std::make_unique<MergeTable>()), layout_(std::make_unique<ImportLayout>()) {}
+
+  void run() {
+    Step step = Step::Function;
+    while (step != Step::Done) {
+      switch (step) {
+        case Step::Function: step = function(); break;
+        case Step::FormatName: step = format_name(); break;
+        case Step::ReadFormat: step = read_format(); break;
+        case Step::TextName: step = text_name(); break;
+        case Step::OpenText: step = open_text(); break;
+        case Step::Destination: step = importing_ ? import_destination() : export_source(); break;
+        case Step::Done: break;
+      }
+    }
+    slots_.close(slot::kTextFile);
+    slots_.close(slot::kCardFile);
+    ctx_.panel_slots();
+    s_.escape_flag = 0;
+  }
+
+ private:
+  Step function() {
+    clear_from(s_, 4);
+    s_.write_at(4, 12, "FUNCTION ", kNormal);
+    const ChoiceMenu menu{4, 21, kFunctionItems, kHelpImport, false, false};
+    const int choice = single_choice(d_, menu, importing_ ? 0 : 1);
+    if (choice < 0) return Step::Done;
+    importing_ = choice == 0;
+    return Step::FormatName;
+  }
+
+  Step format_name() {
+    clear_from(s_, 6);
+    if (!importing_) {
+      slots_.set_name(slot::kTextFile, kExportFormatName);
+      return Step::ReadFormat;
+    }
+    s_.clear_window(4, 33, 4, 74);
+    label(s_, 4, 33, "FORMAT CONTROL FILE: ");
+    if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot)) return Step::Function;
+    return Step::ReadFormat;
+  }
+
+  Step read_format() {
+    const OpenResult r =
+        open_document(d_, slots_, importing_ ? DocumentSource::FormLetter : DocumentSource::ListFormat, *doc_);
+    s_.escape_flag = 0;
+    if (r == OpenResult::Abort) return Step::Function;
+    if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
+    if (importing_) {
+      if (!parse_format(*doc_, *layout_)) {
+        format_error(d_);
+        return Step::Done;
+      }
+    } else {
+      prepare_document(*doc_, ctx_.printer_parameters, *table_);
+    }
+    return Step::TextName;
+  }
+
+  Step text_name() {
+    clear_from(s_, 6);
+    slots_.set_name(slot::kTextFile, "TEXTFILE");
+    slots_.set_buffer(slot::kTextFile, ctx_.areas->text, cardstore::kTextCapacity);
+    label(s_, 6, 12, importing_ ? "SOURCE FILE: " : "DESTINATION FILE: ");
+    if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot)) {
+      return importing_ ? Step::FormatName : Step::Function;
+    }
+    return Step::OpenText;
+  }
+
+  Step open_text() {
+    const DosStatus st = importing_ ? slots_.open(slot::kTextFile) : slots_.create(slot::kTextFile);
+    if (st) return Step::Destination;
+    open_failed(d_, st);
+    const bool back = d_.escaped();
+    s_.escape_flag = 0;
+    return back ? Step::FormatName : Step::TextName;
+  }
+
+  // The card file the import writes: a new file, or an existing one emptied.
+  Step import_destination() {
+    for (;;) {
+      clear_from(s_, 8);
+      label(s_, 8, 12, "DESTINATION FILE: ");
+      if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kCardFileSlot | prompt_mode::kCardFileName)) {
+        slots_.close(slot::kTextFile);
+        return Step::TextName;
+      }
+      const DosStatus st = slots_.create(slot::kCardFile);
+      if (st) break;
+      open_failed(d_, st);
+      s_.escape_flag = 0;
+    }
+    import_run(ctx_, *layout_);
+    return Step::Done;
+  }
+
+  // Where the export's cards come from, then the export itself.
+  Step export_source() {
+    for (;;) {
+      clear_from(s_, 8);
+      label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
+      bool master_files = false;
+      d_.answer(true, master_files);
+      if (d_.escaped()) {
+        s_.escape_flag = 0;
+        slots_.close(slot::kTextFile);
+        return Step::TextName;
+      }
+      d_.answer(false, master_files);
+      if (!master_files && !open_source_card_file()) continue;
+      const std::string text_file = slots_.at(slot::kTextFile).name;
+      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files);
+      s_.escape_flag = 0;
+      if (r == ExportResult::Done) return Step::Done;
+      // After a failed write the text file is closed: the user names another.
+      redraw_after_selection();
+      if (r == ExportResult::WriteFailed) return Step::TextName;
+      slots_.set_name(slot::kTextFile, text_file);
+      s_.write_at(6, 12, "DESTINATION FILE: " + text_file, kNormal);
+    }
+  }
+
+  // The card file an export reads instead of the MASTER FILES; false after ESC.
+  bool open_source_card_file() {
+    for (;;) {
+      clear_from(s_, 10);
+      label(s_, 10, 12, "SOURCE FILE: ");
+      if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kCardFileSlot | prompt_mode::kCardFileName)) {
+        s_.escape_flag = 0;
+        return false;
+      }
+      DosStatus st = slots_.open(slot::kCardFile);
+      if (st) st = slots_.read_header(slot::kCardFile);
+      if (st) return true;
+      if (st.code == cardstore::kNotCardFile) {
+        cardstore::show_not_card_file(s_);
+        d_.clear_help_lines();
+      } else {
+        open_failed(d_, st);
+      }
+      const bool back = d_.escaped();
+      s_.escape_flag = 0;
+      if (back) return false;
+    }
+  }
+
+  // The selection dialogue used the work area: the dialogue's lines come back before the
+  // question is asked again.
+  void redraw_after_selection() {
+    s_.clear_window(0, 12, 2, 74);
+    d_.clear_bottom_line();
+    d_.box(3, 11, 23, 75, kNormal);
+    s_.write_at(3, 33, "FILE IMPORT/EXPORT", kNormal);
+    clear_from(s_, 4);
+    s_.write_at(4, 12, "FUNCTION ", kNormal);
+    draw_choice_menu(d_, ChoiceMenu{4, 21, kFunctionItems, kHelpImport, false, false}, 0);
+  }
+
+  ListContext& ctx_;
+  ui::Dialogue& d_;
+  ui::ScreenUnit& s_;
+  cardstore::FileSlotTable& slots_;
+  std::unique_ptr<DocumentBuffer> doc_;
+  std::unique_ptr<MergeTable> table_;
+  std::unique_ptr<ImportLayout> layout_;
+  bool importing_ = true;
+};
+
+}  // namespace
+
+void import_export(ListContext& ctx) { ImportExportDialogue(ctx).run(); }
 
 }  // namespace qs::listops

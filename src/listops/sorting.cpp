@@ -1,8 +1,112 @@
 #include "listops/sorting.h"
 
-namespace qs::listops {
+#include "cardstore/card_sort.h"
+#include "cardstore/disk_space.h"
+#include "cardstore/store_messages.h"
+#include "listops/card_file_open.h"
+#include "listops/file_name_prompt.h"
+#include "listops/list_help.h"
+#include "listops/sort_key_menu.h"
 
-// The sort screens come with the sorting function; until then the entry returns to the panel.
-void sorting(ListContext& /*ctx*/) {}
+namespace qs::listops {
+namespace {
+
+using cardstore::slot::kTextFile;
+
+constexpr int kAreaTop = 4, kAreaLeft = 12, kAreaBottom = 22, kAreaRight = 74;
+constexpr int kQuestionRow = 6;
+constexpr int kAnswerCol = 48;  // after "SELECT SORT KEYS USE STANDARD SORT? "
+constexpr int kStandardSortHelp = 0xEC;
+
+void show_sort_malfunction(ui::Dialogue& d) {
+  ui::ScreenUnit& s = d.screen();
+  d.clear_help_lines();
+  s.two_tone_alert();
+  s.write_at(1, 12, "DISK MALFUNCTION DURING SORT-ABORT", ui::attr::kHighlight);
+  s.timed_key_wait(26);
+  d.clear_help_lines();
+}
+
+// Step 6: the sort of the open file by the current order, under BUSY. The file is replaced by
+// its sorted version in one step, or left as it was.
+void run_sort(ListContext& ctx) {
+  ui::Dialogue& d = ctx.d;
+  ui::ScreenUnit& s = d.screen();
+  d.busy_on();
+  std::uint32_t length = 0;
+  DosStatus st = ctx.slots.file_length(kTextFile, length);
+  if (!st) {
+    ctx.slots.close(kTextFile);
+    show_sort_malfunction(d);
+  } else if (!cardstore::disk_space_check(ctx.slots, length)) {
+    // A fixed disk too small, or the overflow diskette refused: nothing is changed.
+    ctx.slots.close(kTextFile);
+    d.clear_help_lines();
+    s.clear_window(0, 12, 0, 74);
+  } else {
+    ctx.slots.header.set_descriptor(ctx.current_sort);
+    cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort);
+    if (r.stop == cardstore::CardSortStop::NotCardFile) {
+      cardstore::show_not_card_file(s);
+      d.clear_help_lines();
+    } else if (!r.complete()) {
+      show_sort_malfunction(d);
+    }
+  }
+  ctx.slots.close(kTextFile);
+  d.busy_off();
+  s.escape_flag = 0;
+}
+
+// Steps 4 and 5: the order to sort by. False after ESC on the question.
+bool choose_order(ListContext& ctx) {
+  ui::Dialogue& d = ctx.d;
+  ui::ScreenUnit& s = d.screen();
+  for (;;) {
+    s.write_at(kQuestionRow, kAreaLeft, "SELECT SORT KEYS ", ui::attr::kNormal);
+    s.write_string("USE STANDARD SORT? ", ui::attr::kNormal);
+    d.show_help(kStandardSortHelp);
+    bool standard = true;
+    d.answer(true, standard);
+    d.clear_help_lines();
+    if (d.escaped()) {
+      s.clear_window(kQuestionRow, kAreaLeft, kQuestionRow, kAreaRight);
+      return false;
+    }
+    if (standard) {
+      ctx.current_sort = cardstore::kStandardSortOrder;
+      return true;
+    }
+    s.set_cursor(kQuestionRow, kAnswerCol);
+    s.write_repeated(' ', 3, ui::attr::kNormal);
+    if (sort_key_menu(d, kQuestionRow, kAnswerCol, ctx.current_sort)) return true;
+    // ESC in the menu: the order stays as it was and the question comes again.
+    s.clear_window(kQuestionRow, kAnswerCol, kQuestionRow + cardstore::kSortKeys - 1, kAreaRight);
+  }
+}
+
+}  // namespace
+
+void sorting(ListContext& ctx) {
+  ui::Dialogue& d = ctx.d;
+  ui::ScreenUnit& s = d.screen();
+  for (;;) {
+    s.clear_window(kAreaTop, kAreaLeft, kAreaBottom, kAreaRight);
+    s.write_at(kAreaTop, kAreaLeft, "FILE TO SORT: ", ui::attr::kNormal);
+    if (!file_name_prompt(d, ctx.slots, ctx.other_file_name, prompt_mode::kCardFileName | prompt_mode::kTextFileSlot)) {
+      return;
+    }
+    if (refuse_scratch_name(d, ctx.slots.at(kTextFile).name)) continue;
+    OpenOutcome opened = open_card_file(d, ctx.slots, kTextFile);
+    if (opened == OpenOutcome::Leave) return;
+    if (opened == OpenOutcome::AskAgain) continue;
+    if (!choose_order(ctx)) {
+      ctx.slots.close(kTextFile);
+      continue;
+    }
+    run_sort(ctx);
+    return;
+  }
+}
 
 }  // namespace qs::listops

@@ -52,6 +52,8 @@ const char* machine_settings_help() {
          "  QUILLSET_TODAY         today's date as YYYY-MM-DD (tests and demos)\n"
          "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
          "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n"
+         "  QUILLSET_SORT_MEMORY   bytes a sort may hold in memory before it sorts through\n"
+         "                         scratch files (default a quarter of the RAM)\n"
          "\n"
          "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes).\n"
          "ESC arriving together with F1-F10 (a terminal sending ALT as an ESC prefix) counts as\n"

@@ -150,8 +150,15 @@ std::string current_dir() {
   return ::getcwd(buf, sizeof buf) ? buf : "/";
 }
 
-std::string system_dir() {
+std::string system_dir(const std::string& program_dir) {
   if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
+  // An installed suite finds its share directory beside its bin directory, wherever the prefix
+  // was moved to (cmake --install --prefix, a package unpacked elsewhere).
+  auto slash = program_dir.find_last_of('/');
+  if (slash != std::string::npos) {
+    std::string beside = program_dir.substr(0, slash) + "/share/quillset";
+    if (::access(beside.c_str(), R_OK | X_OK) == 0) return beside;
+  }
   std::string installed = QUILLSET_INSTALL_DATA_DIR;
   if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
   return QUILLSET_BUILD_DATA_DIR;
@@ -197,7 +204,7 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   std::setlocale(LC_ALL, "");
   // The screens are drawn in UTF-8; a locale without it would turn the box lines into noise.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir());
+  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir(program_dir_));
   impl_->chained = env_or(kChainedVariable, "") == "1";
   impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
   bool want_colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";

@@ -89,7 +89,7 @@ TEST_F(QsetlistTest, FunctionMenuOverThePanel) {
 
 // SORTING from the panel runs here: the work frame with its title, then the panel again.
 TEST_F(QsetlistTest, SortingRunsInsideTheProgram) {
-  EXPECT_EQ(run(0x00, "{UP}{UP}{ENTER}"), std::nullopt);
+  EXPECT_EQ(run(0x00, "{UP}{UP}{ENTER}{ESC}"), std::nullopt);
   EXPECT_EQ(m.text_at(6, 19, 24), "        SORTING         ");
   EXPECT_EQ(m.attr_at(10, 38), kColourHighlight);
 }

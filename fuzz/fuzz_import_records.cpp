@@ -1,0 +1,84 @@
+// Fuzzes the record cutter and the card builder: the input is an import format control file, a
+// zero byte, then the text file. The text is handed over in pieces whose size the first byte
+// chooses; reading it whole gives the same cards. Every card keeps its texts within their entry
+// limits and the text area, and a Reference Nr of at most 9999.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "cardstore/card_record.h"
+#include "listops/import_conversions.h"
+#include "listops/import_format.h"
+#include "listops/import_reader.h"
+#include "listops/merge_codes.h"
+
+using namespace qs::listops;
+using qs::cardstore::CardField;
+using qs::cardstore::CardRecord;
+
+namespace {
+
+constexpr char kDefaultFormat[] =
+    "REC=3\r\n1:V[Nameline]|\r\n2:V[Address]|5[NUL]\r\n3:V[Citystzip]|V[(AAA) EEE-NNNN]|V[1[DD-MMM-YY]|"
+    "V[Month DD, Year]|V[RRRR]|V[Comments]|\r\n";
+
+std::vector<CardRecord> import(std::span<const std::uint8_t> text, const ImportLayout& layout, std::size_t piece) {
+  std::vector<CardRecord> cards;
+  RecordReader reader(layout.rec);
+  ImportTexts texts;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    const auto part = text.subspan(at, std::min(piece, text.size() - at));
+    std::size_t pos = 0;
+    while (reader.next(part, pos)) {
+      if (reader.record().size() > kRecordRoom) std::abort();
+      CardRecord c;
+      build_card(reader.record(), layout, 40000, texts, c);
+      cards.push_back(c);
+    }
+  }
+  return cards;
+}
+
+void check(const CardRecord& c) {
+  const qs::cardstore::CardText t = qs::cardstore::unpack_text(c);
+  if (t.packed_size() > qs::cardstore::kTextAreaSize) std::abort();
+  auto n = [&](CardField f) { return t[f].size(); };
+  if (n(CardField::Title) > 30 || n(CardField::LastName) + n(CardField::FirstName) + n(CardField::Middle) > 30 ||
+      n(CardField::Company) > 34 || n(CardField::Street) > 34 || n(CardField::City) + n(CardField::State) > 20) {
+    std::abort();
+  }
+  if (c.ref_nr() > 9999 || c.state() != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t piece = 1 + data[0] % 64;
+  const std::span<const std::uint8_t> input(data + 1, size - 1);
+  const auto zero = std::find(input.begin(), input.end(), std::uint8_t{0});
+  std::span<const std::uint8_t> format = input.first(static_cast<std::size_t>(zero - input.begin()));
+  std::span<const std::uint8_t> text = zero == input.end() ? input : input.subspan(format.size() + 1);
+  ImportLayout layout;
+  auto parse = [&](std::span<const std::uint8_t> f) {
+    MergeTable table;
+    scan_document(f, table);
+    std::uint8_t codes[kMergeCodesMax];
+    for (int i = 0; i < table.count; ++i) codes[i] = table.codes[static_cast<std::size_t>(i)].code;
+    return parse_import_format(f, std::span<const std::uint8_t>(codes, static_cast<std::size_t>(table.count)), layout);
+  };
+  if (!parse(format)) {
+    parse(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kDefaultFormat), sizeof kDefaultFormat - 1));
+  }
+  const std::vector<CardRecord> in_pieces = import(text, layout, piece);
+  const std::vector<CardRecord> whole = import(text, layout, std::max<std::size_t>(text.size(), 1));
+  if (in_pieces.size() != whole.size()) std::abort();
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (std::memcmp(in_pieces[i].bytes.data(), whole[i].bytes.data(), qs::cardstore::kCardSize) != 0) std::abort();
+    check(whole[i]);
+  }
+  return 0;
+}

@@ -1,0 +1,64 @@
+// Sorting a whole card file: the file ends up holding its cards ordered by the chosen keys, cards
+// that the keys do not tell apart in their order in the file, and of the cards that are the same
+// card (duplicate-test order) only the one that stood last in the file. The new version is
+// written to TEMPFILE.CFD with the order in its header, flushed, and renamed over the file in one
+// step; until then the file is untouched, so a failure at any point leaves it as it was.
+//
+// A file within the memory budget is read whole, its cards sorted through an index of
+// precomputed key prefixes on several threads and written back block by block. A larger file is
+// cut into sorted runs in scratch files (SORTnnnn.$$$ beside TEMPFILE.CFD), which are merged:
+// first by the duplicate-test order, to keep the last copy of each card, then by the chosen
+// keys; the result is the same. SORTING in the list operations uses it; the tests compare it with
+// a plain stable sort.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cardstore/card_record.h"
+#include "cardstore/file_slot.h"
+#include "cardstore/sort_descriptor.h"
+
+namespace qs::cardstore {
+
+struct CardSortOptions {
+  // Bytes of cards sorted in memory at once; 0 takes the default budget of the machine.
+  std::uint64_t memory_budget = 0;
+  // Threads for the in-memory sort; 0 lets the sort choose by the file's size.
+  int threads = 0;
+};
+
+// QUILLSET_SORT_MEMORY (bytes) when set, else a quarter of the machine's memory.
+std::uint64_t default_sort_budget(Machine& m);
+
+enum class CardSortStop : std::uint8_t {
+  None,
+  NotCardFile,  // a block of the file is damaged; the file is not changed
+  DiskFull,     // TEMPFILE.CFD or a scratch file did not fit; the file is not changed
+  DiskError,    // reading, writing or the rename failed otherwise; the file is not changed
+};
+
+struct CardSortResult {
+  CardSortStop stop = CardSortStop::None;
+  std::uint16_t dos_code = 0;
+  std::uint64_t cards_read = 0;
+  std::uint64_t cards_written = 0;
+  bool external = false;  // sorted through scratch files
+  bool complete() const { return stop == CardSortStop::None; }
+};
+
+// The order a whole-file sort leaves `cards` in (given in file order): the indexes of the cards
+// that stay, sorted by `order`, equal cards by their place, and of every set of same cards only
+// the last. Card state bytes play no part.
+std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> cards, const SortDescriptor& order,
+                                            int threads = 0);
+
+// Sorts the card file of `slot`, which must be open with its header read (the header record
+// holds it): the new version has the header's kind and reserved bytes and `order` as its
+// descriptor. The slot is closed afterwards. Shows WAIT while reading and writing; the caller
+// shows BUSY and the messages.
+CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescriptor& order,
+                              const CardSortOptions& options = {});
+
+}  // namespace qs::cardstore

@@ -1,0 +1,339 @@
+#include "cardstore/external_card_sort.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cardstore/card_stream.h"
+
+namespace qs::cardstore {
+namespace {
+
+// A card with its place in the file, as the scratch files hold it: the place (u32, host order;
+// the files live only for one sort) and the 160 card bytes.
+struct RunRecord {
+  std::uint32_t place = 0;
+  CardRecord card;
+};
+constexpr std::size_t kRecordBytes = 4 + kCardSize;
+
+using RecordLess = std::function<bool(const RunRecord&, const RunRecord&)>;
+using RecordSink = std::function<bool(const RunRecord&)>;
+
+// The first failure of the sort, kept for the result.
+struct Failure {
+  CardSortStop stop = CardSortStop::None;
+  std::uint16_t code = 0;
+  bool set(CardSortStop why, std::uint16_t c) {
+    if (stop == CardSortStop::None) {
+      stop = why;
+      code = c;
+    }
+    return false;
+  }
+  bool ok() const { return stop == CardSortStop::None; }
+};
+
+// The scratch files of one sort; every one still there at the end is removed.
+class ScratchFiles {
+ public:
+  ScratchFiles(Disk& disk, std::string drive) : disk_(disk), drive_(std::move(drive)) {}
+  ~ScratchFiles() {
+    for (const auto& n : live_) disk_.remove(n);
+  }
+  std::string make_name() {
+    char name[16];
+    std::snprintf(name, sizeof name, "SORT%04d.$$$", next_++ % 10000);
+    live_.push_back(drive_ + name);
+    return live_.back();
+  }
+  void removed(const std::string& n) {
+    disk_.remove(n);
+    live_.erase(std::remove(live_.begin(), live_.end(), n), live_.end());
+  }
+  Disk& disk() { return disk_; }
+
+ private:
+  Disk& disk_;
+  std::string drive_;
+  std::vector<std::string> live_;
+  int next_ = 0;
+};
+
+class RunWriter {
+ public:
+  RunWriter(Disk& disk, std::size_t buffer_bytes, Failure& failure) : disk_(disk), failure_(failure) {
+    cap_ = std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes);
+    buf_.reserve(cap_);
+  }
+  ~RunWriter() {
+    if (h_ >= 0) disk_.close(h_);
+  }
+  bool create(const std::string& name) {
+    DosStatus st = disk_.create(name, h_);
+    if (!st) {
+      h_ = -1;
+      return failure_.set(CardSortStop::DiskError, st.code);
+    }
+    return true;
+  }
+  bool put(const RunRecord& r) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&r.place);
+    buf_.insert(buf_.end(), p, p + 4);
+    buf_.insert(buf_.end(), r.card.bytes.begin(), r.card.bytes.end());
+    return buf_.size() < cap_ || flush();
+  }
+  bool close() {
+    bool ok = flush();
+    if (h_ >= 0) {
+      DosStatus st = disk_.close(h_);
+      h_ = -1;
+      if (!st && ok) return failure_.set(CardSortStop::DiskError, st.code);
+    }
+    return ok;
+  }
+
+ private:
+  bool flush() {
+    if (buf_.empty()) return true;
+    std::size_t written = 0;
+    DosStatus st = disk_.write(h_, buf_.data(), buf_.size(), written);
+    if (!st) return failure_.set(CardSortStop::DiskError, st.code);
+    if (written < buf_.size()) return failure_.set(CardSortStop::DiskFull, doserr::kShortWrite);
+    buf_.clear();
+    return true;
+  }
+  Disk& disk_;
+  Failure& failure_;
+  FileHandle h_ = -1;
+  std::size_t cap_ = 0;
+  std::vector<std::uint8_t> buf_;
+};
+
+class RunReader {
+ public:
+  RunReader(Disk& disk, std::size_t buffer_bytes, Failure& failure) : disk_(disk), failure_(failure) {
+    buf_.resize(std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes));
+  }
+  ~RunReader() {
+    if (h_ >= 0) disk_.close(h_);
+  }
+  RunReader(const RunReader&) = delete;
+  RunReader& operator=(const RunReader&) = delete;
+
+  bool open(const std::string& name) {
+    DosStatus st = disk_.open(name, OpenMode::Read, h_);
+    if (!st) {
+      h_ = -1;
+      return failure_.set(CardSortStop::DiskError, st.code);
+    }
+    return advance();
+  }
+  // The record at the front, or nullptr when the run is used up (or failed).
+  const RunRecord* front() const { return has_ ? &cur_ : nullptr; }
+  bool advance() {
+    has_ = false;
+    if (pos_ + kRecordBytes > len_) {
+      if (pos_ != len_) return failure_.set(CardSortStop::DiskError, doserr::kGeneralFailure);
+      std::size_t got = 0;
+      DosStatus st = disk_.read(h_, buf_.data(), buf_.size(), got);
+      if (!st) return failure_.set(CardSortStop::DiskError, st.code);
+      pos_ = 0;
+      len_ = got;
+      if (got == 0) return true;
+      if (got % kRecordBytes != 0) return failure_.set(CardSortStop::DiskError, doserr::kGeneralFailure);
+    }
+    std::memcpy(&cur_.place, buf_.data() + pos_, 4);
+    std::memcpy(cur_.card.bytes.data(), buf_.data() + pos_ + 4, kCardSize);
+    pos_ += kRecordBytes;
+    has_ = true;
+    return true;
+  }
+
+ private:
+  Disk& disk_;
+  Failure& failure_;
+  FileHandle h_ = -1;
+  std::vector<std::uint8_t> buf_;
+  std::size_t pos_ = 0, len_ = 0;
+  RunRecord cur_;
+  bool has_ = false;
+};
+
+// One sort of records through runs: add() gathers a run in memory and writes it out sorted when
+// the budget is reached; finish() merges the runs into the sink (or, when everything fit in one
+// run, sorts it and hands it over without a scratch file).
+class RunSorter {
+ public:
+  RunSorter(ScratchFiles& files, RecordLess less, std::uint64_t budget, Failure& failure)
+      : files_(files), less_(std::move(less)), failure_(failure) {
+    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / (kRecordBytes + 8)));
+    fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (256 * 1024), 2, 16));
+    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / (fan_in_ + 1)));
+  }
+
+  bool add(const RunRecord& r) {
+    if (run_.capacity() == 0) run_.reserve(run_cards_);
+    run_.push_back(r);
+    return run_.size() < run_cards_ || spill();
+  }
+
+  bool finish(const RecordSink& sink) {
+    if (!failure_.ok()) return false;
+    if (runs_.empty()) {
+      std::sort(run_.begin(), run_.end(), less_);
+      for (const auto& r : run_) {
+        if (!sink(r)) return false;
+      }
+      run_.clear();
+      return true;
+    }
+    if (!run_.empty() && !spill()) return false;
+    run_.shrink_to_fit();
+    while (runs_.size() > static_cast<std::size_t>(fan_in_)) {
+      std::vector<std::string> group(runs_.begin(), runs_.begin() + fan_in_);
+      runs_.erase(runs_.begin(), runs_.begin() + fan_in_);
+      std::string name = files_.make_name();
+      RunWriter w(files_.disk(), buffer_bytes_, failure_);
+      if (!w.create(name)) return false;
+      if (!merge(group, [&](const RunRecord& r) { return w.put(r); })) return false;
+      if (!w.close()) return false;
+      runs_.push_back(name);
+    }
+    std::vector<std::string> last = runs_;
+    runs_.clear();
+    return merge(last, sink);
+  }
+
+ private:
+  bool spill() {
+    std::sort(run_.begin(), run_.end(), less_);
+    std::string name = files_.make_name();
+    RunWriter w(files_.disk(), buffer_bytes_, failure_);
+    if (!w.create(name)) return false;
+    for (const auto& r : run_) {
+      if (!w.put(r)) return false;
+    }
+    if (!w.close()) return false;
+    runs_.push_back(name);
+    run_.clear();
+    return true;
+  }
+
+  bool merge(const std::vector<std::string>& names, const RecordSink& sink) {
+    std::vector<std::unique_ptr<RunReader>> readers;
+    for (const auto& n : names) {
+      readers.push_back(std::make_unique<RunReader>(files_.disk(), buffer_bytes_, failure_));
+      if (!readers.back()->open(n)) return false;
+    }
+    // A heap of the readers by their front records; the smallest on top.
+    auto later = [&](int a, int b) { return less_(*readers[b]->front(), *readers[a]->front()); };
+    std::vector<int> heap;
+    for (int i = 0; i < static_cast<int>(readers.size()); ++i) {
+      if (readers[i]->front()) heap.push_back(i);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      int i = heap.back();
+      if (!sink(*readers[i]->front())) return false;
+      if (!readers[i]->advance()) return false;
+      if (readers[i]->front()) {
+        std::push_heap(heap.begin(), heap.end(), later);
+      } else {
+        heap.pop_back();
+      }
+    }
+    readers.clear();
+    for (const auto& n : names) files_.removed(n);
+    return failure_.ok();
+  }
+
+  ScratchFiles& files_;
+  RecordLess less_;
+  Failure& failure_;
+  std::size_t run_cards_ = 2;
+  int fan_in_ = 2;
+  std::size_t buffer_bytes_ = kRecordBytes;
+  std::vector<RunRecord> run_;
+  std::vector<std::string> runs_;
+};
+
+std::string drive_of(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : std::string();
+}
+
+}  // namespace
+
+bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget,
+                        SortedFileWriter& out, CardSortResult& result) {
+  Failure failure;
+  ScratchFiles files(slots.machine().disk(), drive_of(slots.at(slot::kTemp).name));
+  const CardOrder dup(kDuplicateTestOrder);
+  // Half of the budget for each of the two sorts, which overlap while the first one's last merge
+  // feeds the second.
+  const std::uint64_t half = std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes);
+
+  RunSorter by_card(
+      files,
+      [&dup](const RunRecord& a, const RunRecord& b) {
+        CompareResult r = compare_keys(a.card, b.card, dup);
+        return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
+      },
+      half, failure);
+  RunSorter by_keys(
+      files,
+      [&order](const RunRecord& a, const RunRecord& b) {
+        CompareResult r = compare_keys(a.card, b.card, order);
+        return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
+      },
+      half, failure);
+
+  // Read the file, each card tagged with its place.
+  {
+    FileSlot& f = slots.at(slot);
+    std::span<std::uint8_t> saved_buffer = f.buffer;
+    std::uint32_t saved_capacity = f.capacity;
+    auto block = std::make_unique<BlockBuffer>();
+    slots.set_buffer(slot, *block);
+    CardReader reader(slots, slot);
+    RunRecord r;
+    while (const CardRecord* c = reader.next()) {
+      r.place = static_cast<std::uint32_t>(reader.taken() - 1);
+      r.card = *c;
+      if (!by_card.add(r)) break;
+    }
+    f.buffer = saved_buffer;
+    f.capacity = saved_capacity;
+    result.cards_read = reader.taken();
+    if (reader.status().failed) {
+      failure.set(reader.status().code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError,
+                  reader.status().code);
+    }
+  }
+
+  // The copies of a card arrive together, the last one last: only that one goes on.
+  std::optional<RunRecord> pending;
+  bool ok = failure.ok() && by_card.finish([&](const RunRecord& r) {
+    if (pending && !same_card(pending->card, r.card) && !by_keys.add(*pending)) return false;
+    pending = r;
+    return true;
+  });
+  if (ok && pending) ok = by_keys.add(*pending);
+  ok = ok && by_keys.finish([&](const RunRecord& r) { return out.put(r.card); });
+
+  if (!ok) {
+    if (failure.ok()) failure.set(out.stop(), out.dos_code());
+    result.stop = failure.stop;
+    result.dos_code = failure.code;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qs::cardstore

@@ -1,0 +1,143 @@
+#include "cardstore/sorted_file_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cardstore/le_bytes.h"
+#include "cardstore/parallel_sort.h"
+#include "ui/indicators.h"
+
+namespace qs::cardstore {
+namespace {
+
+// Blocks gathered before one write: about sixteen megabytes.
+constexpr std::size_t kBlocksPerWrite = 512;
+
+}  // namespace
+
+SortedFileWriter::SortedFileWriter(FileSlotTable& slots) : slots_(slots) {}
+
+SortedFileWriter::~SortedFileWriter() {
+  if (open_) abandon();
+}
+
+void SortedFileWriter::abandon() {
+  slots_.close(slot::kTemp);
+  slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
+  open_ = false;
+}
+
+bool SortedFileWriter::fail(CardSortStop why, std::uint16_t code) {
+  if (stop_ == CardSortStop::None) {
+    stop_ = why;
+    code_ = code;
+  }
+  if (open_) abandon();
+  return false;
+}
+
+bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected_cards) {
+  DosStatus st = slots_.create(slot::kTemp);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
+  open_ = true;
+  std::uint64_t blocks = kBlocksPerWrite;
+  if (expected_cards > 0) blocks = std::min<std::uint64_t>(blocks, expected_cards / kCardsPerBlock + 1);
+  buffer_.resize(kHeaderSize + static_cast<std::size_t>(blocks) * kBlockBytes);
+  std::memcpy(buffer_.data(), header.bytes.data(), kHeaderSize);
+  used_ = kHeaderSize;
+  block_start_ = used_;
+  in_block_ = 0;
+  return true;
+}
+
+bool SortedFileWriter::write_out() {
+  if (used_ == 0) return true;
+  ui::IndicatorScope wait(slots_.screen(), ui::Indicator::Wait);
+  std::size_t written = 0;
+  DosStatus st = slots_.machine().disk().write(slots_.at(slot::kTemp).handle, buffer_.data(), used_, written);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
+  if (written < used_) return fail(CardSortStop::DiskFull, doserr::kShortWrite);
+  used_ = 0;
+  return true;
+}
+
+bool SortedFileWriter::put(const CardRecord& card) {
+  if (!open_) return false;
+  std::uint8_t* b = buffer_.data();
+  if (in_block_ == 0) {
+    block_start_ = used_;
+    used_ += 2;
+  }
+  std::memcpy(b + used_, card.bytes.data(), kCardSize);
+  b[used_ + card_offset::kState] = CARD_STORED;
+  used_ += kCardSize;
+  ++written_;
+  if (++in_block_ == kCardsPerBlock) {
+    put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
+    in_block_ = 0;
+    if (used_ + kBlockBytes > buffer_.size()) return write_out();
+  }
+  return true;
+}
+
+bool SortedFileWriter::put_all(std::span<const CardRecord* const> cards, int threads) {
+  std::size_t done = 0;
+  // Single cards up to a block boundary, then whole blocks straight into the buffer.
+  while (done < cards.size() && in_block_ != 0) {
+    if (!put(*cards[done++])) return false;
+  }
+  while (done < cards.size()) {
+    if (!open_) return false;
+    std::size_t room = (buffer_.size() - used_) / kBlockBytes;
+    if (room == 0) {
+      if (!write_out()) return false;
+      continue;
+    }
+    const std::size_t take = std::min(cards.size() - done, room * kCardsPerBlock);
+    const std::size_t blocks = (take + kCardsPerBlock - 1) / kCardsPerBlock;
+    std::uint8_t* base = buffer_.data() + used_;
+    const int t = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks));
+    run_side_by_side(t, [&](int i) {
+      for (std::size_t b = blocks * static_cast<std::size_t>(i) / static_cast<std::size_t>(t);
+           b < blocks * static_cast<std::size_t>(i + 1) / static_cast<std::size_t>(t); ++b) {
+        const std::size_t first = b * kCardsPerBlock;
+        const std::size_t count = std::min<std::size_t>(kCardsPerBlock, take - first);
+        std::uint8_t* at = base + b * kBlockBytes;
+        at[0] = static_cast<std::uint8_t>(count & 0xFF);
+        at[1] = static_cast<std::uint8_t>(count >> 8);
+        at += 2;
+        for (std::size_t k = 0; k < count; ++k, at += kCardSize) {
+          if (k + 8 < count) __builtin_prefetch(cards[done + first + k + 8]);
+          std::memcpy(at, cards[done + first + k]->bytes.data(), kCardSize);
+          at[card_offset::kState] = CARD_STORED;
+        }
+      }
+    });
+    const std::size_t last = take - (blocks - 1) * kCardsPerBlock;
+    used_ += (blocks - 1) * kBlockBytes + 2 + kCardSize * last;
+    written_ += take;
+    done += take;
+    // A short last block can only be the file's last.
+    if (last < static_cast<std::size_t>(kCardsPerBlock)) break;
+  }
+  return true;
+}
+
+bool SortedFileWriter::finish_and_replace(int slot) {
+  if (!open_) return false;
+  if (in_block_ > 0) put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
+  in_block_ = 0;
+  if (!write_out()) return false;
+  // The new version reaches the disk before it takes the old one's place in a single rename;
+  // the old file is never deleted first.
+  DosStatus st = slots_.flush(slot::kTemp);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
+  slots_.close(slot::kTemp);
+  slots_.close(slot);
+  st = slots_.replace(slot::kTemp, slot);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
+  open_ = false;
+  return true;
+}
+
+}  // namespace qs::cardstore

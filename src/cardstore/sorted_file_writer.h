@@ -1,0 +1,56 @@
+// The writer of a sort's new version: TEMPFILE.CFD (slot 2) with the given header, the sorted
+// cards in blocks of 200 (only the last one short) gathered into large writes, then flushed and
+// renamed over the file being sorted in one step. A writer that is not finished removes
+// TEMPFILE.CFD, so a failed sort leaves nothing behind and the file as it was. Used by the card
+// sort (card_sort.h) on both of its paths.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cardstore/card_file.h"
+#include "cardstore/card_sort.h"
+#include "cardstore/file_slot.h"
+
+namespace qs::cardstore {
+
+class SortedFileWriter {
+ public:
+  explicit SortedFileWriter(FileSlotTable& slots);
+  ~SortedFileWriter();
+  SortedFileWriter(const SortedFileWriter&) = delete;
+  SortedFileWriter& operator=(const SortedFileWriter&) = delete;
+
+  // Creates TEMPFILE.CFD and writes the 32 header bytes as given; `expected_cards` (0 when not
+  // known) keeps the write buffer small for a small file.
+  bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
+  // Adds a card with state byte 0.
+  bool put(const CardRecord& card);
+  // Adds the cards in the given order, gathering each large write on `threads` threads. Only
+  // put() calls may come before; finish_and_replace() must follow.
+  bool put_all(std::span<const CardRecord* const> cards, int threads);
+  // The last block, flush, and the new version in place of `slot`'s file (closed first).
+  bool finish_and_replace(int slot);
+
+  CardSortStop stop() const { return stop_; }
+  std::uint16_t dos_code() const { return code_; }
+  std::uint64_t written() const { return written_; }
+
+ private:
+  bool fail(CardSortStop why, std::uint16_t code);
+  bool write_out();
+  void abandon();
+
+  FileSlotTable& slots_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
+  std::size_t block_start_ = 0;
+  int in_block_ = 0;
+  bool open_ = false;
+  CardSortStop stop_ = CardSortStop::None;
+  std::uint16_t code_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace qs::cardstore

@@ -1,0 +1,23 @@
+// The export run: the selection of cards from the MASTER FILES or the other card file, and for
+// every selected card, in the selection's order, the export format EXPTFORM.CFS filled in for it
+// and appended to the open text file; one byte 0x1A ends the file. The export dialogue calls it
+// once the format is read and the text file created.
+#pragma once
+
+#include "listops/list_context.h"
+#include "listops/merge_codes.h"
+
+namespace qs::listops {
+
+enum class ExportResult {
+  Done,        // every selected card written, and the closing 0x1A
+  Escaped,     // ESC in the selection dialogue: nothing written, the text file still open
+  WriteFailed  // an append failed: the text file keeps the cards written before and is closed
+};
+
+// `format` is EXPTFORM.CFS as read and `table` its merge codes; from_master_files chooses the
+// MASTER FILES, otherwise the other card file open in the other-card-file slot.
+ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
+                        bool from_master_files);
+
+}  // namespace qs::listops

@@ -1,0 +1,56 @@
+// The import format control file and the record layout made from it. The user writes the file
+// to say how many lines one record of a text mailing list has (REC=n) and which part of which
+// line goes into which card field:
+//
+//   REC=3
+//   1:V[Nameline]|
+//   2:V[Address]|
+//   3:V[City],V[State] V[ZZZZZ]|
+//
+// A field is a width of one or two digits (that many characters) or "V" (up to the delimiter
+// written directly after the "]"), followed by a merge code that names the card field. Letters
+// are read as capitals, line feeds are skipped, blanks are skipped between definitions, and a
+// carriage return ends a line's definitions. The field codes come from the merge-code scan of
+// the same file: the k-th field takes the k-th recognised merge code. The import dialogue parses
+// the file; the card builder walks the layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace qs::listops {
+
+inline constexpr int kMaxRecordLines = 99;
+inline constexpr int kMaxImportFields = 30;  // the merge-code table's room
+inline constexpr std::uint8_t kDelimitedField = 0x80;
+
+struct ImportField {
+  // 1 to 99: a fixed field of that many characters; 0x80 plus the delimiter: a delimited field.
+  std::uint8_t width = 0;
+  std::uint8_t code = 0;  // the merge code byte naming the card field
+  bool delimited() const { return (width & kDelimitedField) != 0; }
+  std::uint8_t delimiter() const { return width & 0x7F; }
+};
+
+struct ImportLine {
+  std::uint8_t first = 0;  // index of its first field
+  std::uint8_t count = 0;  // fields defined for the line
+};
+
+struct ImportLayout {
+  int rec = 0;  // lines per record, 1 to 99
+  int line_count = 0;
+  std::array<ImportLine, kMaxRecordLines> lines{};
+  int field_count = 0;
+  std::array<ImportField, kMaxImportFields> fields{};
+};
+
+// Parses the format control file `text` (as read: at most 16,000 bytes) into `layout`. `codes`
+// are the code bytes of the file's recognised merge codes in text order, as the document scan
+// found them. False for any syntax error, a missing or zero REC, a line number left out between
+// 1 and REC, a fixed width of 0, or more fields than recognised codes.
+bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std::uint8_t> codes,
+                         ImportLayout& layout);
+
+}  // namespace qs::listops

@@ -1,0 +1,52 @@
+#include "listops/import_run.h"
+
+#include <memory>
+
+#include "cardstore/dates.h"
+#include "listops/import_conversions.h"
+#include "listops/import_reader.h"
+
+namespace qs::listops {
+
+namespace slot = cardstore::slot;
+
+bool import_run(ListContext& ctx, const ImportLayout& layout) {
+  ui::Dialogue& d = ctx.d;
+  cardstore::FileSlotTable& slots = ctx.slots;
+  cardstore::BlockBuffer& block = ctx.areas->selection;
+  d.busy_on();
+  const std::uint16_t today = cardstore::today(ctx.machine);
+
+  // A new file, unsorted; the program's own sort order stays as it is.
+  slots.header = cardstore::CardFileHeader::make(cardstore::kKindOther, cardstore::SortDescriptor{});
+  slots.set_buffer(slot::kCardFile, block);
+  bool ok = static_cast<bool>(slots.write_header(slot::kCardFile, slot::kCardFile));
+  block.clear();
+
+  auto reader = std::make_unique<RecordReader>(layout.rec);
+  auto texts = std::make_unique<ImportTexts>();
+  const std::span<const std::uint8_t> buffer = slots.at(slot::kTextFile).buffer;
+  while (ok) {
+    if (!slots.read_text(slot::kTextFile)) break;
+    const std::size_t got = slots.at(slot::kTextFile).byte_count();
+    if (got == 0) break;
+    const std::span<const std::uint8_t> piece = buffer.subspan(2, got);
+    std::size_t pos = 0;
+    while (ok && reader->next(piece, pos)) {
+      const int n = block.card_count();
+      build_card(reader->record(), layout, today, *texts, block.card(n));
+      block.set_card_count(n + 1);
+      if (block.full()) {
+        ok = static_cast<bool>(slots.append_block(slot::kCardFile));
+        block.clear();
+      }
+    }
+  }
+  // A record still unfinished at the end of the file is dropped.
+  if (ok && block.card_count() > 0) ok = static_cast<bool>(slots.append_block(slot::kCardFile));
+  block.clear();
+  d.busy_off();
+  return ok;
+}
+
+}  // namespace qs::listops

@@ -1,0 +1,34 @@
+// Helpers for the cfdtool tests: running a command in-process with its standard streams
+// captured, cards from a few fields, and card files as bytes, sound or damaged on purpose.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cardstore/card_file.h"
+#include "cardstore/card_record.h"
+#include "support/temp_dir.h"
+
+namespace qs::cfdtool::test {
+
+struct CfdRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+CfdRun cfd(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "");
+
+struct Card {
+  std::string last = "Smith", first = "Ann", zip = "12345-0000";
+  std::string title{}, middle{}, company{}, street = "1 Main St", city = "Springfield", state = "IL", comments{};
+  std::string phone{};  // digits, empty for none
+  std::uint16_t date1 = 0, date2 = 0, update = 31685, ref = 0;
+};
+cardstore::CardRecord card(const Card& c);
+
+// Header and blocks of 200, as the suite writes them.
+std::vector<std::uint8_t> card_file_bytes(const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,
+                                          const cardstore::SortDescriptor& d);
+
+}  // namespace qs::cfdtool::test

@@ -1,0 +1,169 @@
+// CSV out and in: the trip CSV -> card file -> CSV gives the same bytes, code page 437 letters
+// survive, columns are found by their names, and texts too long for the card are cut with a
+// warning for each cut.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cardstore/card_file.h"
+#include "cfdtool/card_csv.h"
+#include "cfdtool/commands.h"
+#include "cfdtool_fixtures.h"
+
+namespace qs::cfdtool::test {
+namespace {
+
+using namespace qs::cardstore;
+using qs::test::TempDir;
+
+const std::string kHeader =
+    "title,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,ref_nr\r\n";
+
+// Every column filled somewhere, quoting needed, an empty ZIP, telephone and dates, a date in
+// February 1900 (the suite's calendar has a 29th).
+const std::string kList = kHeader +
+                          "Dr.,Lefèvre,Renée,A,\"Acme, Inc.\",1 Main St,Austin,TX,78701-0000,(512) 555-1234,"
+                          "\"Said \"\"hi\"\"\",1988-01-05,1900-02-29,1990-03-01,42\r\n"
+                          ",Smith,Ann,,,2 Oak Ave,Boston,MA,02134-1234,,,,,2000-02-29,0\r\n"
+                          ",,,,Northwind Traders,,,,,,,,,,9999\r\n";
+
+TEST(CsvTrip, CsvToCardFileToCsvIsIdentical) {
+  TempDir dir;
+  CfdRun imp = cfd(dir.path(), {"import", "-", "LIST.CFD"}, kList);
+  ASSERT_EQ(imp.code, 0) << imp.err;
+  EXPECT_EQ(imp.err, "");
+  CfdRun dump = cfd(dir.path(), {"dump", "LIST.CFD"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out, kList);
+}
+
+TEST(CsvTrip, CardFileToCsvToCardFileKeepsEveryByteOfThreeBlocks) {
+  TempDir dir;
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 450; ++i) {
+    cards.push_back(card({.last = "Name" + std::to_string(i), .zip = std::to_string(10000 + i * 7) + "-0042",
+                          .comments = i % 3 ? "" : "x,y", .phone = "3125550000", .date1 = static_cast<std::uint16_t>(i),
+                          .ref = static_cast<std::uint16_t>(i)}));
+  }
+  // The importer writes kind 'S' and an all-zero descriptor: so does the original here.
+  qs::test::write_file(dir.file("A.CFD"), card_file_bytes(cards, kKindOther, SortDescriptor{}));
+  CfdRun dump = cfd(dir.path(), {"dump", "A.CFD"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "B.CFD"}, dump.out).code, 0);
+  EXPECT_EQ(qs::test::read_file(dir.file("B.CFD")), qs::test::read_file(dir.file("A.CFD")));
+  EXPECT_EQ(cfd(dir.path(), {"check", "B.CFD"}).out, "B.CFD: ok, 450 cards in 3 blocks, unsorted\n");
+}
+
+TEST(CsvTrip, AccentedNameIsCodePage437OnTheCardAndUtf8Outside) {
+  TempDir dir;
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "E.CFD"}, "last_name,first_name\nLefèvre,José\n").code, 0);
+  CardFileHeader h;
+  auto bytes = qs::test::read_file(dir.file("E.CFD"));
+  ASSERT_EQ(bytes.size(), kHeaderSize + 2 + kCardSize);
+  CardRecord c;
+  std::copy_n(bytes.begin() + kHeaderSize + 2, kCardSize, c.bytes.begin());
+  EXPECT_EQ(field_text(c, CardField::LastName), "Lef\x8Avre");  // è is 0x8A in code page 437
+  EXPECT_EQ(field_text(c, CardField::FirstName), "Jos\x82");    // é is 0x82
+  CfdRun dump = cfd(dir.path(), {"dump", "E.CFD"});
+  EXPECT_NE(dump.out.find("\r\n,Lefèvre,José,"), std::string::npos) << dump.out;
+}
+
+TEST(CsvImport, CharactersCodePage437LacksBecomeQuestionMarksWithAWarning) {
+  CardImport imp = import_csv("last_name\nŁukasz?\n", 0);
+  ASSERT_EQ(imp.cards.size(), 1u);
+  EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "?ukasz?");
+  ASSERT_EQ(imp.warnings.size(), 1u);
+  EXPECT_EQ(imp.warnings[0], "line 2: last_name: 1 character(s) that code page 437 lacks replaced by '?'");
+}
+
+TEST(CsvImport, ColumnsAreFoundByTheirNamesInAnyOrderAndCase) {
+  CardImport imp = import_csv("Ignored,ZIP Code,Surname,First-Name,Telephone,Notes\r\nq,60606,Lee,Ann,312 555 1234,hi\r\n", 0);
+  ASSERT_EQ(imp.error, "");
+  ASSERT_EQ(imp.cards.size(), 1u);
+  const CardRecord& c = imp.cards[0];
+  EXPECT_EQ(field_text(c, CardField::LastName), "Lee");
+  EXPECT_EQ(field_text(c, CardField::FirstName), "Ann");
+  EXPECT_EQ(field_text(c, CardField::Comments), "hi");
+  EXPECT_EQ(zip_to_text(c), "60606-0000");
+  EXPECT_EQ(phone_to_text(c), "(312) 555-1234");
+  ASSERT_EQ(imp.warnings.size(), 1u);
+  EXPECT_EQ(imp.warnings[0], "line 1: column \"Ignored\" is not a card field; ignored");
+}
+
+TEST(CsvImport, MissingDateColumnsGetTheImportDatesEmptyCellsZero) {
+  CardImport missing = import_csv("last_name\nLee\n", 33000);
+  ASSERT_EQ(missing.cards.size(), 1u);
+  EXPECT_EQ(missing.cards[0].date1(), 31777);  // 1 January 1987
+  EXPECT_EQ(missing.cards[0].date2(), 31777);
+  EXPECT_EQ(missing.cards[0].update_date(), 33000);
+  CardImport empty = import_csv("last_name,date1,date2,updated\nLee,,5 JAN 1988,\n", 33000);
+  ASSERT_EQ(empty.cards.size(), 1u);
+  EXPECT_EQ(empty.cards[0].date1(), 0);
+  EXPECT_EQ(empty.cards[0].date2(), 32146);  // the card editor's form is read too
+  EXPECT_EQ(empty.cards[0].update_date(), 0);
+}
+
+TEST(CsvImport, TodayComesFromTheEnvironment) {
+  TempDir dir;
+  ::setenv("QUILLSET_TODAY", "1988-01-05", 1);
+  CfdRun r = cfd(dir.path(), {"import", "-", "T.CFD"}, "last_name\nLee\n");
+  ::unsetenv("QUILLSET_TODAY");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NE(cfd(dir.path(), {"dump", "T.CFD"}).out.find(",1987-01-01,1987-01-01,1988-01-05,0\r\n"), std::string::npos);
+}
+
+TEST(CsvImport, TextsAreCutToTheRoomsOfTheCardWithAWarningEach) {
+  struct Case {
+    std::string csv;
+    CardField field;
+    std::size_t kept;
+    std::string warning;
+  };
+  const std::string last30(30, 'L'), city15(15, 'C');
+  const Case cases[] = {
+      {"last_name\n" + last30 + "XYZ\n", CardField::LastName, 30, "line 2: last_name cut to 30 characters (dropped \"XYZ\")"},
+      // The first name gets what the last name leaves of 30.
+      {"last_name,first_name\n" + std::string(25, 'L') + ",Abcdefgh\n", CardField::FirstName, 5,
+       "line 2: first_name cut to 5 characters (dropped \"fgh\")"},
+      {"city,state\n" + city15 + ",Oregon\n", CardField::State, 5, "line 2: state cut to 5 characters (dropped \"n\")"},
+      // Comments get what fields 2 to 8 leave of 116.
+      {"company,address,comments\n" + std::string(34, 'c') + "," + std::string(34, 'a') + "," + std::string(50, 'n') +
+           "\n",
+       CardField::Comments, 48, "line 2: comments cut to 48 characters (dropped \"nn\")"},
+      // Fields 2 to 8 full: the title gives way so the nine strings fit the 141-byte area.
+      {"title,last_name,company,address,city,state\n" + std::string(30, 't') + "," + last30 + "," +
+           std::string(34, 'c') + "," + std::string(34, 'a') + "," + std::string(18, 'y') + ",ST\n",
+       CardField::Title, 14, "line 2: title cut to 14 characters (dropped \"tttttttttttttttt\")"},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv(k.csv, 0);
+    ASSERT_EQ(imp.cards.size(), 1u) << k.csv;
+    EXPECT_EQ(field_text(imp.cards[0], k.field).size(), k.kept) << k.csv;
+    ASSERT_EQ(imp.warnings.size(), 1u) << k.csv;
+    EXPECT_EQ(imp.warnings[0], k.warning);
+  }
+}
+
+TEST(CsvImport, BadValuesAreLeftEmptyWithAWarning) {
+  CardImport imp = import_csv("last_name,zip,phone,date1,ref_nr\nLee,1234,55-12,31-4-1988,10000\n", 0);
+  ASSERT_EQ(imp.cards.size(), 1u);
+  EXPECT_EQ(imp.warnings.size(), 4u);
+  EXPECT_EQ(zip_to_text(imp.cards[0]), "00000-0000");
+  EXPECT_EQ(imp.cards[0].date1(), 0);
+  EXPECT_EQ(imp.cards[0].ref_nr(), 0);
+}
+
+TEST(CsvImport, UnreadableInputWritesNothingAndKeepsTheOldFile) {
+  TempDir dir;
+  qs::test::write_file(dir.file("OLD.CFD"), std::string("CFDS") + std::string(28, '\0'));
+  CfdRun r = cfd(dir.path(), {"import", "-", "OLD.CFD"}, "last_name\n\"Lee\n");
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_NE(r.err.find("a quoted field is not closed"), std::string::npos) << r.err;
+  EXPECT_EQ(qs::test::read_file(dir.file("OLD.CFD")).size(), 32u);
+  CfdRun none = cfd(dir.path(), {"import", "-", "X.CFD"}, "name,road\nLee,1 Main\n");
+  EXPECT_EQ(none.code, kExitProblem);
+  EXPECT_FALSE(qs::test::file_exists(dir.file("X.CFD")));
+}
+
+}  // namespace
+}  // namespace qs::cfdtool::test

@@ -1,0 +1,58 @@
+// The shipped demo list: ten sound MASTER FILES with a few hundred cards between them, and a
+// form letter that the typewriter loads and the list operations merge.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cardstore/file_slot.h"
+#include "cfdtool/card_file_scan.h"
+#include "listops/merge_codes.h"
+#include "support/temp_dir.h"
+#include "typewriter/document_file.h"
+
+namespace qs::cfdtool::test {
+namespace {
+
+using namespace qs::cardstore;
+
+const std::string kDemo = std::string(QUILLSET_SOURCE_DIR) + "/data/demo/";
+
+TEST(DemoList, TenSoundMasterFilesOfAFewHundredCards) {
+  Disk disk(kDemo, kDemo);
+  std::size_t total = 0;
+  for (int d = 0; d <= 9; ++d) {
+    CardFileScan scan = scan_card_file(disk, kDemo + master_file_name(d));
+    EXPECT_EQ(check_card_file(scan, d), std::nullopt) << master_file_name(d);
+    EXPECT_GT(scan.cards.size(), 0u) << master_file_name(d);
+    total += scan.cards.size();
+  }
+  EXPECT_GE(total, 200u);
+  EXPECT_LE(total, 500u);
+}
+
+TEST(DemoList, TheFormLetterLoadsInTheTypewriterAndMergesACard) {
+  auto bytes = qs::test::read_file(kDemo + "RENEWAL.LTR");
+  typewriter::LineStore lines;
+  typewriter::DocumentSettings settings;
+  typewriter::load_document_image(bytes, lines, settings);
+  EXPECT_EQ(lines.text(1), "[Month DD, Year]\x11");
+  EXPECT_EQ(settings.left_margin, 5);
+
+  Disk disk(kDemo, kDemo);
+  CardFileScan scan = scan_card_file(disk, kDemo + "ZIP0000.CFD");
+  ASSERT_FALSE(scan.cards.empty());
+  listops::MergeTable table;
+  listops::scan_document(bytes, table);
+  EXPECT_GE(table.count, 6);  // date, name line, company, address, city line, first name
+  listops::ExpandedText out;
+  listops::expand_for_card(bytes, table, scan.cards[0], 33000, out);
+  std::string text(out.view().begin(), out.view().end());
+  std::string first(field_text(scan.cards[0], CardField::FirstName));
+  std::string city(field_text(scan.cards[0], CardField::City));
+  EXPECT_NE(text.find("Dear " + first + ":"), std::string::npos) << text;
+  EXPECT_NE(text.find(city + ", "), std::string::npos) << text;
+  EXPECT_EQ(text.find("[Nameline]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qs::cfdtool::test

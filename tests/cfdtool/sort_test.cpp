@@ -1,0 +1,94 @@
+// cfdtool sort: the file ends up as the suite's whole-file sort leaves it (keys by priority,
+// equal cards in file order, a same card kept once in its last version), its header naming
+// the order, written beside the file and renamed over it; a damaged file is left alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cardstore/card_file.h"
+#include "cardstore/card_sort.h"
+#include "cfdtool/commands.h"
+#include "cfdtool/sort_command.h"
+#include "cfdtool_fixtures.h"
+
+namespace qs::cfdtool::test {
+namespace {
+
+using namespace qs::cardstore;
+using qs::test::TempDir;
+
+std::vector<CardRecord> read_cards(const std::string& path, CardFileHeader& h) {
+  auto bytes = qs::test::read_file(path);
+  std::copy_n(bytes.begin(), kHeaderSize, h.bytes.begin());
+  std::vector<CardRecord> cards;
+  for (std::size_t at = kHeaderSize; at + 2 <= bytes.size();) {
+    std::size_t n = bytes[at] | (bytes[at + 1] << 8);
+    for (std::size_t i = 0; i < n; ++i) {
+      CardRecord c;
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + kCardSize * i), kCardSize, c.bytes.begin());
+      cards.push_back(c);
+    }
+    at += 2 + kCardSize * n;
+  }
+  return cards;
+}
+
+TEST(Sort, GivesWhatTheSuitesSortGivesAndNamesTheOrder) {
+  TempDir dir;
+  std::vector<CardRecord> cards;
+  const char* last[] = {"Young", "adams", "Baker", "Adams", "Young", "Baker"};
+  for (int i = 0; i < 450; ++i) {
+    cards.push_back(card({.last = last[i % 6], .first = "F" + std::to_string(i % 7),
+                          .zip = std::to_string(90000 - i * 13) + "-0000", .ref = static_cast<std::uint16_t>(i % 50)}));
+  }
+  // The same card twice (other comments): only the later one stays.
+  cards.push_back(card({.last = "Same", .comments = "first"}));
+  cards.push_back(card({.last = "Same", .comments = "second"}));
+  qs::test::write_file(dir.file("LIST.CFD"), card_file_bytes(cards, kKindOther, SortDescriptor{}));
+
+  std::vector<const CardRecord*> ptrs;
+  for (const CardRecord& c : cards) ptrs.push_back(&c);
+  std::string error;
+  SortDescriptor order = *parse_sort_keys({"last-name,FIRST_NAME", "zip"}, error);
+  std::vector<std::uint32_t> expect = sorted_survivors(ptrs, order);
+
+  CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name,FIRST_NAME", "--keys=zip"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "LIST.CFD: 451 cards sorted by LAST NAME, FIRST NAME, ZIPCODE; 1 same card(s) kept once\n");
+  CardFileHeader h;
+  std::vector<CardRecord> got = read_cards(dir.file("LIST.CFD"), h);
+  EXPECT_EQ(h.kind(), kKindOther);
+  EXPECT_EQ(h.descriptor(), order);
+  ASSERT_EQ(got.size(), expect.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], cards[expect[i]]) << i;
+  EXPECT_EQ(cfd(dir.path(), {"check", "-q", "LIST.CFD"}).code, 0);
+  // Nothing left beside it.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(Sort, StandardOrderMakesAMasterFileSound) {
+  TempDir dir;
+  std::vector<CardRecord> cards = {card({.last = "B", .zip = "31000"}), card({.last = "A", .zip = "30000"})};
+  qs::test::write_file(dir.file("ZIP3030.CFD"), card_file_bytes(cards, kKindMaster, kStandardSortOrder));
+  EXPECT_EQ(cfd(dir.path(), {"check", "ZIP3030.CFD"}).code, kExitProblem);
+  EXPECT_EQ(cfd(dir.path(), {"sort", "ZIP3030.CFD", "--keys", "city"}).code, kExitProblem);  // not for a MASTER FILE
+  ASSERT_EQ(cfd(dir.path(), {"sort", "ZIP3030.CFD", "--standard"}).code, 0);
+  EXPECT_EQ(cfd(dir.path(), {"check", "ZIP3030.CFD"}).code, 0);
+}
+
+TEST(Sort, ADamagedFileIsNamedAndLeftAsItWas) {
+  TempDir dir;
+  auto bytes = card_file_bytes({card({.last = "B"}), card({.last = "A"})}, kKindOther, SortDescriptor{});
+  bytes.resize(bytes.size() - 1);
+  qs::test::write_file(dir.file("CUT.CFD"), bytes);
+  CfdRun r = cfd(dir.path(), {"sort", "CUT.CFD", "--standard"});
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_NE(r.err.find("CUT.CFD: block 1 at offset 32: truncated"), std::string::npos) << r.err;
+  EXPECT_EQ(qs::test::read_file(dir.file("CUT.CFD")), bytes);
+  EXPECT_EQ(cfd(dir.path(), {"sort", "NONE.CFD", "--standard"}).code, kExitProblem);
+}
+
+}  // namespace
+}  // namespace qs::cfdtool::test

@@ -1,0 +1,179 @@
+#include "cfdtool/card_csv.h"
+
+#include <array>
+#include <optional>
+
+#include "cfdtool/card_fit.h"
+#include "cfdtool/card_values.h"
+#include "cfdtool/csv.h"
+#include "cfdtool/text_codec.h"
+
+namespace qs::cfdtool {
+
+using namespace qs::cardstore;
+
+namespace {
+
+enum Column { kTitle, kLast, kFirst, kMiddle, kCompany, kAddress, kCity, kState, kZip, kPhone, kComments,
+              kDate1, kDate2, kUpdated, kRefNr, kColumns };
+
+constexpr std::array<CardField, 11> kTextColumn = {
+    CardField::Title, CardField::LastName, CardField::FirstName, CardField::Middle, CardField::Company,
+    CardField::Street, CardField::City, CardField::State, CardField::Title /* zip */, CardField::Title /* phone */,
+    CardField::Comments};
+
+// A header name without letter case, blanks, hyphens and underscores.
+std::string fold(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' || c == '_' || c == '-' || c == '\t') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+std::optional<Column> column_for(std::string_view header) {
+  struct Alias {
+    const char* name;
+    Column column;
+  };
+  static const Alias kAliases[] = {
+      {"title", kTitle},         {"lastname", kLast},        {"last", kLast},           {"surname", kLast},
+      {"familyname", kLast},     {"firstname", kFirst},      {"first", kFirst},         {"givenname", kFirst},
+      {"middle", kMiddle},       {"middlename", kMiddle},    {"middleinitial", kMiddle}, {"mi", kMiddle},
+      {"company", kCompany},     {"organization", kCompany}, {"organisation", kCompany}, {"org", kCompany},
+      {"address", kAddress},     {"street", kAddress},       {"streetaddress", kAddress}, {"city", kCity},
+      {"state", kState},         {"zip", kZip},              {"zipcode", kZip},         {"postalcode", kZip},
+      {"phone", kPhone},         {"telephone", kPhone},      {"tel", kPhone},           {"comments", kComments},
+      {"comment", kComments},    {"notes", kComments},       {"note", kComments},       {"date1", kDate1},
+      {"date2", kDate2},         {"updated", kUpdated},      {"update", kUpdated},      {"lastupdate", kUpdated},
+      {"refnr", kRefNr},         {"ref", kRefNr},            {"refcode", kRefNr},       {"referencenr", kRefNr},
+      {"reference", kRefNr}};
+  std::string f = fold(header);
+  for (const Alias& a : kAliases) {
+    if (f == a.name) return a.column;
+  }
+  return std::nullopt;
+}
+
+std::string date_cell(std::uint16_t n) { return n ? iso_date(n) : std::string(); }
+
+}  // namespace
+
+const std::vector<std::string>& csv_columns() {
+  static const std::vector<std::string> kNames = {"title", "last_name", "first_name", "middle", "company",
+                                                  "address", "city", "state", "zip", "phone", "comments",
+                                                  "date1", "date2", "updated", "ref_nr"};
+  return kNames;
+}
+
+std::vector<std::string> card_to_csv_row(const CardRecord& c) {
+  CardText t = unpack_text(c);
+  std::vector<std::string> row(kColumns);
+  for (int col = kTitle; col <= kComments; ++col) {
+    if (col == kZip || col == kPhone) continue;
+    row[col] = card_text_to_utf8(t[kTextColumn[col]]);
+  }
+  row[kZip] = zip_is_zero(c) ? "" : zip_to_text(c);
+  row[kPhone] = phone_is_zero(c) ? "" : phone_to_text(c);
+  row[kDate1] = date_cell(c.date1());
+  row[kDate2] = date_cell(c.date2());
+  row[kUpdated] = date_cell(c.update_date());
+  row[kRefNr] = std::to_string(c.ref_nr());
+  return row;
+}
+
+CardImport import_csv(std::string_view text, std::uint16_t today) {
+  CardImport out;
+  CsvReader reader(text);
+  auto header = reader.next();
+  if (!header) {
+    out.error = reader.error().empty() ? "the input is empty: a header row naming the columns is needed" : reader.error();
+    return out;
+  }
+  std::array<int, kColumns> where;
+  where.fill(-1);
+  bool any = false;
+  for (std::size_t i = 0; i < header->fields.size(); ++i) {
+    auto col = column_for(header->fields[i]);
+    if (!col) {
+      if (!header->fields[i].empty()) {
+        out.warnings.push_back("line 1: column \"" + header->fields[i] + "\" is not a card field; ignored");
+      }
+      continue;
+    }
+    if (where[*col] >= 0) {
+      out.error = "line 1: two columns stand for " + csv_columns()[*col] + ": \"" +
+                  header->fields[static_cast<std::size_t>(where[*col])] + "\" and \"" + header->fields[i] + "\"";
+      return out;
+    }
+    where[*col] = static_cast<int>(i);
+    any = true;
+  }
+  if (!any) {
+    out.error = "line 1: the header row names none of the card's columns (" + csv_columns()[0] + ", " +
+                csv_columns()[1] + ", ...)";
+    return out;
+  }
+
+  while (auto rec = reader.next()) {
+    const auto& cells = rec->fields;
+    if (cells.size() == 1 && cells[0].empty()) continue;  // an empty line
+    std::string at = "line " + std::to_string(rec->line) + ": ";
+    if (cells.size() > header->fields.size()) {
+      out.warnings.push_back(at + std::to_string(cells.size()) + " fields where the header has " +
+                             std::to_string(header->fields.size()) + "; the extra ones are ignored");
+    }
+    auto cell = [&](Column c) -> std::string {
+      int i = where[c];
+      return i >= 0 && static_cast<std::size_t>(i) < cells.size() ? cells[static_cast<std::size_t>(i)] : std::string();
+    };
+
+    CardRecord card;
+    CardText t;
+    for (int col = kTitle; col <= kComments; ++col) {
+      if (col == kZip || col == kPhone) continue;
+      std::size_t replaced = 0;
+      t[kTextColumn[col]] = utf8_to_card_text(cell(static_cast<Column>(col)), replaced);
+      if (replaced) {
+        out.warnings.push_back(at + csv_columns()[col] + ": " + std::to_string(replaced) +
+                               " character(s) that code page 437 lacks replaced by '?'");
+      }
+    }
+    for (const FieldCut& c : fit_card_text(t)) out.warnings.push_back(at + describe_cut(c));
+    pack_text(card, t);  // fitted: cannot be too long
+
+    if (std::string z = cell(kZip); !z.empty() && !read_zip(z, card)) {
+      out.warnings.push_back(at + "zip \"" + z + "\" is not a ZIP code of 5 or 9 digits; left empty");
+    }
+    if (std::string p = cell(kPhone); !p.empty() && !read_phone(p, card)) {
+      out.warnings.push_back(at + "phone \"" + p + "\" is not a telephone number of 10 or 7 digits; left empty");
+    }
+    struct DateColumn {
+      Column column;
+      std::uint16_t missing;
+      void (CardRecord::*set)(std::uint16_t);
+    };
+    const DateColumn dates[] = {{kDate1, kImportDefaultDate, &CardRecord::set_date1},
+                                {kDate2, kImportDefaultDate, &CardRecord::set_date2},
+                                {kUpdated, today, &CardRecord::set_update_date}};
+    for (const DateColumn& d : dates) {
+      std::uint16_t n = where[d.column] < 0 ? d.missing : 0;
+      if (std::string v = cell(d.column); !v.empty() && !read_date(v, n)) {
+        out.warnings.push_back(at + csv_columns()[d.column] + " \"" + v + "\" is not a date (YYYY-MM-DD, 1900 to 5 June 2079); left empty");
+        n = 0;
+      }
+      (card.*d.set)(n);
+    }
+    if (std::string r = cell(kRefNr); !r.empty()) {
+      std::uint16_t ref = 0;
+      if (read_ref_nr(r, ref)) card.set_ref_nr(ref);
+      else out.warnings.push_back(at + "ref_nr \"" + r + "\" is not a number from 0 to 9999; left 0");
+    }
+    out.cards.push_back(card);
+  }
+  if (!reader.error().empty()) out.error = reader.error();
+  return out;
+}
+
+}  // namespace qs::cfdtool

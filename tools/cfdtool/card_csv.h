@@ -1,0 +1,36 @@
+// Cards as CSV rows for scripts and spreadsheets, and CSV back into cards. The columns, in this
+// order and under these header names:
+//   title, last_name, first_name, middle, company, address, city, state, zip, phone, comments,
+//   date1, date2, updated, ref_nr
+// Texts are UTF-8 (code page 437 on the card); an empty ZIP, telephone or date stands for the
+// card's zero; dates are YYYY-MM-DD. The importer matches columns by their header names (any
+// letter case; blanks, hyphens and underscores ignored; a few common other names such as
+// "surname" or "zip code" understood), ignores columns it does not know with a warning, cuts
+// texts to the card's rooms with a warning for each cut, and gives a card the import function's
+// dates where a date column is missing altogether: date 1 and date 2 1 January 1987, the date
+// of last update today.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cardstore/card_record.h"
+
+namespace qs::cfdtool {
+
+const std::vector<std::string>& csv_columns();
+std::vector<std::string> card_to_csv_row(const cardstore::CardRecord& c);
+
+struct CardImport {
+  std::vector<cardstore::CardRecord> cards;
+  std::vector<std::string> warnings;  // "line 5: last_name cut to 30 characters ..."
+  std::string error;                  // set when the input cannot be read at all
+};
+
+inline constexpr std::uint16_t kImportDefaultDate = 31777;  // 1 January 1987
+
+CardImport import_csv(std::string_view text, std::uint16_t today);
+
+}  // namespace qs::cfdtool

@@ -1,0 +1,33 @@
+// Cards as vCard 4.0 (RFC 6350) for address books, and vCards back into cards.
+//
+//   FN       title, first, middle and last name as one line (the company when there is no name)
+//   N        last name; first name; middle; title;
+//   ORG      company                       ADR   ;;street;city;state;ZIP;
+//   TEL      tel:+1-312-555-1234 (a number without area code as text: 555-1234)
+//   NOTE     comments                      REV   date of last update (19880105T000000Z)
+//   X-QUILLSET-DATE1, X-QUILLSET-DATE2     date 1 and date 2 (19880105), left out when zero
+//   X-QUILLSET-REF                         Reference Nr, left out when zero
+//
+// Dates 1 and 2 have no fixed meaning on a card (a club may keep a birthday in one and the
+// date dues were paid in the other), so they travel as extended properties rather than as BDAY
+// or ANNIVERSARY, and an address book keeps them untouched. Lines are folded at 75 bytes
+// without splitting a character, texts escaped as the RFC says. The reader unfolds, ignores
+// groups, parameters it does not need and properties it does not know, and takes the first N,
+// ORG, ADR, TEL and NOTE of each vCard (FN when there is no N); versions 3.0 and 2.1 read too.
+// A vCard without REV gets today as its date of last update.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cardstore/card_record.h"
+#include "cfdtool/card_csv.h"
+
+namespace qs::cfdtool {
+
+std::string card_to_vcard(const cardstore::CardRecord& c);
+
+CardImport import_vcards(std::string_view text, std::uint16_t today);
+
+}  // namespace qs::cfdtool

@@ -1,0 +1,23 @@
+// cfdtool's commands: dump, import, vcard out and in, check, sort and stat, with the usual
+// conventions of a command-line program: --help and --version, results on standard output,
+// warnings and problems on standard error, "-" for standard input, and the exit status 0 when
+// all went well, 1 when a problem was found or a command failed, 2 for a usage error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace qs::cfdtool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitProblem = 1;
+inline constexpr int kExitUsage = 2;
+
+// args without the program name; relative paths are taken from `cwd`.
+int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                const std::string& cwd);
+
+const char* cfdtool_usage();
+
+}  // namespace qs::cfdtool

@@ -1,0 +1,82 @@
+#include "cfdtool/csv.h"
+
+namespace qs::cfdtool {
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string csv_record(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += csv_field(fields[i]);
+  }
+  out += "\r\n";
+  return out;
+}
+
+CsvReader::CsvReader(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
+}
+
+std::optional<CsvRecord> CsvReader::next() {
+  if (at_ >= text_.size() || !error_.empty()) return std::nullopt;
+  CsvRecord rec;
+  rec.line = line_;
+  std::string field;
+  bool quoted = false;      // inside quotes
+  bool was_quoted = false;  // this field began with a quote
+  for (;;) {
+    if (at_ >= text_.size()) {
+      if (quoted) {
+        error_ = "line " + std::to_string(rec.line) + ": a quoted field is not closed before the end of the input";
+        return std::nullopt;
+      }
+      rec.fields.push_back(std::move(field));
+      return rec;
+    }
+    char c = text_[at_++];
+    if (quoted) {
+      if (c == '"') {
+        if (at_ < text_.size() && text_[at_] == '"') {
+          field += '"';
+          ++at_;
+        } else {
+          quoted = false;
+        }
+      } else {
+        if (c == '\n') ++line_;
+        field += c;
+      }
+      continue;
+    }
+    if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+    } else if (c == ',') {
+      rec.fields.push_back(std::move(field));
+      field.clear();
+      was_quoted = false;
+    } else if (c == '\r' && at_ < text_.size() && text_[at_] == '\n') {
+      ++at_;
+      ++line_;
+      rec.fields.push_back(std::move(field));
+      return rec;
+    } else if (c == '\n') {
+      ++line_;
+      rec.fields.push_back(std::move(field));
+      return rec;
+    } else {
+      field += c;  // also text after a closing quote, taken as it stands
+    }
+  }
+}
+
+}  // namespace qs::cfdtool

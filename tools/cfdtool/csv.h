@@ -1,0 +1,38 @@
+// CSV as RFC 4180 has it: records end in CR LF, fields are separated by commas, and a field that
+// holds a comma, a double quote, CR or LF is written in double quotes with its quotes doubled.
+// The reader takes the same, and also records ended by a lone LF, a UTF-8 byte order mark at
+// the start and a last record without a line end. Used by dump and import.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qs::cfdtool {
+
+std::string csv_field(std::string_view text);
+// One record with its CR LF.
+std::string csv_record(const std::vector<std::string>& fields);
+
+struct CsvRecord {
+  std::vector<std::string> fields;
+  std::size_t line = 0;  // the line the record begins on, from 1
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text);
+  // The next record, or nothing at the end. A quoted field still open at the end of the text
+  // sets error() and ends the reading.
+  std::optional<CsvRecord> next();
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  std::string error_;
+};
+
+}  // namespace qs::cfdtool

@@ -1,0 +1,164 @@
+#include "cfdtool/sort_command.h"
+
+#include <unistd.h>
+
+#include <ostream>
+
+#include "cardstore/card_sort.h"
+#include "cardstore/file_slot.h"
+#include "cfdtool/batch_machine.h"
+#include "cfdtool/card_file_scan.h"
+#include "cfdtool/commands.h"
+#include "ui/screen_unit.h"
+
+namespace qs::cfdtool {
+
+using namespace qs::cardstore;
+
+namespace {
+
+std::string fold(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' || c == '_' || c == '-') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+std::optional<SortKey> key_named(std::string_view word) {
+  struct Name {
+    const char* name;
+    SortKey key;
+  };
+  static const Name kNames[] = {
+      {"zipcode", SortKey::Zipcode}, {"zip", SortKey::Zipcode},       {"state", SortKey::State},
+      {"city", SortKey::City},       {"company", SortKey::Company},   {"lastname", SortKey::LastName},
+      {"last", SortKey::LastName},   {"title", SortKey::Title},       {"firstname", SortKey::FirstName},
+      {"first", SortKey::FirstName}, {"mi", SortKey::Middle},         {"middle", SortKey::Middle},
+      {"address", SortKey::Address}, {"street", SortKey::Address},    {"refcode", SortKey::RefCode},
+      {"ref", SortKey::RefCode},     {"refnr", SortKey::RefCode},     {"phone", SortKey::Phone},
+      {"phonenrs", SortKey::Phone},  {"date1", SortKey::Date1},       {"date2", SortKey::Date2},
+      {"update", SortKey::Update},   {"updated", SortKey::Update}};
+  std::string f = fold(word);
+  for (const Name& n : kNames) {
+    if (f == n.name) return n.key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SortDescriptor> parse_sort_keys(const std::vector<std::string>& words, std::string& error) {
+  SortDescriptor d{};
+  int next = 1;
+  for (const std::string& w : words) {
+    std::size_t at = 0;
+    while (at <= w.size()) {
+      std::size_t comma = w.find(',', at);
+      std::string name = w.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      at = comma == std::string::npos ? w.size() + 1 : comma + 1;
+      if (name.empty()) continue;
+      auto k = key_named(name);
+      if (!k) {
+        error = "unknown sort key '" + name + "'";
+        return std::nullopt;
+      }
+      if (d[*k]) {
+        error = "sort key '" + name + "' named twice";
+        return std::nullopt;
+      }
+      d[*k] = static_cast<std::uint8_t>(next++);
+    }
+  }
+  if (next == 1) {
+    error = "no sort key named";
+    return std::nullopt;
+  }
+  return d;
+}
+
+int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const std::function<std::string(const std::string&)>& path_of) {
+  auto usage = [&](const std::string& why) {
+    err << "cfdtool: sort: " << why << "\nTry 'cfdtool --help' for more information.\n";
+    return kExitUsage;
+  };
+  std::string file;
+  std::vector<std::string> keys;
+  bool standard = false, have_keys = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--standard") {
+      standard = true;
+    } else if (a == "--keys") {
+      if (i + 1 >= args.size()) return usage("--keys needs the keys, e.g. --keys last-name,first-name");
+      have_keys = true;
+      keys.push_back(args[++i]);
+    } else if (a.rfind("--keys=", 0) == 0) {
+      have_keys = true;
+      keys.push_back(a.substr(7));
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage("unknown option '" + a + "'");
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return usage("one card file at a time");
+    }
+  }
+  if (file.empty()) return usage("no card file named");
+  if (standard == have_keys) return usage("name the keys with --keys, or say --standard");
+  SortDescriptor order = kStandardSortOrder;
+  if (have_keys) {
+    std::string error;
+    auto d = parse_sort_keys(keys, error);
+    if (!d) return usage(error);
+    order = *d;
+  }
+  auto problem = [&](const std::string& what) {
+    err << "cfdtool: " << file << ": " << what << "\n";
+    return kExitProblem;
+  };
+
+  // The sort runs in the file's own directory, so that its new version and any scratch files
+  // are written beside it and the new version can be renamed over it.
+  std::string path = path_of(file);
+  std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  std::string leaf = path.substr(slash + 1);
+  if (leaf.size() > kSlotNameMax) return problem("the name is longer than the 32 characters a card file's name may have");
+  int master = master_digit_of(leaf);
+  if (master >= 0 && order != kStandardSortOrder) {
+    return problem("a MASTER FILE keeps the standard sort order; sort it with --standard");
+  }
+
+  BatchMachine m(dir);
+  {
+    // A damaged file is named precisely and left alone.
+    CardFileScan scan = scan_card_file(m.disk(), path);
+    if (scan.problem) return problem(*scan.problem);
+  }
+  ui::ScreenUnit screen(m);
+  FileSlotTable slots(m, screen);
+  slots.set_name(slot::kCardFile, leaf);
+  // Not TEMPFILE.CFD: one left behind by the suite may be the only copy of something.
+  slots.set_name(slot::kTemp, ".cfdtool-" + std::to_string(::getpid()) + ".CFD");
+  if (DosStatus st = slots.open(slot::kCardFile); !st) return problem("cannot be opened (DOS error " + std::to_string(st.code) + ")");
+  if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
+  CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
+  slots.close(slot::kCardFile);
+  switch (r.stop) {
+    case CardSortStop::None: break;
+    case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
+    case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
+    case CardSortStop::DiskError:
+      return problem("disk error " + std::to_string(r.dos_code) + " while sorting; the file is as it was");
+  }
+  out << file << ": " << r.cards_written << (r.cards_written == 1 ? " card" : " cards") << " sorted by "
+      << describe_order(order);
+  if (r.cards_read > r.cards_written) out << "; " << (r.cards_read - r.cards_written) << " same card(s) kept once";
+  out << "\n";
+  return kExitOk;
+}
+
+}  // namespace qs::cfdtool
