@@ -239,7 +239,8 @@ def main():
         run.add("sort", "sort, standard order", n, run.ours("BM_SortCardFileStandardOrder", env),
                 "GNU sort (LC_ALL=C)", sort_peer, "<= GNU sort", 1.0)
         run.add("sort", "sort through scratch files (40 MB)", n, run.ours("BM_SortCardFileThroughScratchFiles", env),
-                "GNU sort (LC_ALL=C)", sort_peer, "<= GNU sort", 1.0)
+                "GNU sort -S 40M", run.peer(gnu_sort.replace("sort -s", "sort -S 40M -s"), os.path.join(d, "sort")),
+                "<= GNU sort", 1.0)
         ie = os.path.join(d, "importexport")
         run.add("export", "EXPORT through EXPTFORM.CFS", n, run.ours("BM_ExportCards", env),
                 "sqlite3 CSV output", run.peer("sqlite3 -csv export.db 'select * from cards' >out.csv", ie),
@@ -267,9 +268,11 @@ def main():
     run.add("compare", "compare, all keys equal", None, run.ours("BM_CompareStandardOrderAllKeysEqual"),
             target="< 100 ns", limit=100e-6)
     for bench, label in (("BM_FieldEditor10000Keys", "10,000 keys, field editor"),
-                         ("BM_Panel10000Keys", "10,000 keys, main panel")):
+                         ("BM_Panel10000Keys", "10,000 keys, main panel"),
+                         ("BM_CardEntry10000Keys", "10,000 keys, ADD NEW DATA cards")):
         r = run.ours(bench)
-        per_key = r[0] / 10000 if r[0] else None
+        ips = r[2].get("items_per_second") if r[2] else None
+        per_key = 1000 / ips if ips else None
         run.add("keys", label, None, r, target="< 50 us a key", note=f"{fmt_time(per_key)} a key" if per_key else "")
         run.rows[-1]["per_key"] = per_key
     run.add("justify", "JUSTIFY, one 390-line paragraph", None, run.ours("BM_JustifyOneParagraphOf390Lines"))
