@@ -238,8 +238,10 @@ def main():
         sort_peer = run.peer(gnu_sort, os.path.join(d, "sort"))
         run.add("sort", "sort, standard order", n, run.ours("BM_SortCardFileStandardOrder", env),
                 "GNU sort (LC_ALL=C)", sort_peer, "<= GNU sort", 1.0)
-        run.add("sort", "sort through scratch files (40 MB)", n, run.ours("BM_SortCardFileThroughScratchFiles", env),
-                "GNU sort -S 40M", run.peer(gnu_sort.replace("sort -s", "sort -S 40M -s"), os.path.join(d, "sort")),
+        quarter_kb = n * 160 // 4 // 1024  # a quarter of the file in memory, as the card sort is given
+        run.add("sort", "sort, a quarter in memory", n, run.ours("BM_SortCardFileThroughScratchFiles", env),
+                f"GNU sort -S {quarter_kb}K",
+                run.peer(gnu_sort.replace("sort -s", f"sort -S {quarter_kb}K -s"), os.path.join(d, "sort")),
                 "<= GNU sort", 1.0)
         ie = os.path.join(d, "importexport")
         run.add("export", "EXPORT through EXPTFORM.CFS", n, run.ours("BM_ExportCards", env),

@@ -55,12 +55,14 @@ double peak_memory_mb() {
   return 0;
 }
 
-// state.range(0): the sort's memory budget in MB, 0 for the machine's default (the whole file in
-// memory); a budget below the file's size sorts through scratch files.
+// state.range(0): the sort's memory budget as a part of the file's size (4: a quarter), 0 for the
+// machine's default (the whole file in memory); a budget below the file's size sorts through
+// scratch files. A quarter makes four runs at every size, so that the sizes compare.
 void BM_SortCardFileStandardOrder(benchmark::State& state) {
   const fs::path& dir = sort_dir();
   CardSortOptions options;
-  options.memory_budget = static_cast<std::uint64_t>(state.range(0)) << 20;
+  options.memory_budget =
+      state.range(0) == 0 ? 0 : sort_cards() * kCardSize / static_cast<std::uint64_t>(state.range(0));
   double peak = 0;
   bool external = false;
   for (auto _ : state) {
@@ -92,6 +94,6 @@ void BM_SortCardFileStandardOrder(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SortCardFileStandardOrder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
