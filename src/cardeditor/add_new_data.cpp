@@ -32,7 +32,14 @@ class AddNewData {
     ed_.slots.close(slot::kHolding);
     if (e == Ending::Abandoned) return;  // no holding file of ours, or one that must stay
     bool keep = false;
-    if (e == Ending::Finished) keep = !save();
+    if (e == Ending::Finished) {
+      // Every card goes into the holding file before the save begins, so that a save cut short
+      // brings them all in at the next start, not only those of the last tenth-card write. The
+      // user is saving already: no capacity warning.
+      holding_.warned_count = cardstore::kCardsPerBlock;
+      holding_write();
+      keep = !save();
+    }
     ed_.entry.clear();
     cardstore::end_holding_file(ed_.slots, keep);
   }

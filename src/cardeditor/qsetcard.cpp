@@ -6,6 +6,7 @@
 #include "cardeditor/add_new_data.h"
 #include "cardeditor/card_editor.h"
 #include "cardeditor/review.h"
+#include "cardstore/data_lock.h"
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "panel/panel.h"
@@ -47,6 +48,9 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   s.video_setup();
   s.cursor_shape(true);
   ui::install_disk_error_handler(ed->d);
+  // One card program at a time on the data directory: held until this program ends.
+  cardstore::DataLock lock(s);
+  if (!lock.held()) return 0;  // the user left: back to the main panel
 
   ed->criteria.clear();
   ed->other_file_name = std::string(kDefaultOtherFile);

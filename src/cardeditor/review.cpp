@@ -89,6 +89,11 @@ class Review {
       }
       if (ed_.change.card_count() > 0) {
         engine_->close();
+        // Every pending change goes into the holding file before the save begins, so that a
+        // save cut short brings them all in at the next start: a card whose deletion copy was
+        // saved into one file and whose new version was not yet in another is never lost.
+        holding_.warned_count = cardstore::kCardsPerBlock;
+        cardstore::holding_file_write(slots_, ed_.change, holding_);
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
       }

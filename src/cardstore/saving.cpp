@@ -1,6 +1,7 @@
 #include "cardstore/saving.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
@@ -11,6 +12,9 @@ namespace qs::cardstore {
 namespace {
 
 constexpr int kWarnCards = 160;
+// The new version of the holding file while it is written.
+constexpr std::string_view kHoldingScratch = "HOLDFORM.$$$";
+constexpr unsigned kDiskFullWait = 16;  // about eight seconds, or until a key
 constexpr std::uint32_t kLowDiskBytes = 65536;
 constexpr std::uint32_t kLowDiskMargin = 3200;
 
@@ -84,6 +88,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   if (st) st = slots.flush(slot::kHolding);
   slots.close(slot::kHolding);
   slots.header = keep;
+  // The function does not start: the full-disk message stands a while before the panel returns.
+  if (st.code == doserr::kShortWrite) slots.screen().timed_key_wait(kDiskFullWait);
   return st ? HoldingStart::Created : HoldingStart::Failed;
 }
 
@@ -98,17 +104,40 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingSt
   int cards = image.card_count();
   std::size_t size = 2 + kCardSize * static_cast<std::size_t>(cards);
   put_u16(image.raw(), 2, static_cast<std::uint16_t>(cards));
+  // The new version is written whole under a scratch name, header first, and takes the holding
+  // file's place in one step: a crash or a full disk in the middle of the write leaves the last
+  // version as it was, never part of the new one over part of the old.
+  std::array<std::uint8_t, kHoldingHeaderSize> header{};
+  std::size_t got = 0;
+  std::uint64_t pos = 0;
+  st = disk.seek(h.handle, 0, SeekFrom::Start, pos);
+  if (st) st = disk.read(h.handle, header.data(), header.size(), got);
+  slots.close(slot::kHolding);
+  if (st && got < header.size()) st = DosStatus::error(kNotCardFile);
+  if (!st) return st;
+  FileHandle scratch = -1;
+  st = disk.create(kHoldingScratch, scratch);
+  if (!st) return st;
   std::size_t written = 0;
-  st = slots.position(slot::kHolding, kHoldingHeaderSize);
-  if (st) st = disk.write(h.handle, image.raw().data() + 2, size, written);
-  if (st && written < size) {
+  st = disk.write(scratch, header.data(), header.size(), written);
+  bool whole = st && written == header.size();
+  if (whole) {
+    st = disk.write(scratch, image.raw().data() + 2, size, written);
+    whole = st && written == size;
+  }
+  if (st && !whole) {
+    // The message stands a while: the next field's help would otherwise hide it at once.
     ui::disk_full(slots.screen());
+    slots.screen().timed_key_wait(kDiskFullWait);
     st = DosStatus::error(doserr::kShortWrite);
   }
-  if (st) st = disk.truncate(h.handle, kHoldingHeaderSize + size);
-  if (st) st = slots.flush(slot::kHolding);
-  slots.close(slot::kHolding);
-  if (!st) return st;
+  if (st) st = disk.flush(scratch);
+  disk.close(scratch);
+  if (st) st = disk.replace(kHoldingScratch, h.name);
+  if (!st) {
+    (void)disk.remove(kHoldingScratch);
+    return st;
+  }
 
   std::uint32_t free = 0;
   slots.free_space(free);

@@ -185,9 +185,12 @@ void extract_combine(ListContext& ctx) {
         if (opened == OpenOutcome::AskAgain) continue;
         source_order = ctx.slots.header.descriptor();
       } else if (!d.machine().disk().exists(first_name)) {
-        // A new destination is made now, so that a name that cannot be a file is refused here.
+        // A new destination is made now, so that a name that cannot be a file is refused here,
+        // and removed again at once: a run cut short leaves no empty card file behind. The
+        // extract's new version takes the name in one step at its end.
         DosStatus st = ctx.slots.create(slot::kTextFile);
         ctx.slots.close(slot::kTextFile);
+        if (st) (void)d.machine().disk().remove(first_name);
         if (!st) {
           ui::file_name_invalid(d);
           continue;

@@ -87,13 +87,21 @@ PrinterParameters load_printer_parameters(cardstore::FileSlotTable& slots) {
 bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParameters& params) {
   std::array<std::uint8_t, 2 + cardstore::kPrinterParametersSize> buf{};
   std::copy(params.bytes().begin(), params.bytes().end(), buf.begin() + 2);
-  slots.set_name(kPrinterParameters, kPrinterParameterFile);
+  // The block is written under a scratch name and takes PRNPARAM.CFS's place in one step once it
+  // is whole, so a crash or a full disk never costs the settings already on file.
+  constexpr std::string_view kScratch = "PRNPARAM.$$$";
+  slots.set_name(kPrinterParameters, kScratch);
   slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   slots.at(kPrinterParameters).set_byte_count(static_cast<std::uint16_t>(cardstore::kPrinterParametersSize));
   bool ok = static_cast<bool>(slots.create(kPrinterParameters));
   if (ok) ok = static_cast<bool>(slots.append_block(kPrinterParameters));
+  if (ok) ok = static_cast<bool>(slots.flush(kPrinterParameters));
   if (ok) ok = static_cast<bool>(slots.close(kPrinterParameters));
   else slots.close(kPrinterParameters);
+  Disk& disk = slots.machine().disk();
+  if (ok) ok = static_cast<bool>(disk.replace(kScratch, kPrinterParameterFile));
+  if (!ok) (void)disk.remove(kScratch);
+  slots.set_name(kPrinterParameters, kPrinterParameterFile);
   slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return ok;
 }

@@ -1,5 +1,5 @@
 #include "listops/qsetlist.h"
-
+#include "cardstore/data_lock.h"
 #include "listops/choice_menu.h"
 #include "listops/extract_combine.h"
 #include "listops/import_export.h"
@@ -81,6 +81,9 @@ int run_qsetlist(Machine& m, std::uint8_t chain_code) {
   ui::ScreenUnit& s = ctx.d.screen();
   s.cursor_shape(true);
   ui::install_disk_error_handler(ctx.d);
+  // One card program at a time on the data directory: held until this program ends.
+  cardstore::DataLock lock(s);
+  if (!lock.held()) return 0;  // the user left: back to the main panel
   ctx.criteria.clear();
   ctx.other_file_name = kDefaultOtherFileName;
   ctx.load_printer_parameters();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace qs {
 namespace {
@@ -279,6 +281,23 @@ DosStatus Disk::flush(FileHandle h) {
   OpenFile* f = lookup(h);
   if (!f) return DosStatus::error(doserr::kInvalidHandle);
   return run(DiskOp::Flush, f->name, [&] { return ::fsync(f->fd) < 0 ? errno : 0; });
+}
+
+DosStatus Disk::lock(FileHandle h, unsigned wait_ms, bool& held) {
+  held = false;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  // Tried every 10 ms: flock itself cannot wait for a bounded time.
+  for (unsigned waited = 0;; waited += 10) {
+    if (::flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
+      held = true;
+      return DosStatus::ok();
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return DosStatus::error(dos_code_for_errno(errno));
+    if (waited >= wait_ms) return DosStatus::ok();
+    timespec ts{0, 10'000'000};
+    ::nanosleep(&ts, nullptr);
+  }
 }
 
 DosStatus Disk::close(FileHandle h) {

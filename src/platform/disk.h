@@ -62,6 +62,10 @@ class Disk {
   DosStatus seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos);
   DosStatus truncate(FileHandle h, std::uint64_t length);
   DosStatus flush(FileHandle h);  // data reaches the disk (fsync)
+  // An advisory lock (flock) on an open file, so that one program at a time works on a data
+  // directory: tries for up to `wait_ms` milliseconds of real time; `held` tells whether the
+  // handle now holds it. Closing the handle, or the program ending, lets it go.
+  DosStatus lock(FileHandle h, unsigned wait_ms, bool& held);
   DosStatus close(FileHandle h);
   DosStatus remove(std::string_view name);
   // DOS rename: refuses when the new name exists.

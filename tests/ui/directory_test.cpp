@@ -88,7 +88,7 @@ TEST_F(DirectoryTest, PromptWaitsOnlyAboutSixSecondsAfterErr) {
 
 TEST_F(DirectoryTest, ListingOf60FilesShows56NamesInFourColumns) {
   for (int i = 0; i < 60; ++i) {
-    char name[16];
+    char name[24];  // room for any int, as -O1 checks
     std::snprintf(name, sizeof name, "FILE%02d.CFD", i);
     test::write_file(dir.file(name), "x");
   }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the reliability fuzz targets with clang (libFuzzer, ASan, UBSan) in BUILD_DIR (default
+# build-fuzz) and runs each for SECONDS (default 5) on a scratch copy of its seed corpus. Prints
+# each target's executions and findings and a last line with the totals; a finding (a crash, a
+# leak, a read past a buffer, undefined behaviour) is saved as BUILD_DIR/finding-TARGET-* and makes
+# the exit status 1. Exit status 77 (skipped) when clang is not installed.
+#
+#   fuzz/reliability/run.sh [BUILD_DIR] [SECONDS]     the short run of the test command
+#   fuzz/reliability/run.sh build-fuzz 600            the long run: ten minutes a target
+#
+# Every finding becomes a regression: copy the input into fuzz/reliability/corpus/TARGET/ (the
+# ordinary build replays those files as tests) once the fault is mended.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$src/build-fuzz}"
+seconds="${2:-5}"
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ not found: fuzz targets skipped"
+  exit 77
+fi
+targets=(holding_replay printer_parameters zip_count document_merge typewriter_get)
+cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
+  -DQUILLSET_FUZZ=ON -DQUILLSET_TESTS=OFF -DQUILLSET_WERROR=OFF >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/#/fuzz_}" >/dev/null
+total_runs=0
+findings=0
+for target in "${targets[@]}"; do
+  scratch="$build/fuzz-corpus-$target"
+  mkdir -p "$scratch"
+  log="$build/fuzz-$target.log"
+  status=0
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/bin/fuzz_$target" -max_total_time="$seconds" \
+    -max_len=40000 -timeout=20 -artifact_prefix="$build/finding-$target-" -print_final_stats=1 \
+    "$scratch" "$src/fuzz/reliability/corpus/$target" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  runs=${runs:-0}
+  found=0
+  if [ "$status" -ne 0 ]; then
+    found=1
+    grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -5 || true
+  fi
+  echo "fuzz_$target: $runs executions, $found findings"
+  total_runs=$((total_runs + runs))
+  findings=$((findings + found))
+done
+echo "FIGURE fuzzing: ${#targets[@]} targets, $total_runs executions, $findings findings (${seconds}s a target)"
+[ "$findings" -eq 0 ]

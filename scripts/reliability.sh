@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The reliability figures, one line each: the crash matrix, the full disk, fuzzing, the whole
+# suite under the sanitizers, two programs at once, and the terminal. Builds what it needs in
+# build/ (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in
+# build/fuzz-build-reliability/. QUILLSET_RELIABILITY=long runs the long forms (ten minutes of
+# fuzzing a target; FUZZ_SECONDS sets it freely).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+bash scripts/build.sh >/dev/null
+seconds=${FUZZ_SECONDS:-5}
+[ "${QUILLSET_RELIABILITY:-}" = long ] && seconds=${FUZZ_SECONDS:-600}
+figures=()
+status=0
+collect() {  # collect COMMAND...: runs it and keeps its FIGURE lines
+  local out
+  out=$("$@" 2>&1) || status=1
+  while IFS= read -r line; do figures+=("${line#FIGURE }"); done < <(grep '^FIGURE ' <<<"$out")
+  grep -q '^FIGURE ' <<<"$out" || { echo "$out" | tail -20; status=1; }
+}
+collect "$build/bin/test_reliability" --gtest_filter='CrashMatrix.*'
+collect "$build/bin/test_reliability" --gtest_filter='FullDisk.*'
+collect bash fuzz/reliability/run.sh "$build/fuzz-build-reliability" "$seconds"
+sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
+if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+  figures+=("sanitizers: ${BASH_REMATCH[3]} tests of the whole suite under ASan and UBSan, ${BASH_REMATCH[2]} failed")
+  [ "${BASH_REMATCH[2]}" = 0 ] || status=1
+else
+  figures+=("sanitizers: the sanitizer run did not finish")
+  status=1
+fi
+collect "$build/bin/test_reliability" --gtest_filter='DataLock.*'
+collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
+for f in "${figures[@]}"; do echo "$f"; done
+exit $status

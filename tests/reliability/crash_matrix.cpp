@@ -1,0 +1,216 @@
+#include "crash_matrix.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "card_image.h"
+#include "reference_run.h"
+#include "support/temp_dir.h"
+
+namespace qs::reliability {
+
+CrashFigures& CrashFigures::operator+=(const CrashFigures& o) {
+  kill_points += o.kill_points;
+  files_checked += o.files_checked;
+  files_broken += o.files_broken;
+  cards_lost += o.cards_lost;
+  cards_doubled += o.cards_doubled;
+  replays += o.replays;
+  renames_checked += o.renames_checked;
+  partial_files += o.partial_files;
+  open_findings += o.open_findings;
+  open.insert(open.end(), o.open.begin(), o.open.end());
+  failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  return *this;
+}
+
+namespace {
+
+struct KillPoint {
+  std::size_t step;     // the disk-changing operation it comes at
+  std::int64_t torn;    // > 0: that many bytes of the write land, then the kill
+  std::string what() const;
+};
+
+std::string op_name(DiskOp op) {
+  switch (op) {
+    case DiskOp::Create: return "create";
+    case DiskOp::Write: return "write";
+    case DiskOp::Flush: return "flush";
+    case DiskOp::Remove: return "remove";
+    case DiskOp::Rename: return "rename";
+    case DiskOp::Truncate: return "truncate";
+    default: return "op";
+  }
+}
+
+// Runs the writer in a child killed at the point; false when the child was not killed there.
+bool run_killed(const WriterCase& c, const std::string& dir, const KillPoint& p) {
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    WatchingMachine m(dir);
+    auto& faults = m.disk().faults();
+    std::size_t step = 0;
+    bool armed = false;
+    faults.inject = [&](DiskOp op, const std::string&) {
+      if (armed) ::raise(SIGKILL);
+      if (!changes_disk(op)) return 0;
+      if (step++ != p.step) return 0;
+      if (p.torn > 0) {
+        faults.write_budget = p.torn;  // this write lands in part; the kill follows at once
+        armed = true;
+        return 0;
+      }
+      ::raise(SIGKILL);
+      return 0;
+    };
+    try {
+      c.run(m);
+    } catch (...) {
+    }
+    if (armed) ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Cards that both versions hold must be there whatever the kill; none may be there more often
+// than either version has it.
+CardTally card_damage(const std::optional<Bytes>& old_v, const std::optional<Bytes>& new_v,
+                      const std::optional<Bytes>& actual) {
+  auto cards = [](const std::optional<Bytes>& b) {
+    if (!b) return std::vector<std::string>{};
+    auto c = card_image(*b);
+    return c ? *c : std::vector<std::string>{};
+  };
+  auto o = cards(old_v), n = cards(new_v), a = cards(actual);
+  std::map<std::string, long> co, cn, ca;
+  for (auto& x : o) ++co[x];
+  for (auto& x : n) ++cn[x];
+  for (auto& x : a) ++ca[x];
+  CardTally t;
+  for (auto& [card, k] : co) {
+    long both = std::min(k, cn.count(card) ? cn[card] : 0);
+    long have = ca.count(card) ? ca[card] : 0;
+    if (have < both) t.lost += static_cast<std::uint64_t>(both - have);
+  }
+  for (auto& [card, k] : ca) {
+    long most = std::max(co.count(card) ? co[card] : 0, cn.count(card) ? cn[card] : 0);
+    if (k > most) t.doubled += static_cast<std::uint64_t>(k - most);
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string KillPoint::what() const {
+  return torn > 0 ? "torn write at step " + std::to_string(step) : "kill before step " + std::to_string(step);
+}
+
+CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
+  CrashFigures f;
+  Reference r = run_reference(c);
+  if (r.old_version == r.new_version) {
+    f.failures.push_back(c.name + ": the writer changed nothing");
+    return f;
+  }
+
+  // A new version must reach the disk before it takes the old one's place.
+  for (std::size_t i = 0; i < r.steps.size(); ++i) {
+    if (r.steps[i].op != DiskOp::Rename) continue;
+    ++f.renames_checked;
+    const std::string& from = r.steps[i].name;
+    bool written = false, flushed = false;
+    for (std::size_t j = i; j-- > 0;) {
+      if (r.steps[j].name != from) continue;
+      if (r.steps[j].op == DiskOp::Flush) flushed = true;
+      if (r.steps[j].op == DiskOp::Write || r.steps[j].op == DiskOp::Create) {
+        written = true;
+        break;
+      }
+    }
+    if (written && !flushed) f.failures.push_back(c.name + ": " + from + " renamed before it was flushed");
+  }
+
+  std::vector<KillPoint> points;
+  for (std::size_t i = 0; i < r.steps.size(); ++i) {
+    points.push_back({i, 0});
+    if (r.steps[i].op == DiskOp::Write && r.steps[i].write_size >= 2) points.push_back({i, r.steps[i].write_size / 2});
+  }
+
+  for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
+    const KillPoint& p = points[pi];
+    const DiskStep& step = r.steps[p.step];
+    const std::string where = c.name + ", " + p.what() + " (" + op_name(step.op) + " " + step.name + ")";
+    test::TempDir dir;
+    c.set_up(dir.path());
+    ++f.kill_points;
+    if (!run_killed(c, dir.path(), p)) {
+      f.failures.push_back(where + ": the kill point was not reached");
+      continue;
+    }
+    Snapshot now = take_snapshot(dir.path(), c);
+    for (const auto& name : c.files) {
+      ++f.files_checked;
+      const auto& actual = now[name];
+      if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
+      if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
+        ++f.partial_files;
+        continue;
+      }
+      if (!c.open_finding.empty()) {
+        ++f.open_findings;
+        continue;
+      }
+      ++f.files_broken;
+      CardTally t = card_damage(r.old_version[name], r.new_version[name], actual);
+      f.cards_lost += t.lost;
+      f.cards_doubled += t.doubled;
+      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
+    }
+    if (c.journal.empty()) continue;
+
+    // The next start replays the holding file: the state of the last key wait, or of the next.
+    c.next_start(dir.path());
+    ++f.replays;
+    Snapshot after = take_snapshot(dir.path(), c);
+    const auto cp = static_cast<std::size_t>(step.checkpoint_before);
+    bool matches = false;
+    for (std::size_t k = cp; k <= cp + 1 && k < r.after_next_start.size(); ++k) {
+      bool same = true;
+      for (const auto& name : c.files) same = same && after[name] == r.after_next_start[k][name];
+      matches = matches || same;
+    }
+    f.files_checked += c.files.size();
+    if (!matches) {
+      if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) {
+        for (const auto& name : c.files) {
+          auto n = [&](const std::optional<Bytes>& b) { return b ? std::to_string(b->size() / 160) : std::string("-"); };
+          std::fprintf(stderr, "%s: actual %s, expected %s or %s, old %s new %s\n", name.c_str(), n(after[name]).c_str(),
+                       n(r.after_next_start[cp][name]).c_str(),
+                       cp + 1 < r.after_next_start.size() ? n(r.after_next_start[cp + 1][name]).c_str() : "none",
+                       n(r.old_version[name]).c_str(), n(r.new_version[name]).c_str());
+        }
+        for (std::size_t i = 0; i < r.steps.size(); ++i)
+          std::fprintf(stderr, "  step %zu %s %s cp %d\n", i, op_name(r.steps[i].op).c_str(), r.steps[i].name.c_str(),
+                       r.steps[i].checkpoint_before);
+      }
+      CardTally t = compare_cards(all_cards(r.after_next_start[cp], c.journal), all_cards(after, c.journal));
+      f.cards_lost += t.lost;
+      f.cards_doubled += t.doubled;
+      f.failures.push_back(where + ": after the replay the files are not those of the last holding-file write (" +
+                           std::to_string(t.lost) + " cards lost, " + std::to_string(t.doubled) + " doubled)");
+    }
+  }
+  if (f.open_findings > 0) f.open.push_back(c.name + ": " + c.open_finding);
+  return f;
+}
+
+}  // namespace qs::reliability

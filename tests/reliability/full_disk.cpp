@@ -1,0 +1,130 @@
+#include "full_disk.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "card_image.h"
+#include "platform/chain_exit.h"
+#include "reference_run.h"
+#include "support/temp_dir.h"
+
+namespace qs::reliability {
+
+FullDiskFigures& FullDiskFigures::operator+=(const FullDiskFigures& o) {
+  boundaries += o.boundaries;
+  messages_shown += o.messages_shown;
+  files_checked += o.files_checked;
+  files_broken += o.files_broken;
+  partial_files += o.partial_files;
+  cards_lost += o.cards_lost;
+  cards_doubled += o.cards_doubled;
+  open_findings += o.open_findings;
+  open.insert(open.end(), o.open.begin(), o.open.end());
+  failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  return *this;
+}
+
+namespace {
+
+std::vector<std::string> cards_of(const std::optional<Bytes>& b) {
+  if (!b) return {};
+  auto c = card_image(*b);
+  return c ? *c : std::vector<std::string>{};
+}
+
+}  // namespace
+
+FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
+  FullDiskFigures f;
+  Reference r = run_reference(c);
+
+  struct Point {
+    std::size_t step;
+    std::int64_t budget;
+  };
+  std::vector<Point> points;
+  for (std::size_t i = 0; i < r.steps.size(); ++i) {
+    const DiskStep& s = r.steps[i];
+    if (s.op != DiskOp::Write || s.write_size <= 0) continue;
+    points.push_back({i, s.bytes_before});
+    if (s.write_size >= 2) points.push_back({i, s.bytes_before + s.write_size / 2});
+  }
+
+  for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
+    const Point& p = points[pi];
+    const std::string where = c.name + ", disk full after " + std::to_string(p.budget) + " bytes (write to " +
+                              r.steps[p.step].name + ")";
+    test::TempDir dir;
+    c.set_up(dir.path());
+    ++f.boundaries;
+    {
+      WatchingMachine m(dir.path());
+      m.watch_for = c.full_disk_messages;
+      m.disk().faults().write_budget = p.budget;
+      try {
+        c.run(m);
+      } catch (const KeysExhausted&) {
+      }
+      m.present();  // what stands on the screen as the writer hands back counts as shown
+      if (!m.seen.empty()) {
+        ++f.messages_shown;
+      } else if (!c.full_disk_open_finding.empty()) {
+        ++f.open_findings;
+      } else {
+        f.failures.push_back(where + ": no full-disk message was shown");
+        if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) std::fprintf(stderr, "%s\n", m.dump().c_str());
+      }
+    }
+    Snapshot now = take_snapshot(dir.path(), c);
+    for (const auto& name : c.files) {
+      ++f.files_checked;
+      const auto& actual = now[name];
+      const auto& old_v = r.old_version[name];
+      const auto& new_v = r.new_version[name];
+      if (actual == old_v || actual == new_v) continue;
+      if (!old_v && actual && c.well_formed && c.well_formed(name, *actual)) {
+        ++f.partial_files;
+        continue;
+      }
+      if (!c.open_finding.empty()) {
+        ++f.open_findings;
+        if (f.open.empty() || f.open.back() != c.name + ": " + c.open_finding) f.open.push_back(c.name + ": " + c.open_finding);
+        continue;
+      }
+      ++f.files_broken;
+      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
+    }
+    // What the files held before must still be there, in the files or (journaled) after the replay.
+    if (c.journal.empty()) {
+      for (const auto& name : c.files) {
+        if (!is_card_file_name(name)) continue;
+        CardTally t = compare_cards(cards_of(r.old_version[name]), cards_of(now[name]));
+        // Cards the writer itself removes are not lost.
+        CardTally removed = compare_cards(cards_of(r.old_version[name]), cards_of(r.new_version[name]));
+        if (t.lost > removed.lost) f.cards_lost += t.lost - removed.lost;
+      }
+      continue;
+    }
+    c.next_start(dir.path());
+    Snapshot after = take_snapshot(dir.path(), c);
+    const auto cp = static_cast<std::size_t>(r.steps[p.step].checkpoint_before);
+    bool matches = false;
+    for (std::size_t k = cp; k < r.after_next_start.size() && !matches; ++k) {
+      bool same = true;
+      for (const auto& name : c.files) same = same && after[name] == r.after_next_start[k][name];
+      matches = same;
+    }
+    if (!matches) {
+      CardTally t = compare_cards(all_cards(r.after_next_start[cp], c.journal), all_cards(after, c.journal));
+      f.cards_lost += t.lost;
+      f.cards_doubled += t.doubled;
+      f.failures.push_back(where + ": after the next start the changes are not those of the last holding-file write (" +
+                           std::to_string(t.lost) + " lost, " + std::to_string(t.doubled) + " doubled)");
+    }
+  }
+  if (f.open_findings > 0 && !c.full_disk_open_finding.empty())
+    f.open.push_back(c.name + ": " + c.full_disk_open_finding);
+  return f;
+}
+
+}  // namespace qs::reliability

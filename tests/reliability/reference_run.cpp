@@ -1,0 +1,115 @@
+#include "reference_run.h"
+
+#include <limits>
+
+#include "support/temp_dir.h"
+
+namespace qs::reliability {
+
+bool changes_disk(DiskOp op) {
+  switch (op) {
+    case DiskOp::Create:
+    case DiskOp::Write:
+    case DiskOp::Flush:
+    case DiskOp::Remove:
+    case DiskOp::Rename:
+    case DiskOp::Truncate: return true;
+    default: return false;
+  }
+}
+
+void WatchingMachine::look(bool whole_screen) {
+  if (watch_for.empty()) return;
+  // While a program waits, only the prompt and help lines, where messages stand, are looked at.
+  std::string screen = whole_screen ? dump() : row(0) + "\n" + row(1) + "\n" + row(2);
+  for (const auto& w : watch_for)
+    if (screen.find(w) != std::string::npos) seen.insert(w);
+}
+
+void WatchingMachine::present() {
+  HeadlessMachine::present();
+  look(true);
+}
+
+std::optional<Key> WatchingMachine::poll_key() {
+  look(false);
+  if (on_key_wait) on_key_wait();
+  return HeadlessMachine::poll_key();
+}
+
+bool WatchingMachine::key_waiting() {
+  look(false);
+  if (on_key_wait) on_key_wait();
+  return HeadlessMachine::key_waiting();
+}
+
+namespace {
+
+void run_caught(const WriterCase& c, HeadlessMachine& m) {
+  try {
+    c.run(m);
+  } catch (const KeysExhausted&) {
+  }
+}
+
+}  // namespace
+
+Snapshot next_start_from(const WriterCase& c, const Snapshot& files) {
+  test::TempDir dir;
+  c.set_up(dir.path());
+  restore_snapshot(dir.path(), files);
+  c.next_start(dir.path());
+  return take_snapshot(dir.path(), c);
+}
+
+Reference run_reference(const WriterCase& c) {
+  Reference r;
+  test::TempDir dir;
+  c.set_up(dir.path());
+  r.old_version = take_snapshot(dir.path(), c);
+
+  WatchingMachine m(dir.path());
+  constexpr std::int64_t kPlenty = std::numeric_limits<std::int64_t>::max() / 2;
+  auto& faults = m.disk().faults();
+  faults.write_budget = kPlenty;
+  std::size_t steps_at_checkpoint = 0;
+  const bool journaled = !c.journal.empty();
+  if (journaled) r.checkpoints.push_back(r.old_version);
+  faults.inject = [&](DiskOp op, const std::string& name) {
+    if (!changes_disk(op)) return 0;
+    DiskStep s{op, name, kPlenty - *faults.write_budget, 0,
+               static_cast<int>(r.checkpoints.empty() ? 0 : r.checkpoints.size() - 1)};
+    r.steps.push_back(s);
+    return 0;
+  };
+  if (journaled) {
+    m.on_key_wait = [&] {
+      if (r.steps.size() == steps_at_checkpoint) return;
+      steps_at_checkpoint = r.steps.size();
+      r.checkpoints.push_back(take_snapshot(dir.path(), c));
+    };
+  }
+  run_caught(c, m);
+  m.on_key_wait = nullptr;
+  faults.inject = nullptr;
+  r.total_bytes = kPlenty - *faults.write_budget;
+  r.new_version = take_snapshot(dir.path(), c);
+  if (journaled && r.steps.size() != steps_at_checkpoint) r.checkpoints.push_back(r.new_version);
+
+  // A write's size: up to the bytes written before the next write, or the end.
+  for (std::size_t i = 0; i < r.steps.size(); ++i) {
+    if (r.steps[i].op != DiskOp::Write) continue;
+    std::int64_t next = r.total_bytes;
+    for (std::size_t j = i + 1; j < r.steps.size(); ++j)
+      if (r.steps[j].op == DiskOp::Write) {
+        next = r.steps[j].bytes_before;
+        break;
+      }
+    r.steps[i].write_size = next - r.steps[i].bytes_before;
+  }
+  if (journaled)
+    for (const auto& cp : r.checkpoints) r.after_next_start.push_back(next_start_from(c, cp));
+  return r;
+}
+
+}  // namespace qs::reliability

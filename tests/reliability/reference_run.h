@@ -1,0 +1,64 @@
+// A writer run to the end on a headless machine that watches it: every operation that changes
+// the disk in order (with the bytes written before it), the files before and after, and for
+// journaled writers the files as they stand at each key wait — what a user typing at that moment
+// has been promised is kept — with the state the next start makes of each.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/chain_exit.h"
+#include "platform/disk.h"
+#include "platform/headless_machine.h"
+#include "writer_case.h"
+
+namespace qs::reliability {
+
+// The operations that change what is on the disk; a kill before one of them is a distinct state.
+bool changes_disk(DiskOp op);
+
+// A headless machine that calls a hook at every key wait and notes which of a set of texts the
+// screen showed at any point.
+class WatchingMachine : public HeadlessMachine {
+ public:
+  // A writer left waiting for keys is taken to have ended after a minute without one.
+  explicit WatchingMachine(const std::string& dir) : HeadlessMachine(dir) { set_idle_limit_seconds(60); }
+  std::function<void()> on_key_wait;
+  std::vector<std::string> watch_for;
+  std::set<std::string> seen;
+
+  void present() override;
+  std::optional<Key> poll_key() override;
+  bool key_waiting() override;
+
+ private:
+  void look(bool whole_screen);
+};
+
+struct DiskStep {
+  DiskOp op;
+  std::string name;
+  std::int64_t bytes_before = 0;  // bytes written before this operation
+  std::int64_t write_size = 0;    // for a write: the bytes it wrote
+  int checkpoint_before = 0;      // the last key-wait state before it
+};
+
+struct Reference {
+  Snapshot old_version;
+  Snapshot new_version;
+  std::vector<DiskStep> steps;
+  std::int64_t total_bytes = 0;
+  // Journaled writers: the files at the start, at each key wait after the disk changed, and at
+  // the end; and what the next start makes of each.
+  std::vector<Snapshot> checkpoints;
+  std::vector<Snapshot> after_next_start;
+};
+
+Reference run_reference(const WriterCase& c);
+
+// The files a next start leaves when it begins from `files` (the set-up first, for whatever
+// else the case lays out).
+Snapshot next_start_from(const WriterCase& c, const Snapshot& files);
+
+}  // namespace qs::reliability

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The terminal, for real: the card editor and the typewriter in a tmux server of their own.
+# A window closed in the middle of ADD NEW DATA (SIGHUP) leaves the holding file for the next
+# start, which saves it; an interrupt and a termination give the terminal back as it was found;
+# shrinking the window below 80 x 25 and enlarging it again on the card form, at a confirmation
+# and on the panel loses nothing of what was typed. Usage:
+#   terminal_reliability.sh TEST|all BIN_DIR
+# "all" runs every test and prints the figure line. Skipped (77) where tmux is not installed.
+set -euo pipefail
+
+test_name=$1
+bin=$2
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+work=$(mktemp -d)
+socket="qs-reliability-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  for _ in 1 2 3 4 5; do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
+  return 0
+}
+trap cleanup EXIT
+
+signals=0
+resizes=0
+fail() {
+  echo "FAIL ($current): $*"
+  echo "--- screen:"
+  tm capture-pane -p -t qs 2>/dev/null || true
+  exit 1
+}
+screen() { tm capture-pane -p -t qs 2>/dev/null; }
+wait_for() {
+  local what=$1 re=$2 secs=${3:-10}
+  local end=$((SECONDS + secs))
+  while [ $SECONDS -le "$end" ]; do
+    if screen | grep -Eq -- "$re"; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited ${secs}s for $what ($re)"
+}
+wait_gone() {
+  local pid=$1
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.05; done
+  fail "process $pid still running"
+}
+# A session running a plain shell in $work.
+start_shell() {
+  tm start-server \; set -g default-terminal xterm-256color \; set -g escape-time 0 \; set -g status off \; \
+    new-session -d -s qs -x 80 -y 25 \
+    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM=xterm-256color LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null QUILLSET_TODAY=1988-01-05 QUILLSET_SOUND=off bash --norc --noprofile"
+  wait_for 'the prompt' '^\$'
+}
+type_line() { tm send-keys -t qs -l "$1"; tm send-keys -t qs Enter; }
+shell_pid() { tm display -p -t qs '#{pane_pid}'; }
+# The program the pane's shell runs now (its only child).
+program_pid() {
+  local p
+  for _ in $(seq 100); do
+    p=$(pgrep -P "$(shell_pid)" | head -1 || true)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.05
+  done
+  fail "no program started"
+}
+# One card on the form: fields ended with ENTER, then the storing message passed with a key.
+card() {
+  local ref=$1 last=$2 f
+  for f in "$ref" "$last" Lee "" "" "" "1 Main St" Atlanta GA 30301 "" "" "" ""; do
+    [ -n "$f" ] && tm send-keys -t qs -l "$f"
+    tm send-keys -t qs Enter
+  done
+  wait_for "the storing message" 'STORING THIS CARD'
+  tm send-keys -t qs Space
+  local end=$((SECONDS + 10))
+  while screen | grep -q 'STORING THIS CARD'; do
+    [ $SECONDS -le $end ] || fail "the storing message stayed"
+    sleep 0.05
+  done
+}
+size_of() { if [ -f "$work/$1" ]; then stat -c %s "$work/$1"; else echo missing; fi; }
+# Shrinks the window below 80 x 25 and enlarges it again; the screen must come back as it was.
+shrink_and_enlarge() {
+  local before after
+  before=$(screen)
+  tm resize-window -t qs -x 64 -y 20
+  wait_for "the enlarge notice" 'enlarge the window to 80 x 25'
+  [ -n "${1:-}" ] && tm send-keys -t qs -l "$1"  # typed while the notice stands: kept for later
+  tm resize-window -t qs -x 72 -y 30
+  wait_for "the notice again" 'enlarge the window to 80 x 25'
+  tm resize-window -t qs -x 80 -y 25
+  local end=$((SECONDS + 10))
+  while screen | grep -q 'enlarge the window'; do
+    [ $SECONDS -le $end ] || fail "the notice stayed"
+    sleep 0.05
+  done
+  sleep 0.2
+  after=$(screen)
+  if [ -z "${1:-}" ] && [ "$before" != "$after" ]; then
+    fail "the screen came back otherwise: $(diff <(echo "$before") <(echo "$after") | head -5)"
+  fi
+  resizes=$((resizes + 2))
+}
+
+hangup_during_add_new_data() {
+  start_shell
+  type_line "exec $bin/qsetcard 1"
+  wait_for "the card form" 'ADD NEW DATA TO MASTER FILES'
+  local pid
+  pid=$(shell_pid)
+  for i in $(seq 11); do card "$i" "Card$i"; done
+  tm send-keys -t qs -l 12; tm send-keys -t qs Enter; tm send-keys -t qs -l Card12
+  wait_for "the twelfth card" 'Card12'
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
+  # The window is closed: the program gets SIGHUP.
+  tm kill-server
+  wait_gone "$pid"
+  signals=$((signals + 1))
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
+  [ "$(size_of ZIP3030.CFD)" = missing ] || fail "ZIP3030.CFD written before the next start"
+  # The next start saves the ten cards before anything else.
+  start_shell
+  type_line "$bin/qsetcard 0; echo status=\$?"
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status=7'
+  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 10)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
+  [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
+  tm kill-server
+}
+
+signals_give_the_terminal_back() {
+  start_shell
+  type_line "stty -g > before"
+  sleep 0.3
+  local sig pid
+  for sig in INT TERM; do
+    for program in "qsettype" "qsetcard 1"; do
+      rm -f "$work/after"
+      type_line "$bin/$program"
+      wait_for "$program" 'MARGINS:|ADD NEW DATA'
+      pid=$(program_pid)
+      kill -"$sig" "$pid"
+      wait_gone "$pid"
+      # (bash drops the rest of a command line after an interrupted command)
+      type_line "stty -g > after"
+      local end=$((SECONDS + 5))
+      while [ ! -s "$work/after" ]; do [ $SECONDS -le $end ] || fail "no shell after $sig"; sleep 0.05; done
+      cmp -s "$work/before" "$work/after" || fail "modes after $sig to $program"
+      signals=$((signals + 1))
+      type_line "clear"
+      sleep 0.2
+    done
+  done
+  # An interrupted ADD NEW DATA keeps its holding file for the next start too.
+  [ -f "$work/HOLDFORM.CFD" ] || fail "no holding file after the interrupted card editor"
+  tm kill-server
+}
+
+resize_loses_nothing() {
+  start_shell
+  type_line "$bin/qsetcard 1; echo status=\$?"
+  wait_for "the card form" 'ADD NEW DATA TO MASTER FILES'
+  tm send-keys -t qs -l 7; tm send-keys -t qs Enter
+  tm send-keys -t qs -l Adams
+  wait_for "the name" 'Adams'
+  shrink_and_enlarge ""
+  shrink_and_enlarge "son"
+  wait_for "the name typed while small" 'Adamsson'
+  tm send-keys -t qs Enter
+  for f in Lee "" "" "" "1 Main St" Atlanta GA 30301 "" "" "" ""; do
+    [ -n "$f" ] && tm send-keys -t qs -l "$f"
+    tm send-keys -t qs Enter
+  done
+  wait_for "the storing message" 'STORING THIS CARD'
+  tm send-keys -t qs Space
+  sleep 0.3
+  tm send-keys -t qs End
+  wait_for "the confirmation" 'ARE YOU FINISHED EDITING THIS FILE?'
+  shrink_and_enlarge ""
+  tm send-keys -t qs y
+  wait_for "the panel" 'Select function to be performed'
+  shrink_and_enlarge ""
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status=7'
+  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
+  grep -q 'Adamsson' "$work/ZIP3030.CFD" || fail "the card lost what was typed while the window was small"
+  # The typewriter too: text typed, the window shrunk and enlarged, the text still there.
+  type_line "clear; $bin/qsettype; echo status=\$?"
+  wait_for "the typewriter" 'MARGINS:'
+  tm send-keys -t qs -l "Dear member, the meeting is on Friday."
+  wait_for "the text" 'Dear member, the meeting is on Friday.'
+  shrink_and_enlarge ""
+  shrink_and_enlarge " Bring a friend."
+  wait_for "the text typed while small" 'Friday. Bring a friend.'
+  tm kill-server
+}
+
+run_one() {
+  current=$1
+  rm -rf "${work:?}"/* 2>/dev/null || true
+  "$1"
+  echo "ok: $1"
+}
+
+case $test_name in
+  all)
+    for t in hangup_during_add_new_data signals_give_the_terminal_back resize_loses_nothing; do run_one "$t"; done
+    echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
+    ;;
+  hangup_during_add_new_data | signals_give_the_terminal_back | resize_loses_nothing) run_one "$test_name" ;;
+  *) echo "unknown test $test_name"; exit 2 ;;
+esac

@@ -1,0 +1,57 @@
+// A writer of the suite's files as the reliability harnesses see it: how to lay out the files it
+// starts from, how to run it on a headless machine (keys and the program, or the store's own
+// call), which files it may change, and for the card editor's functions how the next start
+// replays what the holding file kept. The crash matrix kills it at every disk operation, the
+// full-disk run cuts its writes at every block boundary; both check the files against the
+// versions a run to the end gives.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless_machine.h"
+
+namespace qs::reliability {
+
+using Bytes = std::vector<std::uint8_t>;
+// File name -> its bytes, or nullopt when the file is not there.
+using Snapshot = std::map<std::string, std::optional<Bytes>>;
+
+struct WriterCase {
+  std::string name;
+  // The files the writer may change; each must always be one of its versions.
+  std::vector<std::string> files;
+  // Scratch files a kill may leave behind (the next run makes them anew).
+  std::vector<std::string> scratch;
+  // Lays out the starting files in the directory.
+  std::function<void(const std::string& dir)> set_up;
+  // Types the keys and runs the writer. KeysExhausted ends it where a program waits on.
+  std::function<void(HeadlessMachine& m)> run;
+  // The card editor's functions: the holding file that journals the changes, and what the next
+  // start does with it. Empty for writers without a journal.
+  std::string journal;
+  std::function<void(const std::string& dir)> next_start;
+  // What a full disk must show: one of these texts somewhere on the screen.
+  std::vector<std::string> full_disk_messages;
+  // Files the writer makes from nothing may be left as a partial file by a full disk; this says
+  // whether such a file is well formed. Unset: only the old or the new version will do.
+  std::function<bool(const std::string& name, const Bytes& bytes)> well_formed;
+  // A fault found and not yet mended in this writer: its crash-matrix failures are counted as
+  // open findings in the figure instead of failing the test.
+  std::string open_finding;
+  // The same for the full-disk run: its points without the message count as open findings.
+  std::string full_disk_open_finding;
+};
+
+// The writers there are to test.
+std::vector<WriterCase> writer_cases();
+
+// The files of a directory that matter for a case (its files and its journal).
+Snapshot take_snapshot(const std::string& dir, const WriterCase& c);
+void restore_snapshot(const std::string& dir, const Snapshot& s);
+std::string describe(const std::optional<Bytes>& b);
+
+}  // namespace qs::reliability

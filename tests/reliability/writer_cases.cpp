@@ -1,0 +1,346 @@
+// The catalogue of writers: each writer of the suite's files that is built, with the files it
+// starts from and the keys that drive it.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "cardeditor/qsetcard.h"
+#include "cardstore/card_generator.h"
+#include "cardstore/file_slot.h"
+#include "cardstore/printer_parameters.h"
+#include "card_image.h"
+#include "listops/extract_combine.h"
+#include "listops/import_export.h"
+#include "listops/list_context.h"
+#include "listops/print_settings.h"
+#include "listops/sorting.h"
+#include "platform/chain_exit.h"
+#include "ui/screen_unit.h"
+#include "lfswitch/line_feed_switch.h"
+#include "support/temp_dir.h"
+#include "typewriter/qsettype.h"
+#include "writer_case.h"
+
+namespace qs::reliability {
+namespace {
+
+const std::string kDiskFull = "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE";
+constexpr const char* kToday = "1988-01-05";
+const std::string kSaveIncomplete = "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD";
+
+// Drive A: is the source tree's data/ (the shipped formats), also when the tests run by hand.
+const bool system_dir_set = [] { return ::setenv("QUILLSET_SYSDIR", QUILLSET_SOURCE_DIR "/data", 0) == 0; }();
+
+std::vector<std::string> master_file_names() {
+  std::vector<std::string> names;
+  for (int d = 0; d < 10; ++d) names.push_back(cardstore::master_file_name(d));
+  return names;
+}
+
+// 2,400 generated cards as the ten MASTER FILES, about two blocks each; made once and copied.
+void lay_out_master_files(const std::string& dir) {
+  static test::TempDir template_dir;
+  static const std::string made = [] {
+    std::string error;
+    if (!cardstore::generate_master_files(template_dir.path(), 1988, 2400, error)) throw std::runtime_error(error);
+    return template_dir.path();
+  }();
+  for (const auto& n : master_file_names())
+    if (std::filesystem::exists(made + "/" + n)) std::filesystem::copy_file(made + "/" + n, dir + "/" + n);
+}
+
+// The keys of one new card on the form: a name, a street and a ZIP code; the rest as offered.
+std::string card_keys(int i, const std::string& zip) {
+  std::string k = std::to_string(1000 + i) + "{ENTER}";
+  k += "Newcomer" + std::to_string(i) + "{ENTER}Pat{ENTER}{ENTER}{ENTER}{ENTER}";
+  k += std::to_string(i) + " Elm St{ENTER}{ENTER}{ENTER}" + zip + "{ENTER}";
+  k += "{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 60}";
+  return k;
+}
+
+void run_card_editor(HeadlessMachine& m, std::uint8_t chain_code, const std::string& keys) {
+  m.set_setting("QUILLSET_TODAY", kToday);
+  m.type(keys);
+  cardeditor::run_qsetcard(m, chain_code);
+}
+
+// The next start of the card editor: the holding file replayed, then the panel left.
+void card_editor_next_start(const std::string& dir) {
+  HeadlessMachine m(dir);
+  m.set_idle_limit_seconds(60);
+  try {
+    run_card_editor(m, 0, "{ESC}Y");
+  } catch (const KeysExhausted&) {
+  }
+}
+
+// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after the 10th and
+// the 20th), END and YES, then the panel left.
+WriterCase add_new_data() {
+  WriterCase c;
+  c.name = "ADD NEW DATA";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    const char* zips[] = {"30301", "70112", "10001"};
+    std::string keys;
+    for (int i = 0; i < 25; ++i) keys += card_keys(i, zips[i % 3]);
+    run_card_editor(m, 1, keys + "{END}Y{ESC}Y");
+  };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written when the change
+// weight reaches twenty) and two deleted, END and YES.
+WriterCase review_change() {
+  WriterCase c;
+  c.name = "REVIEW/CHANGE FILES";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    std::string keys = "{ENTER}{ENTER}{ENTER}{END}";
+    for (int i = 0; i < 12; ++i) keys += "{F1}{ENTER}Changed" + std::to_string(i) + "{PGDN}Y";
+    keys += "{F9}Y{PGDN}{F9}Y{PGDN}";
+    run_card_editor(m, 6, keys + "{END}Y{ESC}Y");
+  };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// The replay at the start of the card editor, itself cut short: a holding file of 20 new cards
+// left by an ADD NEW DATA that never reached END.
+WriterCase replay_at_start() {
+  WriterCase c;
+  c.name = "holding-file replay at start";
+  c.files = master_file_names();
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.journal = "HOLDFORM.CFD";
+  c.set_up = [](const std::string& dir) {
+    lay_out_master_files(dir);
+    HeadlessMachine m(dir);
+    m.set_idle_limit_seconds(60);
+    const char* zips[] = {"20001", "30301", "90210", "30302"};
+    std::string keys;
+    for (int i = 0; i < 22; ++i) keys += card_keys(i, zips[i % 4]);
+    try {
+      run_card_editor(m, 1, keys);
+    } catch (const KeysExhausted&) {
+    }
+  };
+  c.run = [](HeadlessMachine& m) { run_card_editor(m, 0, "{ESC}Y"); };
+  c.next_start = card_editor_next_start;
+  c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  return c;
+}
+
+// A list function of QSETLIST run on its own, as its dispatcher runs it, with the keys given.
+void run_list_function(HeadlessMachine& m, void (*function)(listops::ListContext&), const std::string& keys) {
+  m.set_setting("QUILLSET_TODAY", kToday);
+  listops::ListContext ctx(m);
+  m.type(keys);
+  ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
+  function(ctx);
+}
+
+// The cards of the generated MASTER FILES, all together, in their (the standard) order, written as
+// one other card file of kind 'S': NAME.CFD in the directory.
+void lay_out_other_file(const std::string& dir, const std::string& name, std::uint64_t seed, int count) {
+  test::TempDir made;
+  std::string error;
+  if (!cardstore::generate_master_files(made.path(), seed, static_cast<std::uint64_t>(count), error))
+    throw std::runtime_error(error);
+  Bytes out;
+  std::vector<std::string> cards;
+  for (const auto& n : master_file_names()) {
+    std::string p = made.path() + "/" + n;
+    if (!test::file_exists(p)) continue;
+    Bytes b = test::read_file(p);
+    if (out.empty()) out.assign(b.begin(), b.begin() + 32);
+    if (auto c = card_image(b)) cards.insert(cards.end(), c->begin(), c->end());
+  }
+  out[3] = cardstore::kKindOther;
+  for (std::size_t i = 0; i < cards.size(); i += 200) {
+    std::size_t n = std::min<std::size_t>(200, cards.size() - i);
+    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t k = i; k < i + n; ++k) out.insert(out.end(), cards[k].begin(), cards[k].end());
+  }
+  test::write_file(dir + "/" + name, out);
+}
+
+bool card_file_well_formed(const std::string&, const Bytes& b) { return card_image(b).has_value(); }
+
+// FILE SORTING of an other card file of 600 cards in no order, by the standard sort; with a small
+// sort budget it goes through the sorted runs in scratch files.
+WriterCase file_sorting(bool through_scratch_files) {
+  WriterCase c;
+  c.name = through_scratch_files ? "FILE SORTING through scratch files" : "FILE SORTING";
+  c.files = {"LIST.CFD"};
+  c.set_up = [](const std::string& dir) {
+    std::string error;
+    if (!cardstore::generate_card_file(dir + "/LIST.CFD", 41, 600, error)) throw std::runtime_error(error);
+  };
+  c.run = [through_scratch_files](HeadlessMachine& m) {
+    if (through_scratch_files) m.set_setting("QUILLSET_SORT_MEMORY", "20000");
+    run_list_function(m, listops::sorting, "LIST{ENTER}Y");
+  };
+  c.full_disk_open_finding =
+      "a sort that runs out of room keeps the file as it was but says nothing: no full-disk message";
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// COMBINE of an other file of 300 cards in the standard order WITH MASTER FILES.
+WriterCase combine_with_master_files() {
+  WriterCase c;
+  c.name = "COMBINE with MASTER FILES";
+  c.files = master_file_names();
+  c.files.push_back("NEW.CFD");
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_master_files(dir);
+    lay_out_other_file(dir, "NEW.CFD", 7, 300);
+  };
+  c.run = [](HeadlessMachine& m) { run_list_function(m, listops::extract_combine, "{ENTER}NEW{ENTER}Y"); };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// EXTRACT FROM MASTER FILES of the ZIP codes 30000 to 39999 into OUT.CFD.
+WriterCase extract_from_master_files() {
+  WriterCase c;
+  c.name = "EXTRACT from MASTER FILES";
+  c.files = master_file_names();
+  c.files.push_back("OUT.CFD");
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = lay_out_master_files;
+  c.run = [](HeadlessMachine& m) {
+    run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
+  };
+  c.full_disk_messages = {kDiskFull};
+  c.full_disk_open_finding = "a full disk at TEMPFILE.CFD's header shows its message only until the dialogue goes on";
+  // The name is tried by making the file and removing it again at once: between the two it
+  // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
+  c.well_formed = [](const std::string& name, const Bytes& b) {
+    return (name == "OUT.CFD" && b.empty()) || card_file_well_formed(name, b);
+  };
+  return c;
+}
+
+// IMPORT of a text list (exported from 300 cards through the shipped formats) into BACK.CFD.
+WriterCase import_text_list() {
+  WriterCase c;
+  c.name = "IMPORT";
+  c.files = {"BACK.CFD", "MEMBERS.CFD", "LIST.TXT"};
+  c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
+    HeadlessMachine m(dir);
+    m.set_idle_limit_seconds(30);
+    try {
+      run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    } catch (const KeysExhausted&) {
+    }
+  };
+  c.run = [](HeadlessMachine& m) {
+    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}");
+  };
+  c.open_finding =
+      "the destination is created (an existing one emptied) and written in place, so a kill leaves a torn card "
+      "file; it wants TEMPFILE.CFD and one replacement at the end";
+  c.full_disk_messages = {kDiskFull};
+  c.well_formed = card_file_well_formed;
+  return c;
+}
+
+// The list operations keep the print settings of a run in PRNPARAM.CFS.
+WriterCase print_settings_saved() {
+  WriterCase c;
+  c.name = "PRINTING settings to PRNPARAM.CFS";
+  c.files = {"PRNPARAM.CFS"};
+  c.scratch = {"PRNPARAM.$$$"};
+  c.set_up = [](const std::string& dir) {
+    auto p = cardstore::PrinterParameters::defaults();
+    auto e = p.entry(1);
+    e.left_margin = 15;
+    e.option_commands = "ESCE";
+    p.set_entry(1, e);
+    test::write_file(dir + "/PRNPARAM.CFS", Bytes(p.bytes().begin(), p.bytes().end()));
+  };
+  c.run = [](HeadlessMachine& m) {
+    ui::ScreenUnit s(m);
+    cardstore::FileSlotTable slots(m, s);
+    auto p = listops::load_printer_parameters(slots);
+    auto e = p.entry(0);
+    e.labels_across = 3;
+    p.set_entry(0, e);
+    listops::save_printer_parameters(slots, p);
+  };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// SAVE in the typewriter over a document already on file.
+WriterCase typewriter_save() {
+  WriterCase c;
+  c.name = "typewriter SAVE";
+  c.files = {"TEXTFILE"};
+  c.scratch = {"QSETTYPE.$$$"};
+  c.set_up = [](const std::string& dir) {
+    test::write_file(dir + "/TEXTFILE", std::string("Dear member,\r\nthe old letter.\r\n\x1a"));
+  };
+  c.run = [](HeadlessMachine& m) {
+    std::string keys;
+    for (int i = 0; i < 40; ++i) keys += "The meeting moves to the hall on Friday at eight. {ENTER}";
+    m.type(keys + "{F9}{F1}{ENTER}Y");
+    typewriter::run_qsettype(m, 0);
+  };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+// The line feed switch over print settings of the user's own.
+WriterCase line_feed_switch() {
+  WriterCase c;
+  c.name = "QSETNOLF";
+  c.files = {"PRNPARAM.CFS"};
+  c.set_up = [](const std::string& dir) {
+    auto p = cardstore::PrinterParameters::defaults();
+    auto labels = p.entry(0);
+    labels.labels_across = 2;
+    labels.option_commands = "ESC@ESCM";
+    p.set_entry(0, labels);
+    test::write_file(dir + "/PRNPARAM.CFS", Bytes(p.bytes().begin(), p.bytes().end()));
+  };
+  c.run = [](HeadlessMachine& m) { lfswitch::run_qsetnolf(m, 0); };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
+}  // namespace
+
+std::vector<WriterCase> writer_cases() {
+  return {add_new_data(),
+          review_change(),
+          replay_at_start(),
+          file_sorting(false),
+          file_sorting(true),
+          combine_with_master_files(),
+          extract_from_master_files(),
+          import_text_list(),
+          typewriter_save(),
+          line_feed_switch(),
+          print_settings_saved()};
+}
+
+}  // namespace qs::reliability
