@@ -298,6 +298,35 @@ def main():
     write_results(run, desc, sizes, reps, mode, elapsed)
 
 
+NOTES = [
+    "- save 200 changes: 200 new cards over all ten ZIP digits saved into the MASTER FILES (sorted, merged "
+    "through TEMPFILE.CFD, flushed, renamed); peer: `cp` of the ten MASTER FILES and `sync` of the copies.",
+    "- sort: an unsorted card file sorted in the standard order with duplicates dropped, written through "
+    "TEMPFILE.CFD and renamed over it; peer: GNU `sort` (LC_ALL=C, its default threads, stable) of the same "
+    "cards as tab-separated lines with the key columns first. The second row gives both a quarter of the "
+    "file as memory (the card sort's budget, GNU sort's -S), so both work through scratch files.",
+    "- EXPORT and IMPORT: the whole IMPORT/EXPORT function on a headless machine, dialogue included, through "
+    "the shipped EXPTFORM.CFS and IMPTFORM.TXT; peers: sqlite3's CSV output of the same records, and "
+    "sqlite3's `.import` of them as CSV into a new database.",
+    "- select: the selection engine over the MASTER FILES choosing last name \"Smith\" (EXACT MATCH; "
+    "APPROXIMATE MATCH, one error); peers: `grep -c -F` and `tre-agrep -1 -c` over the same cards as text "
+    "lines. At 1M cards the files no longer fit the processor's caches and half the time is the kernel's "
+    "copy from the page cache, which is why the time per card rises a little with the size.",
+    "- print: every card through the selection (ALL ENTRIES) into a label run (3-ACROSS) or a one-page form "
+    "letter run, written to PRINTER.PRN by the file printer; target 1,000,000 cards in 10 s.",
+    "- compare: two cards under the standard order (random pairs; pairs equal up to the last key).",
+    "- keys: program time per key on the headless machine (the screen is the cell buffer; drawing on the "
+    "terminal is the redraw row): the field editor, the main panel's arrow keys, and cards typed into ADD "
+    "NEW DATA with the holding file rewritten every tenth card.",
+    "- JUSTIFY: F5 on a 390-line document that is one paragraph, and every paragraph of a 390-line document "
+    "of 39 paragraphs reformatted.",
+    "- redraw: present() of the terminal backend drawing a screen whose 2,000 cells all changed, through "
+    "ncurses into a pseudo-terminal of 80 x 25 read by another thread.",
+    "- start: each program started on a pseudo-terminal of 80 x 25 in an empty directory, until its first "
+    "screen is out (the output then stands still for 150 ms).",
+]
+
+
 def verdict(r):
     t, pt, limit = r["ours"], r["peer"], r.get("limit")
     if t is None:
@@ -352,6 +381,7 @@ def write_results(run, desc, sizes, reps, mode, elapsed):
             lines.append(f"| {name} | " + " | ".join(f"{s:.2f}" for s in steps) + f" | {'WORSE THAN n log n' if worse else 'ok'} |")
             print(f"  growth {name:<30} " + " ".join(f"{s:.2f}" for s in steps) + ("  WORSE THAN n log n" if worse else ""))
     # A smoke run leaves the recorded full run alone.
+    lines += ["", "## What is measured", "", *NOTES]
     path = os.path.join(ROOT, "bench", "RESULTS.md") if mode != "quick" else os.path.join(run.data_root, "RESULTS.md")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -189,8 +189,11 @@ class RunSorter {
   RunSorter(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, Failure& failure)
       : files_(files), prefixes_(order), less_{&order}, failure_(failure) {
     run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / (sizeof(RunRecord) + sizeof(RunKey))));
-    fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (256 * 1024), 2, 16));
-    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / (fan_in_ + 1)));
+    // As many runs merged at once as buffers of 16 KB fit the budget, so that one merge pass
+    // mostly does; the scratch-file writes keep buffers of a sixteenth of it.
+    fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (16 * 1024), 2, 64));
+    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / 17));
+    budget_ = budget;
   }
 
   bool add(const RunRecord& r) {
@@ -264,9 +267,12 @@ class RunSorter {
   }
 
   bool merge(const std::vector<std::string>& names, const RecordSink& sink) {
+    // The budget shared among the runs of this merge and its output.
+    const auto reader_bytes = static_cast<std::size_t>(
+        std::max<std::uint64_t>(kRecordBytes, budget_ / (names.size() + 1)));
     std::vector<std::unique_ptr<RunReader>> readers;
     for (const auto& n : names) {
-      readers.push_back(std::make_unique<RunReader>(files_.disk(), buffer_bytes_, prefixes_, failure_));
+      readers.push_back(std::make_unique<RunReader>(files_.disk(), reader_bytes, prefixes_, failure_));
       if (!readers.back()->open(n)) return false;
     }
     // A heap of the readers by their front records; the smallest on top.
@@ -299,6 +305,7 @@ class RunSorter {
   std::size_t run_cards_ = 2;
   int fan_in_ = 2;
   std::size_t buffer_bytes_ = kRecordBytes;
+  std::uint64_t budget_ = 0;
   std::vector<RunRecord> run_;
   std::vector<RunKey> keys_;
   std::vector<std::string> runs_;
