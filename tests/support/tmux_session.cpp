@@ -109,8 +109,10 @@ std::string TmuxSession::row(int r) {
   return r >= 0 && static_cast<std::size_t>(r) < all.size() ? all[static_cast<std::size_t>(r)] : std::string();
 }
 
+std::string TmuxSession::styled_screen() { return tmux_out("capture-pane -e -p -t qs"); }
+
 std::string TmuxSession::styled_row(int r) {
-  std::istringstream in(tmux_out("capture-pane -e -p -t qs"));
+  std::istringstream in(styled_screen());
   std::string line;
   for (int i = 0; std::getline(in, line); ++i) {
     if (i == r) return line;
@@ -122,6 +124,15 @@ bool TmuxSession::wait_for(const std::string& text, double seconds, bool shown) 
   const auto end = after_seconds(seconds);
   do {
     if ((screen().find(text) != std::string::npos) == shown) return true;
+    pause();
+  } while (before(end));
+  return false;
+}
+
+bool TmuxSession::wait_for_styled(const std::string& text, double seconds) {
+  const auto end = after_seconds(seconds);
+  do {
+    if (styled_screen().find(text) != std::string::npos) return true;
     pause();
   } while (before(end));
   return false;

@@ -38,9 +38,14 @@ class TmuxSession {
   std::string row(int r);
   // Row r with its colours and attributes as escape sequences.
   std::string styled_row(int r);
+  // The whole screen so.
+  std::string styled_screen();
 
   // Waits until the screen shows `text` (or, with shown false, no longer shows it).
   bool wait_for(const std::string& text, double seconds = 15, bool shown = true);
+  // Waits until the screen with its escape sequences shows `text` (a colour or video sequence and
+  // the text after it).
+  bool wait_for_styled(const std::string& text, double seconds = 15);
   // Waits until row r holds `text` starting at terminal column `col` (counted in characters).
   bool wait_for_at(int r, int col, const std::string& text, double seconds = 15);
 
