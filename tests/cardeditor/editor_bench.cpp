@@ -7,6 +7,7 @@
 #include "cardeditor/qsetcard.h"
 #include "cardstore/file_slot.h"
 #include "platform/chain_exit.h"
+#include "support/card_file_bytes.h"
 
 namespace qs::cardeditor::test {
 
@@ -111,15 +112,7 @@ cardstore::CardRecord file_card(const std::string& last, const std::string& zip,
 
 void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,
                      const cardstore::SortDescriptor& d) {
-  cardstore::CardFileHeader h = cardstore::CardFileHeader::make(kind, d);
-  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
-  for (std::size_t i = 0; i < cards.size(); i += cardstore::kCardsPerBlock) {
-    std::size_t n = std::min<std::size_t>(cardstore::kCardsPerBlock, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t j = i; j < i + n; ++j) bytes.insert(bytes.end(), cards[j].bytes.begin(), cards[j].bytes.end());
-  }
-  qs::test::write_file(path, bytes);
+  qs::test::write_file(path, qs::test::card_file_bytes(cards, kind, d));
 }
 
 void write_master_files(const Bench& b, const std::vector<cardstore::CardRecord>& cards) {

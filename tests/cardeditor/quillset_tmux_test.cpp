@@ -4,7 +4,6 @@
 // its next start.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,53 +15,20 @@
 
 #include "editor_bench.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace qs::cardeditor::test {
 namespace {
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-class Tmux {
+// The launcher's walks through the title screen and the main panel, on the shared session.
+class Tmux : public qs::test::TmuxSession {
  public:
-  Tmux() : socket_("qs-cardeditor-test-" + std::to_string(::getpid())) {}
-  ~Tmux() { sh("kill-server"); }
-  int sh(const std::string& args) {
-    return std::system(("tmux -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
-  }
-  std::string out(const std::string& args) {
-    std::string text;
-    FILE* p = ::popen(("tmux -L " + socket_ + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return text;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) text.append(buf, n);
-    ::pclose(p);
-    return text;
-  }
-  std::string capture() { return out("capture-pane -p"); }
-  // Waits (at most about fifteen seconds) until the pane shows the text, or no longer shows it.
-  bool wait_for(const std::string& text, bool shown = true) {
-    for (int i = 0; i < 300; ++i) {
-      if ((capture().find(text) != std::string::npos) == shown) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_gone() {
-    for (int i = 0; i < 300; ++i) {
-      if (sh("has-session") != 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void keys(const std::string& k) { sh("send-keys " + k); }
-  void text(const std::string& t) { sh("send-keys -l " + quoted(t)); }
-  int pane_pid() { return std::atoi(out("display -p '#{pane_pid}'").c_str()); }
+  Tmux() : TmuxSession("cardeditor-test") {}
 
   // quillset from the build in `dir`, with today fixed and no bell.
   bool start(const std::string& dir) {
     const std::string exe = std::string(QUILLSET_BIN_DIR) + "/quillset";
-    return sh("new-session -d -x 80 -y 25 -c " + quoted(dir) + " " +
-              quoted("env QUILLSET_TODAY=1988-01-05 QUILLSET_SOUND=off " + exe)) == 0;
+    return run(dir, "env QUILLSET_TODAY=1988-01-05 QUILLSET_SOUND=off " + exe);
   }
   // Title screen, then ADD NEW DATA on the panel (the cell above the centre).
   bool to_add_new_data() {
@@ -117,11 +83,8 @@ class Tmux {
     }
     if (!wait_for("STORING THIS CARD...CONTINUE TO NEXT CARD")) return false;
     keys("Space");
-    return wait_for("STORING THIS CARD", false);
+    return wait_for("STORING THIS CARD", 15, false);
   }
-
- private:
-  std::string socket_;
 };
 
 // Reference, last, first, middle, title, company, street, city, state, ZIP, telephone, dates,
@@ -131,22 +94,20 @@ std::vector<std::string> fields(const std::string& ref, const std::string& last,
   return {ref, last, "Lee", "", "", "", "1 Main St", city, state, zip, "", "", "", ""};
 }
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
 TEST(QuillsetTerminal, TwoCardsIntoTheirMasterFiles) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;
   Tmux t;
   ASSERT_TRUE(t.start(b.dir.path()));
-  ASSERT_TRUE(t.to_add_new_data()) << t.capture();
-  ASSERT_TRUE(t.card(fields("1", "Adams", "Atlanta", "GA", "30301"))) << t.capture();
-  ASSERT_TRUE(t.card(fields("2", "Nolan", "New York", "NY", "10001"))) << t.capture();
+  ASSERT_TRUE(t.to_add_new_data()) << t.screen();
+  ASSERT_TRUE(t.card(fields("1", "Adams", "Atlanta", "GA", "30301"))) << t.screen();
+  ASSERT_TRUE(t.card(fields("2", "Nolan", "New York", "NY", "10001"))) << t.screen();
   t.keys("End");
-  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.screen();
   t.keys("y");
-  ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.capture();
+  ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.screen();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) << t.screen();
   t.keys("y");
   ASSERT_TRUE(t.wait_gone());
 
@@ -167,36 +128,36 @@ TEST(QuillsetTerminal, TwoCardsIntoTheirMasterFiles) {
 }
 
 TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;
   {
     Tmux t;
     ASSERT_TRUE(t.start(b.dir.path()));
-    ASSERT_TRUE(t.to_add_new_data()) << t.capture();
+    ASSERT_TRUE(t.to_add_new_data()) << t.screen();
     for (int i = 1; i <= 11; ++i) {
       ASSERT_TRUE(t.card(fields(std::to_string(i), "Card" + std::to_string(i), "Atlanta", "GA", "30301")))
-          << t.capture();
+          << t.screen();
     }
     t.text("12");
     t.keys("Enter");
     t.text("Card12");
-    ASSERT_TRUE(t.wait_for("Card12")) << t.capture();
+    ASSERT_TRUE(t.wait_for("Card12")) << t.screen();
     // The holding file was written after the tenth card; the card editor dies now.
     ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 10);
     ASSERT_TRUE(t.kill_child());
-    EXPECT_TRUE(t.wait_gone()) << t.capture();
+    EXPECT_TRUE(t.wait_gone()) << t.screen();
   }
   EXPECT_TRUE(master_cards(b).empty());
   // The card editor started again saves the ten cards before anything else.
   Tmux t;
   ASSERT_TRUE(t.start(b.dir.path()));
-  ASSERT_TRUE(t.to_add_new_data()) << t.capture();
+  ASSERT_TRUE(t.to_add_new_data()) << t.screen();
   t.keys("End");
-  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.screen();
   t.keys("y");
-  ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.capture();
+  ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.screen();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) << t.screen();
   t.keys("y");
   ASSERT_TRUE(t.wait_gone());
   std::vector<cardstore::CardRecord> cards = master_cards(b);
@@ -211,27 +172,27 @@ TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
 }
 
 TEST(QuillsetTerminal, ReviewChangesOneCardAndDeletesAnother) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;
   write_master_files(b, {file_card("Adams", "30301", "old note"), file_card("Baker", "30302"),
                          file_card("Clark", "30303")});
   Tmux t;
   ASSERT_TRUE(t.start(b.dir.path()));
-  ASSERT_TRUE(t.to_review()) << t.capture();
+  ASSERT_TRUE(t.to_review()) << t.screen();
   // Adams: the comments changed (every field before them accepted as it is).
   t.keys("F1");
-  ASSERT_TRUE(t.wait_for("This field is for the Reference Nr.")) << t.capture();
-  ASSERT_TRUE(t.card({"", "", "", "", "", "", "", "", "", "", "", "", "", "new note"})) << t.capture();
+  ASSERT_TRUE(t.wait_for("This field is for the Reference Nr.")) << t.screen();
+  ASSERT_TRUE(t.card({"", "", "", "", "", "", "", "", "", "", "", "", "", "new note"})) << t.screen();
   // Baker: deleted.
-  ASSERT_TRUE(t.wait_for("Baker, Lee")) << t.capture();
+  ASSERT_TRUE(t.wait_for("Baker, Lee")) << t.screen();
   t.keys("F9");
-  ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.screen();
   t.keys("y");
-  ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.capture();
+  ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.screen();
   t.keys("End");
-  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.screen();
   t.keys("y");
-  ASSERT_TRUE(t.leave()) << t.capture();
+  ASSERT_TRUE(t.leave()) << t.screen();
 
   CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
   ASSERT_EQ(img.cards.size(), 2u);
@@ -243,33 +204,33 @@ TEST(QuillsetTerminal, ReviewChangesOneCardAndDeletesAnother) {
 }
 
 TEST(QuillsetTerminal, AKilledReviewIsReplayedAtTheNextStart) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;
   write_master_files(b, {file_card("Adams", "30301"), file_card("Baker", "30302")});
   {
     Tmux t;
     ASSERT_TRUE(t.start(b.dir.path()));
-    ASSERT_TRUE(t.to_review()) << t.capture();
+    ASSERT_TRUE(t.to_review()) << t.screen();
     t.keys("F9");
-    ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.capture();
+    ASSERT_TRUE(t.wait_for("Please confirm: Delete this entry?")) << t.screen();
     t.keys("y");
-    ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.capture();
+    ASSERT_TRUE(t.wait_for("Deleting this entry.")) << t.screen();
     t.keys("F5");  // the pending change into the holding file
     for (int i = 0; i < 100 && qs::test::read_file(b.file("HOLDFORM.CFD")).size() < 64u + 2 + 160; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160);
     ASSERT_TRUE(t.kill_child());
-    EXPECT_TRUE(t.wait_gone()) << t.capture();
+    EXPECT_TRUE(t.wait_gone()) << t.screen();
   }
   EXPECT_EQ(read_cards(b.file("ZIP3030.CFD")).cards.size(), 2u);
   // The card editor started again (for a review left at once) saves the deletion first.
   Tmux t;
   ASSERT_TRUE(t.start(b.dir.path()));
-  ASSERT_TRUE(t.to_review()) << t.capture();
+  ASSERT_TRUE(t.to_review()) << t.screen();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for("QUIT WITHOUT SAVING CHANGES?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("QUIT WITHOUT SAVING CHANGES?")) << t.screen();
   t.keys("y");
-  ASSERT_TRUE(t.leave()) << t.capture();
+  ASSERT_TRUE(t.leave()) << t.screen();
   CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
   ASSERT_EQ(img.cards.size(), 1u);
   EXPECT_EQ(last_name(img.cards[0]), "Baker");

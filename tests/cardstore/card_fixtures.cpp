@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cardstore/le_bytes.h"
+#include "support/card_file_bytes.h"
 
 namespace qs::cardstore::test {
 
@@ -29,15 +30,7 @@ CardRecord make_card(const CardSpec& s) {
 
 void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
                      const SortDescriptor& d) {
-  CardFileHeader h = CardFileHeader::make(kind, d);
-  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
-  for (std::size_t i = 0; i < cards.size(); i += kCardsPerBlock) {
-    std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
-  }
-  qs::test::write_file(path, bytes);
+  qs::test::write_file(path, qs::test::card_file_bytes(cards, kind, d));
 }
 
 std::vector<CardRecord> read_card_file(const std::string& path, CardFileHeader* header) {

@@ -44,16 +44,4 @@ CardRecord card(const Card& s) {
   return c;
 }
 
-std::vector<std::uint8_t> card_file_bytes(const std::vector<CardRecord>& cards, std::uint8_t kind, const SortDescriptor& d) {
-  CardFileHeader h = CardFileHeader::make(kind, d);
-  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
-  for (std::size_t i = 0; i < cards.size(); i += kCardsPerBlock) {
-    std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
-  }
-  return bytes;
-}
-
 }  // namespace qs::cfdtool::test

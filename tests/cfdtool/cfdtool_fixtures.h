@@ -8,6 +8,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_record.h"
+#include "support/card_file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace qs::cfdtool::test {
@@ -28,7 +29,6 @@ struct Card {
 cardstore::CardRecord card(const Card& c);
 
 // Header and blocks of 200, as the suite writes them.
-std::vector<std::uint8_t> card_file_bytes(const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,
-                                          const cardstore::SortDescriptor& d);
+using qs::test::card_file_bytes;
 
 }  // namespace qs::cfdtool::test

@@ -7,6 +7,7 @@
 
 #include "cardstore/card_file.h"
 #include "e2e/terminal_session.h"
+#include "support/card_file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace qs::e2e {
@@ -103,15 +104,7 @@ CardFile read_card_file(const std::string& path) {
 
 void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
                      const cardstore::SortDescriptor& d) {
-  const auto h = cardstore::CardFileHeader::make(kind, d);
-  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
-  for (std::size_t i = 0; i < cards.size(); i += 200) {
-    const std::size_t n = std::min<std::size_t>(200, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
-  }
-  qs::test::write_file(path, bytes);
+  qs::test::write_file(path, qs::test::card_file_bytes(cards, kind, d));
 }
 
 std::vector<CardRecord> read_master_files(const std::string& dir) {

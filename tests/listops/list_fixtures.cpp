@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "support/card_file_bytes.h"
+
 namespace qs::listops::test {
 
 using cardstore::CardField;
@@ -31,16 +33,8 @@ CardRecord make_card(const CardSpec& s) {
 
 void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
                      const cardstore::SortDescriptor& d, bool bad_header) {
-  std::vector<std::uint8_t> bytes;
-  cardstore::CardFileHeader h = cardstore::CardFileHeader::make(kind, d);
-  bytes.assign(h.bytes.begin(), h.bytes.end());
+  std::vector<std::uint8_t> bytes = qs::test::card_file_bytes(cards, kind, d);
   if (bad_header) bytes[0] = 'X', bytes[1] = 'Y', bytes[2] = 'Z';
-  for (std::size_t i = 0; i < cards.size(); i += 200) {
-    const std::size_t n = std::min<std::size_t>(200, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
-  }
   qs::test::write_file(path, bytes);
 }
 

@@ -2,60 +2,16 @@
 // chain code 3 prints labels 3-ACROSS and a form letter from a document file to the printer file
 // PRINTER.PRN, and the bytes are those the rules give.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "list_fixtures.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace qs::listops {
 namespace {
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-class Tmux {
- public:
-  Tmux() : socket_("qs-printing-test-" + std::to_string(::getpid())) {}
-  ~Tmux() { sh("kill-server"); }
-  int sh(const std::string& args) {
-    return std::system(("tmux -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
-  }
-  std::string capture() {
-    std::string out;
-    FILE* p = ::popen(("tmux -L " + socket_ + " capture-pane -p 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
-    return out;
-  }
-  bool wait_for(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_gone() {
-    for (int i = 0; i < 200; ++i) {
-      if (sh("has-session") != 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void keys(const std::string& k) {
-    sh("send-keys " + k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  }
-
- private:
-  std::string socket_;
-};
 
 std::string line(std::size_t len, const std::string& a, const std::string& b = "", const std::string& c = "") {
   std::string l(len, ' ');
@@ -66,57 +22,56 @@ std::string line(std::size_t len, const std::string& a, const std::string& b = "
 }
 
 TEST(PrintingTerminal, LabelsAndAFormLetterToThePrinterFile) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   qs::test::TempDir dir;
   test::write_card_file(dir.file("ZIP6060.CFD"), test::numbered_cards(62701, 4));
   qs::test::write_file(dir.file("LETTER"), std::string("Dear [Lastname],\r\n\x1A"));
-  Tmux t;
+  qs::test::TmuxSession t("printing-test");
+  t.pause_after_keys(std::chrono::milliseconds(60));
   const std::string exe = std::string(QUILLSET_BIN_DIR) + "/qsetlist";
-  ASSERT_EQ(t.sh("new-session -d -x 80 -y 25 -c " + quoted(dir.path()) + " " +
-                 quoted("env -u QUILLSET_PRINTER TERM=xterm " + exe + " 3")),
-            0);
-  ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.capture();
+  ASSERT_TRUE(t.run(dir.path(), "env -u QUILLSET_PRINTER TERM=xterm " + exe + " 3"));
+  ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.screen();
   t.keys("Enter");  // LABELS
-  ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.capture();
+  ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.screen();
   t.keys("Enter");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("SELECTION CONTROL")) << t.capture();
+  ASSERT_TRUE(t.wait_for("SELECTION CONTROL")) << t.screen();
   t.keys("Enter");
   t.keys("End");
-  ASSERT_TRUE(t.wait_for("WIDTH")) << t.capture();
+  ASSERT_TRUE(t.wait_for("WIDTH")) << t.screen();
   t.keys("Down");
   t.keys("Down");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("PRINTER OPTION COMMANDS?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("PRINTER OPTION COMMANDS?")) << t.screen();
   t.keys("n");
-  ASSERT_TRUE(t.wait_for("PRINT CONTROL")) << t.capture();
+  ASSERT_TRUE(t.wait_for("PRINT CONTROL")) << t.screen();
   t.keys("Down");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("REVIEW/CHANGE FILES")) << t.capture();
+  ASSERT_TRUE(t.wait_for("REVIEW/CHANGE FILES")) << t.screen();
 
   // PRINTING again from the panel: FORM LETTER from the file LETTER.
   t.keys("Left");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.capture();
+  ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.screen();
   t.keys("Down");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("TEXT FILE:")) << t.capture();
+  ASSERT_TRUE(t.wait_for("TEXT FILE:")) << t.screen();
   t.keys("LETTER Enter");
-  ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.capture();
+  ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.screen();
   t.keys("Enter");
   t.keys("Enter");
   t.keys("Enter");
   t.keys("End");
-  ASSERT_TRUE(t.wait_for("LEFT MARGIN")) << t.capture();
+  ASSERT_TRUE(t.wait_for("LEFT MARGIN")) << t.screen();
   t.keys("0 Enter");
   t.keys("Enter");
   t.keys("n");
-  ASSERT_TRUE(t.wait_for("PRINT CONTROL")) << t.capture();
+  ASSERT_TRUE(t.wait_for("PRINT CONTROL")) << t.screen();
   t.keys("Down");  // the documents have their own settings: ALL SELECTED
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("REVIEW/CHANGE FILES")) << t.capture();
+  ASSERT_TRUE(t.wait_for("REVIEW/CHANGE FILES")) << t.screen();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for("EXIT QUILLSET?")) << t.capture();
+  ASSERT_TRUE(t.wait_for("EXIT QUILLSET?")) << t.screen();
   t.keys("y");
   ASSERT_TRUE(t.wait_gone());
 

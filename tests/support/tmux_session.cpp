@@ -1,4 +1,4 @@
-#include "e2e/terminal_session.h"
+#include "support/tmux_session.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-namespace qs::e2e {
+namespace qs::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,8 +28,6 @@ std::string rstrip(std::string s) {
 }  // namespace
 
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-std::string bin(const std::string& program) { return std::string(QUILLSET_BIN_DIR) + "/" + program; }
 
 std::string shell_quoted(const std::string& s) {
   std::string q = "'";
@@ -57,16 +55,15 @@ std::string cells(const std::string& row, int col, int len) {
   return out;
 }
 
-TerminalSession::TerminalSession(const std::string& name)
-    : socket_("qs-e2e-" + name + "-" + std::to_string(::getpid())) {}
+TmuxSession::TmuxSession(const std::string& name) : socket_("qs-" + name + "-" + std::to_string(::getpid())) {}
 
-TerminalSession::~TerminalSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
 
-int TerminalSession::tmux(const std::string& args) {
+int TmuxSession::tmux(const std::string& args) {
   return std::system(("tmux -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
 }
 
-std::string TerminalSession::tmux_out(const std::string& args) {
+std::string TmuxSession::tmux_out(const std::string& args) {
   std::string text;
   FILE* p = ::popen(("tmux -f /dev/null -L " + socket_ + " " + args + " 2>/dev/null").c_str(), "r");
   if (!p) return text;
@@ -76,20 +73,30 @@ std::string TerminalSession::tmux_out(const std::string& args) {
   return text;
 }
 
-bool TerminalSession::start(const std::string& dir, const std::vector<std::string>& argv,
-                            const std::map<std::string, std::string>& env, int cols, int rows) {
-  std::string command = "env -i PATH=/usr/bin:/bin HOME=" + shell_quoted(dir) + " TERM=xterm LC_ALL=C.UTF-8";
-  for (const auto& [k, v] : env) command += " " + k + "=" + shell_quoted(v);
-  for (const auto& a : argv) command += " " + shell_quoted(a);
-  // remain-on-exit keeps the pane, and with it the exit status, once the program has ended.
-  return tmux("start-server \\; set -g remain-on-exit on \\; set -g status off \\; new-session -d -s qs -x " +
+bool TmuxSession::open(const std::string& options, const std::string& dir, const std::string& command, int cols,
+                       int rows) {
+  // No status line: the pane is the whole cols x rows window.
+  return tmux("start-server \\; " + options + "set -g status off \\; new-session -d -s qs -x " +
               std::to_string(cols) + " -y " + std::to_string(rows) + " -c " + shell_quoted(dir) + " " +
               shell_quoted(command)) == 0;
 }
 
-std::string TerminalSession::screen() { return tmux_out("capture-pane -p -t qs"); }
+bool TmuxSession::start(const std::string& dir, const std::vector<std::string>& argv,
+                        const std::map<std::string, std::string>& env, int cols, int rows) {
+  std::string command = "env -i PATH=/usr/bin:/bin HOME=" + shell_quoted(dir) + " TERM=xterm LC_ALL=C.UTF-8";
+  for (const auto& [k, v] : env) command += " " + k + "=" + shell_quoted(v);
+  for (const auto& a : argv) command += " " + shell_quoted(a);
+  // remain-on-exit keeps the pane, and with it the exit status, once the program has ended.
+  return open("set -g remain-on-exit on \\; ", dir, command, cols, rows);
+}
 
-std::vector<std::string> TerminalSession::rows() {
+bool TmuxSession::run(const std::string& dir, const std::string& command, int cols, int rows) {
+  return open("", dir, command, cols, rows);
+}
+
+std::string TmuxSession::screen() { return tmux_out("capture-pane -p -t qs"); }
+
+std::vector<std::string> TmuxSession::rows() {
   std::vector<std::string> out;
   std::istringstream in(screen());
   std::string line;
@@ -97,13 +104,15 @@ std::vector<std::string> TerminalSession::rows() {
   return out;
 }
 
-std::string TerminalSession::row(int r) {
+std::string TmuxSession::row(int r) {
   auto all = rows();
   return r >= 0 && static_cast<std::size_t>(r) < all.size() ? all[static_cast<std::size_t>(r)] : std::string();
 }
 
-std::string TerminalSession::styled_row(int r) {
-  std::istringstream in(tmux_out("capture-pane -e -p -t qs"));
+std::string TmuxSession::styled_screen() { return tmux_out("capture-pane -e -p -t qs"); }
+
+std::string TmuxSession::styled_row(int r) {
+  std::istringstream in(styled_screen());
   std::string line;
   for (int i = 0; std::getline(in, line); ++i) {
     if (i == r) return line;
@@ -111,7 +120,7 @@ std::string TerminalSession::styled_row(int r) {
   return {};
 }
 
-bool TerminalSession::wait_for(const std::string& text, double seconds, bool shown) {
+bool TmuxSession::wait_for(const std::string& text, double seconds, bool shown) {
   const auto end = after_seconds(seconds);
   do {
     if ((screen().find(text) != std::string::npos) == shown) return true;
@@ -120,7 +129,16 @@ bool TerminalSession::wait_for(const std::string& text, double seconds, bool sho
   return false;
 }
 
-bool TerminalSession::wait_for_at(int r, int col, const std::string& text, double seconds) {
+bool TmuxSession::wait_for_styled(const std::string& text, double seconds) {
+  const auto end = after_seconds(seconds);
+  do {
+    if (styled_screen().find(text) != std::string::npos) return true;
+    pause();
+  } while (before(end));
+  return false;
+}
+
+bool TmuxSession::wait_for_at(int r, int col, const std::string& text, double seconds) {
   int len = 0;
   for (unsigned char b : text) len += (b & 0xC0) != 0x80;
   const auto end = after_seconds(seconds);
@@ -131,11 +149,17 @@ bool TerminalSession::wait_for_at(int r, int col, const std::string& text, doubl
   return false;
 }
 
-void TerminalSession::keys(const std::string& names) { tmux("send-keys -t qs " + names); }
+void TmuxSession::keys(const std::string& names) {
+  tmux("send-keys -t qs " + names);
+  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
+}
 
-void TerminalSession::text(const std::string& t) { tmux("send-keys -t qs -l " + shell_quoted(t)); }
+void TmuxSession::text(const std::string& t) {
+  tmux("send-keys -t qs -l " + shell_quoted(t));
+  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
+}
 
-int TerminalSession::wait_exit(double seconds) {
+int TmuxSession::wait_exit(double seconds) {
   const auto end = after_seconds(seconds);
   do {
     std::string out = tmux_out("display -p -t qs '#{pane_dead} #{pane_dead_status}'");
@@ -145,6 +169,17 @@ int TerminalSession::wait_exit(double seconds) {
   return -1;
 }
 
-std::string TerminalSession::dump() { return "--- screen:\n" + screen(); }
+bool TmuxSession::wait_gone(double seconds) {
+  const auto end = after_seconds(seconds);
+  do {
+    if (tmux("has-session -t qs") != 0) return true;
+    pause();
+  } while (before(end));
+  return false;
+}
 
-}  // namespace qs::e2e
+int TmuxSession::pane_pid() { return std::atoi(tmux_out("display -p -t qs '#{pane_pid}'").c_str()); }
+
+std::string TmuxSession::dump() { return "--- screen:\n" + screen(); }
+
+}  // namespace qs::test

@@ -1,0 +1,85 @@
+// A real terminal for the tests that run the suite's executables: a tmux server on a socket of
+// its own running one command in a pane (80 x 25 unless asked otherwise), typed into with
+// send-keys and read back with capture-pane. Every wait polls the screen with a time limit
+// instead of sleeping a fixed time. The server is killed when the session goes, whatever state
+// the test left it in. Used by the terminal tests of the program folders and by the end-to-end
+// tests.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qs::test {
+
+bool have_tmux();
+
+class TmuxSession {
+ public:
+  // The socket is "qs-<name>-<pid>", so that parallel tests never share a server.
+  explicit TmuxSession(const std::string& name);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts `argv` (program and arguments) in `dir` with exactly the environment `env` (plus PATH,
+  // HOME, TERM and a UTF-8 locale), in a pane of cols x rows. The pane stays after the program
+  // has ended so that its exit status can be read with wait_exit.
+  bool start(const std::string& dir, const std::vector<std::string>& argv,
+             const std::map<std::string, std::string>& env, int cols = 80, int rows = 25);
+  // Runs the shell command line `command` in `dir` with the test's own environment, in a pane of
+  // cols x rows that closes when the command ends (see wait_gone).
+  bool run(const std::string& dir, const std::string& command, int cols = 80, int rows = 25);
+
+  std::string screen();
+  std::vector<std::string> rows();
+  // Row r (from 0) of the screen as UTF-8 text, right blanks cut.
+  std::string row(int r);
+  // Row r with its colours and attributes as escape sequences.
+  std::string styled_row(int r);
+  // The whole screen so.
+  std::string styled_screen();
+
+  // Waits until the screen shows `text` (or, with shown false, no longer shows it).
+  bool wait_for(const std::string& text, double seconds = 15, bool shown = true);
+  // Waits until the screen with its escape sequences shows `text` (a colour or video sequence and
+  // the text after it).
+  bool wait_for_styled(const std::string& text, double seconds = 15);
+  // Waits until row r holds `text` starting at terminal column `col` (counted in characters).
+  bool wait_for_at(int r, int col, const std::string& text, double seconds = 15);
+
+  // tmux key names ("Enter", "Down", "M-F2", ...), each one key.
+  void keys(const std::string& names);
+  // Literal text, typed character by character.
+  void text(const std::string& t);
+  // A pause after every keys() and text(), for programs that must see each key on its own (a
+  // lone ESC read together with the next key would be an ALT combination).
+  void pause_after_keys(std::chrono::milliseconds pause) { key_pause_ = pause; }
+
+  // Waits for the program started with start() to end; its exit status, or -1 when it has not
+  // ended in time.
+  int wait_exit(double seconds = 15);
+  // Waits for the command started with run() to end and its session with it.
+  bool wait_gone(double seconds = 15);
+  // The process id of the program in the pane, or 0.
+  int pane_pid();
+
+  // The screen as the test failed, for the failure message.
+  std::string dump();
+
+ private:
+  int tmux(const std::string& args);
+  std::string tmux_out(const std::string& args);
+  bool open(const std::string& options, const std::string& dir, const std::string& command, int cols, int rows);
+  std::string socket_;
+  std::chrono::milliseconds key_pause_{0};
+};
+
+// Single quotes for the shell.
+std::string shell_quoted(const std::string& s);
+
+// Characters (UTF-8 code points) [col, col + len) of a screen row.
+std::string cells(const std::string& row, int col, int len);
+
+}  // namespace qs::test
