@@ -194,8 +194,6 @@ WriterCase file_sorting(bool through_scratch_files) {
     if (through_scratch_files) m.set_setting("QUILLSET_SORT_MEMORY", "20000");
     run_list_function(m, listops::sorting, "LIST{ENTER}Y");
   };
-  c.full_disk_open_finding =
-      "a sort that runs out of room keeps the file as it was but says nothing: no full-disk message";
   c.full_disk_messages = {kDiskFull};
   return c;
 }
@@ -228,7 +226,6 @@ WriterCase extract_from_master_files() {
     run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
-  c.full_disk_open_finding = "a full disk at TEMPFILE.CFD's header shows its message only until the dialogue goes on";
   // The name is tried by making the file and removing it again at once: between the two it
   // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
   c.well_formed = [](const std::string& name, const Bytes& b) {
@@ -237,28 +234,31 @@ WriterCase extract_from_master_files() {
   return c;
 }
 
-// IMPORT of a text list (exported from 300 cards through the shipped formats) into BACK.CFD.
-WriterCase import_text_list() {
+// A text list exported from 300 cards through the shipped formats, as LIST.TXT beside MEMBERS.CFD.
+void lay_out_text_list(const std::string& dir) {
+  lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
+  HeadlessMachine m(dir);
+  m.set_idle_limit_seconds(30);
+  try {
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+  } catch (const KeysExhausted&) {
+  }
+}
+
+// IMPORT of the text list through the shipped format into a new BACK.CFD, or over MEMBERS.CFD
+// itself: the new version is written into TEMPFILE.CFD and replaces the destination at the end.
+WriterCase import_text_list(bool over_existing_file) {
   WriterCase c;
-  c.name = "IMPORT";
+  c.name = over_existing_file ? "IMPORT over an existing card file" : "IMPORT";
   c.files = {"BACK.CFD", "MEMBERS.CFD", "LIST.TXT"};
   c.scratch = {"TEMPFILE.CFD"};
-  c.set_up = [](const std::string& dir) {
-    lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
-    HeadlessMachine m(dir);
-    m.set_idle_limit_seconds(30);
-    try {
-      run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
-    } catch (const KeysExhausted&) {
-    }
+  c.set_up = lay_out_text_list;
+  const std::string destination = over_existing_file ? "MEMBERS" : "BACK";
+  c.run = [destination](HeadlessMachine& m) {
+    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}");
   };
-  c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}");
-  };
-  c.open_finding =
-      "the destination is created (an existing one emptied) and written in place, so a kill leaves a torn card "
-      "file; it wants TEMPFILE.CFD and one replacement at the end";
   c.full_disk_messages = {kDiskFull};
+  // A new destination may be left as the cards that fitted on a full disk; an existing one stays.
   c.well_formed = card_file_well_formed;
   return c;
 }
@@ -337,7 +337,8 @@ std::vector<WriterCase> writer_cases() {
           file_sorting(true),
           combine_with_master_files(),
           extract_from_master_files(),
-          import_text_list(),
+          import_text_list(false),
+          import_text_list(true),
           typewriter_save(),
           line_feed_switch(),
           print_settings_saved()};
