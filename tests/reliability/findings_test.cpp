@@ -15,6 +15,7 @@
 #include "listops/import_export.h"
 #include "listops/list_context.h"
 #include "listops/print_settings.h"
+#include "listops/qsetlist.h"
 #include "listops/sorting.h"
 #include "platform/chain_exit.h"
 #include "ui/screen_unit.h"
@@ -333,6 +334,29 @@ TEST(Findings, AnExtractWithoutRoomForItsHeaderLetsTheMessageStand) {
   EXPECT_GE(m.seconds_shown(), kFullDiskWaitSeconds);
   EXPECT_FALSE(test::file_exists(dir.file("OUT.CFD")));
   EXPECT_FALSE(has_scratch_files(dir));
+}
+
+// The ZIP counts of a label run were written by emptying Zipcount.cfs first: a crash or a full
+// disk left a torn table (or none). The new table now takes the file's place in one step.
+TEST(Findings, ZipCountsOnAFullDiskLeaveTheLastTableWhole) {
+  const Bytes earlier = {0x01, 0x00, 0x01, 2, 0, 0x01, 0x00, 0x02, 1, 0};
+  // The run writes PRNPARAM.CFS (195 bytes) before the table: room for none of the table, or half.
+  for (std::int64_t room : {0, 200}) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(cardstore::generate_master_files(dir.path(), 1988, 300, error)) << error;
+    test::write_file(dir.file("Zipcount.cfs"), earlier);
+    MessageClock m(dir.path(), kDiskFull);
+    m.disk().faults().write_budget = 195 + room;
+    // LABELS over every card, 3-ACROSS, no option commands, ALL SELECTED; QSETLIST is left
+    // waiting at its panel.
+    m.type("{ENTER}{ENTER}{ENTER}{ENTER}{END}{DOWN}{DOWN}{ENTER}N{DOWN}{ENTER}");
+    EXPECT_THROW(listops::run_qsetlist(m, 3), KeysExhausted);
+    EXPECT_FALSE(m.buffer_printer().bytes().empty());
+    EXPECT_GE(m.seconds_shown(), kFullDiskWaitSeconds) << room;
+    EXPECT_EQ(test::read_file(dir.file("Zipcount.cfs")), earlier) << room;
+    EXPECT_FALSE(has_scratch_files(dir)) << room;
+  }
 }
 
 // A holding file of three new cards for the other card file `target`.

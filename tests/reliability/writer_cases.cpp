@@ -16,6 +16,7 @@
 #include "listops/import_export.h"
 #include "listops/list_context.h"
 #include "listops/print_settings.h"
+#include "listops/qsetlist.h"
 #include "listops/sorting.h"
 #include "platform/chain_exit.h"
 #include "ui/screen_unit.h"
@@ -263,6 +264,29 @@ WriterCase import_text_list(bool over_existing_file) {
   return c;
 }
 
+// PRINTING of labels 3-ACROSS from every card of the MASTER FILES through QSETLIST: the run's ZIP
+// counts go to Zipcount.cfs (over the one of an earlier run) and its settings to PRNPARAM.CFS.
+WriterCase label_printing() {
+  WriterCase c;
+  c.name = "PRINTING labels to Zipcount.cfs";
+  c.files = {"Zipcount.cfs", "PRNPARAM.CFS"};
+  c.scratch = {"PRNPARAM.$$$", "ZIPCOUNT.$$$", "QUILLSET.LCK"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_master_files(dir);
+    // Two ZIP codes of an earlier run: 10001 twice, 10002 once.
+    test::write_file(dir + "/Zipcount.cfs", Bytes{0x01, 0x00, 0x01, 2, 0, 0x01, 0x00, 0x02, 1, 0});
+  };
+  c.run = [](HeadlessMachine& m) {
+    m.set_setting("QUILLSET_TODAY", kToday);
+    // LABELS, the whole ZIP range with ALL ENTRIES, 3-ACROSS, no option commands, ALL SELECTED;
+    // then QSETLIST is left.
+    m.type("{ENTER}{ENTER}{ENTER}{ENTER}{END}{DOWN}{DOWN}{ENTER}N{DOWN}{ENTER}{ESC}Y");
+    listops::run_qsetlist(m, 3);
+  };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
 // The list operations keep the print settings of a run in PRNPARAM.CFS.
 WriterCase print_settings_saved() {
   WriterCase c;
@@ -341,7 +365,8 @@ std::vector<WriterCase> writer_cases() {
           import_text_list(true),
           typewriter_save(),
           line_feed_switch(),
-          print_settings_saved()};
+          print_settings_saved(),
+          label_printing()};
 }
 
 }  // namespace qs::reliability
