@@ -1,24 +1,21 @@
-// Sorting a card file of QUILLSET_BENCH_SORT_CARDS cards (default 1,000,000, a 160 MB file) by
-// the standard order, against its peer: GNU sort (LC_ALL=C, its default threads) on the same
+// Sorting a card file of the run's list size (a 160 MB file at 1,000,000 cards) by the standard
+// order, against its peer, run by bench/run: GNU sort (LC_ALL=C, its default threads) on the same
 // records as text lines, one tab-separated column per key of the standard order (ZIP code, city,
 // company, last name, title, first name, address, Reference Nr, the text keys folded to capitals
 // with -f) and the rest of the card after them, stable as the card sort is. Both read their input
 // from the page cache and write the whole sorted file; the card sort also drops duplicates,
 // flushes TEMPFILE.CFD to disk and renames it over the file. Each reports its peak memory
-// (peak_MB): the card sort's own resident peak during the sort, GNU sort's as a child process.
+// (peak_MB): the card sort's own resident peak during the sort.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "cardstore/card_generator.h"
+#include "bench_data.h"
 #include "cardstore/card_record.h"
 #include "cardstore/card_sort.h"
 #include "cardstore/file_slot.h"
@@ -30,57 +27,11 @@ namespace {
 using namespace qs::cardstore;
 namespace fs = std::filesystem;
 
-std::uint64_t sort_cards() {
-  const char* s = std::getenv("QUILLSET_BENCH_SORT_CARDS");
-  return s ? std::strtoull(s, nullptr, 10) : 1000000;
-}
+std::uint64_t sort_cards() { return qs::bench::bench_cards(); }
 
-// The unsorted card file and its text-line twin, made once.
+// The unsorted card file, made once by the preparation of the run.
 const fs::path& sort_dir() {
-  static const fs::path dir = [] {
-    const char* base = std::getenv("QUILLSET_BENCH_DIR");
-    fs::path d = fs::path(base ? base : (fs::temp_directory_path() / "quillset-bench").string()) / "sort";
-    fs::remove_all(d);
-    fs::create_directories(d);
-    std::string error;
-    if (!generate_card_file((d / "SOURCE.CFD").string(), 7, sort_cards(), error)) {
-      std::fprintf(stderr, "bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    // The same cards as lines: the key columns of the standard order first.
-    std::ifstream in(d / "SOURCE.CFD", std::ios::binary);
-    std::ofstream out(d / "source.txt", std::ios::binary);
-    in.seekg(32);
-    std::string line;
-    for (;;) {
-      unsigned char count[2];
-      if (!in.read(reinterpret_cast<char*>(count), 2)) break;
-      int n = count[0] | (count[1] << 8);
-      for (int i = 0; i < n; ++i) {
-        CardRecord c;
-        in.read(reinterpret_cast<char*>(c.bytes.data()), kCardSize);
-        CardText t = unpack_text(c);
-        char ref[8];
-        std::snprintf(ref, sizeof ref, "%04u", c.ref_nr());
-        line = zip_to_text(c);
-        for (CardField f : {CardField::City, CardField::Company, CardField::LastName, CardField::Title,
-                            CardField::FirstName, CardField::Street}) {
-          line += '\t';
-          line += t[f];
-        }
-        line += '\t';
-        line += ref;
-        for (CardField f : {CardField::Middle, CardField::State, CardField::Comments}) {
-          line += '\t';
-          line += t[f];
-        }
-        line += '\t' + phone_to_text(c) + '\t' + std::to_string(c.update_date()) + '\t' + std::to_string(c.date1()) +
-                '\t' + std::to_string(c.date2()) + '\n';
-        out << line;
-      }
-    }
-    return d;
-  }();
+  static const fs::path dir = qs::bench::prepared_dir() / "sort";
   return dir;
 }
 
@@ -104,12 +55,14 @@ double peak_memory_mb() {
   return 0;
 }
 
-// state.range(0): the sort's memory budget in MB, 0 for the machine's default (the whole file in
-// memory); a budget below the file's size sorts through scratch files.
+// state.range(0): the sort's memory budget as a part of the file's size (4: a quarter), 0 for the
+// machine's default (the whole file in memory); a budget below the file's size sorts through
+// scratch files. A quarter makes four runs at every size, so that the sizes compare.
 void BM_SortCardFileStandardOrder(benchmark::State& state) {
   const fs::path& dir = sort_dir();
   CardSortOptions options;
-  options.memory_budget = static_cast<std::uint64_t>(state.range(0)) << 20;
+  options.memory_budget =
+      state.range(0) == 0 ? 0 : sort_cards() * kCardSize / static_cast<std::uint64_t>(state.range(0));
   double peak = 0;
   bool external = false;
   for (auto _ : state) {
@@ -140,25 +93,7 @@ void BM_SortCardFileStandardOrder(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(sort_cards());
 }
 
-void BM_GnuSortTextLines(benchmark::State& state) {
-  const fs::path& dir = sort_dir();
-  const std::string cmd = "LC_ALL=C sort -s -t \"$(printf '\\t')\" -k1,1 -k2,2f -k3,3f -k4,4f -k5,5f -k6,6f -k7,7f "
-                          "-k8,8 -o '" + (dir / "sorted.txt").string() + "' '" + (dir / "source.txt").string() + "'";
-  for (auto _ : state) {
-    int rc = std::system(cmd.c_str());
-    if (rc != 0) {
-      state.SkipWithError("GNU sort failed");
-      return;
-    }
-  }
-  struct rusage children{};
-  getrusage(RUSAGE_CHILDREN, &children);
-  state.counters["peak_MB"] = static_cast<double>(children.ru_maxrss) / 1024.0;
-  state.counters["cards"] = static_cast<double>(sort_cards());
-}
-
 BENCHMARK(BM_SortCardFileStandardOrder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_GnuSortTextLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SortCardFileStandardOrder)->Name("BM_SortCardFileThroughScratchFiles")->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

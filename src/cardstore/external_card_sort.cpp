@@ -9,20 +9,33 @@
 #include <string>
 #include <vector>
 
+#include "cardstore/card_sort_key.h"
 #include "cardstore/card_stream.h"
 
 namespace qs::cardstore {
 namespace {
 
 // A card with its place in the file, as the scratch files hold it: the place (u32, host order;
-// the files live only for one sort) and the 160 card bytes.
+// the files live only for one sort) and the 160 card bytes. In memory it also carries its key
+// prefix under the order of the sort it is in, which decides most comparisons by itself.
 struct RunRecord {
   std::uint32_t place = 0;
+  SortPrefix prefix;
   CardRecord card;
 };
 constexpr std::size_t kRecordBytes = 4 + kCardSize;
 
-using RecordLess = std::function<bool(const RunRecord&, const RunRecord&)>;
+// The order of one sort: by the keys of `order`, cards equal under them by their place, the
+// prefixes deciding first wherever they differ.
+struct RecordLess {
+  const CardOrder* order;
+  bool operator()(const RunRecord& a, const RunRecord& b) const {
+    if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
+    CompareResult r = compare_keys(a.card, b.card, *order);
+    return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
+  }
+};
+
 using RecordSink = std::function<bool(const RunRecord&)>;
 
 // The first failure of the sort, kept for the result.
@@ -117,7 +130,8 @@ class RunWriter {
 
 class RunReader {
  public:
-  RunReader(Disk& disk, std::size_t buffer_bytes, Failure& failure) : disk_(disk), failure_(failure) {
+  RunReader(Disk& disk, std::size_t buffer_bytes, const SortPrefixBuilder& prefixes, Failure& failure)
+      : disk_(disk), prefixes_(prefixes), failure_(failure) {
     buf_.resize(std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes));
   }
   ~RunReader() {
@@ -150,6 +164,7 @@ class RunReader {
     }
     std::memcpy(&cur_.place, buf_.data() + pos_, 4);
     std::memcpy(cur_.card.bytes.data(), buf_.data() + pos_ + 4, kCardSize);
+    cur_.prefix = prefixes_.make(cur_.card);
     pos_ += kRecordBytes;
     has_ = true;
     return true;
@@ -157,6 +172,7 @@ class RunReader {
 
  private:
   Disk& disk_;
+  const SortPrefixBuilder& prefixes_;
   Failure& failure_;
   FileHandle h_ = -1;
   std::vector<std::uint8_t> buf_;
@@ -170,31 +186,41 @@ class RunReader {
 // run, sorts it and hands it over without a scratch file).
 class RunSorter {
  public:
-  RunSorter(ScratchFiles& files, RecordLess less, std::uint64_t budget, Failure& failure)
-      : files_(files), less_(std::move(less)), failure_(failure) {
-    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / (kRecordBytes + 8)));
-    fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (256 * 1024), 2, 16));
-    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / (fan_in_ + 1)));
+  RunSorter(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, Failure& failure)
+      : files_(files), prefixes_(order), less_{&order}, failure_(failure) {
+    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / (sizeof(RunRecord) + sizeof(RunKey))));
+    // As many runs merged at once as buffers of 16 KB fit the budget, so that one merge pass
+    // mostly does; the scratch-file writes keep buffers of a sixteenth of it.
+    fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (16 * 1024), 2, 64));
+    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / 17));
+    budget_ = budget;
   }
 
   bool add(const RunRecord& r) {
-    if (run_.capacity() == 0) run_.reserve(run_cards_);
+    if (run_.capacity() == 0) {
+      run_.reserve(run_cards_);
+      keys_.reserve(run_cards_);
+    }
     run_.push_back(r);
+    run_.back().prefix = prefixes_.make(r.card);
+    keys_.push_back({run_.back().prefix, static_cast<std::uint32_t>(run_.size() - 1)});
     return run_.size() < run_cards_ || spill();
   }
 
   bool finish(const RecordSink& sink) {
     if (!failure_.ok()) return false;
     if (runs_.empty()) {
-      std::sort(run_.begin(), run_.end(), less_);
-      for (const auto& r : run_) {
-        if (!sink(r)) return false;
+      sort_run();
+      for (const RunKey& k : keys_) {
+        if (!sink(run_[k.at])) return false;
       }
       run_.clear();
+      keys_.clear();
       return true;
     }
     if (!run_.empty() && !spill()) return false;
     run_.shrink_to_fit();
+    keys_.shrink_to_fit();
     while (runs_.size() > static_cast<std::size_t>(fan_in_)) {
       std::vector<std::string> group(runs_.begin(), runs_.begin() + fan_in_);
       runs_.erase(runs_.begin(), runs_.begin() + fan_in_);
@@ -211,24 +237,42 @@ class RunSorter {
   }
 
  private:
+  // A record of the run in memory as it is sorted: its prefix and where it lies in the run, so
+  // that the sort moves 24 bytes rather than the whole record.
+  struct RunKey {
+    SortPrefix prefix;
+    std::uint32_t at;
+  };
+
+  void sort_run() {
+    std::sort(keys_.begin(), keys_.end(), [this](const RunKey& a, const RunKey& b) {
+      if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
+      return less_(run_[a.at], run_[b.at]);
+    });
+  }
+
   bool spill() {
-    std::sort(run_.begin(), run_.end(), less_);
+    sort_run();
     std::string name = files_.make_name();
     RunWriter w(files_.disk(), buffer_bytes_, failure_);
     if (!w.create(name)) return false;
-    for (const auto& r : run_) {
-      if (!w.put(r)) return false;
+    for (const RunKey& k : keys_) {
+      if (!w.put(run_[k.at])) return false;
     }
     if (!w.close()) return false;
     runs_.push_back(name);
     run_.clear();
+    keys_.clear();
     return true;
   }
 
   bool merge(const std::vector<std::string>& names, const RecordSink& sink) {
+    // The budget shared among the runs of this merge and its output.
+    const auto reader_bytes = static_cast<std::size_t>(
+        std::max<std::uint64_t>(kRecordBytes, budget_ / (names.size() + 1)));
     std::vector<std::unique_ptr<RunReader>> readers;
     for (const auto& n : names) {
-      readers.push_back(std::make_unique<RunReader>(files_.disk(), buffer_bytes_, failure_));
+      readers.push_back(std::make_unique<RunReader>(files_.disk(), reader_bytes, prefixes_, failure_));
       if (!readers.back()->open(n)) return false;
     }
     // A heap of the readers by their front records; the smallest on top.
@@ -255,12 +299,15 @@ class RunSorter {
   }
 
   ScratchFiles& files_;
+  SortPrefixBuilder prefixes_;
   RecordLess less_;
   Failure& failure_;
   std::size_t run_cards_ = 2;
   int fan_in_ = 2;
   std::size_t buffer_bytes_ = kRecordBytes;
+  std::uint64_t budget_ = 0;
   std::vector<RunRecord> run_;
+  std::vector<RunKey> keys_;
   std::vector<std::string> runs_;
 };
 
@@ -279,20 +326,8 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
   // feeds the second.
   const std::uint64_t half = std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes);
 
-  RunSorter by_card(
-      files,
-      [&dup](const RunRecord& a, const RunRecord& b) {
-        CompareResult r = compare_keys(a.card, b.card, dup);
-        return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
-      },
-      half, failure);
-  RunSorter by_keys(
-      files,
-      [&order](const RunRecord& a, const RunRecord& b) {
-        CompareResult r = compare_keys(a.card, b.card, order);
-        return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
-      },
-      half, failure);
+  RunSorter by_card(files, dup, half, failure);
+  RunSorter by_keys(files, order, half, failure);
 
   // Read the file, each card tagged with its place.
   {

@@ -1,8 +1,9 @@
 // The record reader of the import: cuts the records of a text mailing list out of the pieces in
 // which the file is read (up to 16,000 bytes each). A record is REC lines; a carriage return, a
 // carriage return and line feed, or a lone line feed ends a line, and a form feed ends the record
-// at once. Every byte is taken with its high bit cleared, and each line end is kept in the record
-// as one carriage return. A record that runs over the end of a piece goes on in the next one,
+// at once. The soft line end 0x8D and the page break 0x8C count as a carriage return and a form
+// feed; every other byte, PC letters included, is taken as it stands. Each line end is kept in
+// the record as one carriage return. A record that runs over the end of a piece goes on in the next one,
 // so nothing is read twice; a record still unfinished when the file ends is dropped.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "listops/print_run.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "ui/indicators.h"
@@ -22,10 +23,16 @@ bool is_cr(std::uint8_t b) { return b == kCr || b == (kCr | 0x80); }
 bool is_ff(std::uint8_t b) { return b == kFf || b == merge::kPageBreak; }
 
 bool blanks(PrinterChannel& ch, std::uint8_t n) {
-  for (unsigned i = 0; i < n; ++i)
-    if (!ch.send_byte(' ')) return false;
-  return true;
+  static constexpr std::array<std::uint8_t, 255> kBlanks = [] {
+    std::array<std::uint8_t, 255> a{};
+    a.fill(' ');
+    return a;
+  }();
+  return n == 0 || ch.send(std::span<const std::uint8_t>(kBlanks.data(), n));
 }
+
+// Bytes print_expanded sends as they are.
+bool is_plain(std::uint8_t b) { return !is_cr(b) && b != kLf && !is_ff(b) && b != kEnd; }
 
 // SAMPLE N: true for every N-th card of the run.
 bool sampled(int& counter, int n) {
@@ -75,8 +82,12 @@ bool print_expanded(PrinterChannel& ch, std::span<const std::uint8_t> text, std:
       if (!blanks(ch, margin)) return false;
     } else if (b == kEnd) {
       break;
-    } else if (!ch.send_byte(b)) {
-      return false;
+    } else {
+      // The run of plain bytes from here goes to the printer in one piece.
+      std::size_t j = i;
+      while (j < n && is_plain(text[j])) ++j;
+      if (!ch.send(text.subspan(i - 1, j - i + 1))) return false;
+      i = j;
     }
   }
   return ch.send_byte(kCr);

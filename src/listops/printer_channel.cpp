@@ -1,5 +1,6 @@
 #include "listops/printer_channel.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/printer.h"
@@ -93,15 +94,29 @@ bool PrinterChannel::send_byte(std::uint8_t b) {
 }
 
 bool PrinterChannel::send(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes)
-    if (!send_byte(b)) return false;
+  // Byte by byte as send_byte goes, but each run the printer takes while it stays ready is
+  // handed over at once; a byte it is not ready for goes through send_byte and its waits.
+  Printer& p = s_.machine().printer();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (aborted_) return false;
+    std::size_t end = bytes.size();
+    if (auto_line_feed_) end = static_cast<std::size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(), '\n') - bytes.begin());
+    if (end == i) {  // a line feed the printer makes itself
+      ++i;
+      continue;
+    }
+    i += p.send_while_ready(bytes.subspan(i, end - i));
+    if (i < end) {
+      if (!send_byte(bytes[i])) return false;
+      ++i;
+    }
+  }
   return !aborted_;
 }
 
 bool PrinterChannel::send(std::string_view text) {
-  for (char c : text)
-    if (!send_byte(static_cast<std::uint8_t>(c))) return false;
-  return !aborted_;
+  return send(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 bool PrinterChannel::send_line(std::span<const std::uint8_t> bytes, std::size_t& used) {

@@ -5,9 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qs {
+namespace {
+
+// Bytes gathered before they are written to the file or the pipe.
+constexpr std::size_t kFlushAt = 4096;
+
+}  // namespace
 
 DevicePrinter::DevicePrinter(std::string device, std::string data_dir)
     : device_(std::move(device)), data_dir_(std::move(data_dir)) {}
@@ -74,10 +81,32 @@ std::uint8_t DevicePrinter::status() {
   return prnstatus::kReady;
 }
 
+std::size_t Printer::send_while_ready(std::span<const std::uint8_t> bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size() && ready(status())) send(bytes[sent++]);
+  return sent;
+}
+
+std::size_t DevicePrinter::send_while_ready(std::span<const std::uint8_t> bytes) {
+  // The status changes only when the device fails to open, a write of the buffer fails or the
+  // pipe's command dies; between two of those checks the bytes go to the buffer in one copy.
+  std::size_t sent = 0;
+  while (sent < bytes.size() && ready(status())) {
+    if (!open_device()) return sent + 1;  // that byte is lost, as send() loses it
+    const std::size_t room = kFlushAt > pending_.size() ? kFlushAt - pending_.size() : 1;
+    const std::size_t n = std::min(room, bytes.size() - sent);
+    pending_.insert(pending_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(sent + n));
+    sent += n;
+    if (pending_.size() >= kFlushAt) flush();
+  }
+  return sent;
+}
+
 std::uint8_t DevicePrinter::send(std::uint8_t byte) {
   if (!open_device()) return prnstatus::kIoError;
   pending_.push_back(byte);
-  if (pending_.size() >= 4096) flush();
+  if (pending_.size() >= kFlushAt) flush();
   return failed_ ? prnstatus::kIoError : prnstatus::kReady;
 }
 

@@ -4,7 +4,9 @@
 // pipe whose command has died), which the programs show as "PRINTER ERROR".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,22 @@ inline constexpr std::uint8_t kOutOfPaper = 0x20;
 inline constexpr std::uint8_t kTimeout = 0x01;
 }  // namespace prnstatus
 
+// The status a byte may be sent at: selected and not busy, without an error or paper out.
+constexpr bool ready(std::uint8_t status) {
+  return (status & (prnstatus::kOutOfPaper | prnstatus::kIoError)) == 0 && (status & 0x80) != 0;
+}
+
 class Printer {
  public:
   virtual ~Printer() = default;
   virtual std::uint8_t status() = 0;
   // Sends one byte and returns the status after it.
   virtual std::uint8_t send(std::uint8_t byte) = 0;
+  // Sends bytes one after another for as long as the status before each reads ready (not busy,
+  // no error, paper in) and returns how many were sent: what polling the status before every
+  // byte does, at the speed of a copy where a backend can tell its status cannot change
+  // between two bytes.
+  virtual std::size_t send_while_ready(std::span<const std::uint8_t> bytes);
   // Pushes buffered bytes out (end of a print run, end of the program).
   virtual void flush() {}
 };
@@ -35,6 +47,7 @@ class DevicePrinter : public Printer {
   ~DevicePrinter() override;
   std::uint8_t status() override;
   std::uint8_t send(std::uint8_t byte) override;
+  std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override;
   void flush() override;
 
  private:
@@ -56,6 +69,11 @@ class BufferPrinter : public Printer {
     if (status_ & prnstatus::kIoError) return status_;
     bytes_.push_back(byte);
     return status_;
+  }
+  std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override {
+    if (!ready(status_)) return 0;
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return bytes.size();
   }
   void set_status(std::uint8_t s) { status_ = s; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }

@@ -39,7 +39,9 @@ TEST(ImportReader, LineEnds) {
       {"LF CR is an empty line", "a\n\rb\n", 3, {"a\r\rb\r"}},
       {"unfinished last record dropped", "a\r\nb\r\nc\r\n\x1A", 2, {"a\rb\r"}},
       {"0x1A is an ordinary character", "a\x1A\r\nb\r\n", 2, {"a\x1A\rb\r"}},
-      {"high bits cleared: a soft line end ends a line", "a\x8D\nb\xC1\r\n", 2, {"a\rbA\r"}},
+      {"a soft line end ends a line", "a\x8D\nb\r\n", 2, {"a\rb\r"}},
+      {"a page break code ends the record", "a\r\n\x8C" "b\r\nc\r\n", 2, {"a\r\r", "b\rc\r"}},
+      {"PC letters kept as they are", "Jos\x82\r\nIb\xA0\xA4" "ez\xC1\r\n", 2, {"Jos\x82\rIb\xA0\xA4" "ez\xC1\r"}},
       {"form feed ends the record early", "a\r\nb\r\n\x0C" "c\r\nd\r\ne\r\n", 3, {"a\rb\r\r", "c\rd\re\r"}},
       {"form feed after a complete record", "a\r\nb\r\n\x0C" "c\r\nd\r\n", 2, {"a\rb\r", "\r", "c\rd\r"}},
   };

@@ -43,7 +43,7 @@ const Place kPlaces[] = {
     {"Detroit", "MI", "482", "313"},       {"Indianapolis", "IN", "462", "317"}, {"Louisville", "KY", "402", "502"},
     {"Milwaukee", "WI", "532", "414"},     {"Minneapolis", "MN", "554", "612"},  {"Des Moines", "IA", "503", "515"},
     {"Fargo", "ND", "581", "701"},         {"Sioux Falls", "SD", "571", "605"},  {"Chicago", "IL", "606", "312"},
-    {"St. Louis", "MO", "631", "314"},     {"Omaha", "NE", "681", "402"},        {"Wichita", "KS", "672", "316"},
+    {"Saint Louis", "MO", "631", "314"},     {"Omaha", "NE", "681", "402"},        {"Wichita", "KS", "672", "316"},
     {"Dallas", "TX", "752", "214"},        {"Austin", "TX", "787", "512"},       {"Oklahoma City", "OK", "731", "405"},
     {"New Orleans", "LA", "701", "504"},   {"Little Rock", "AR", "722", "501"},  {"Denver", "CO", "802", "303"},
     {"Phoenix", "AZ", "850", "602"},       {"Salt Lake City", "UT", "841", "801"}, {"Albuquerque", "NM", "871", "505"},
@@ -57,13 +57,17 @@ const char* kLast[] = {"Abbott", "Alvarez", "Bancroft", "Beaumont", "Blackwood",
                        "Gutiérrez", "Hadley", "Hargrove", "Ibáñez", "Jankowski", "Kessler", "Kimura", "Lefèvre",
                        "Lindqvist", "Marlowe", "McAllister", "Muñoz", "Novak", "Okafor", "O'Rourke", "Pemberton",
                        "Quintero", "Ramsey", "Rosenberg", "Sandoval", "Schäfer", "Thornton", "Underwood", "Valdés",
-                       "Van Buren", "Whitaker", "Winslow", "Yamada", "Zimmermann"};
+                       "Vance", "Whitaker", "Winslow", "Yamada", "Zimmermann"};
 const char* kFirst[] = {"Ada", "Albert", "Beatrice", "Bernard", "Carmen", "Clara", "Cyrus", "Dolores", "Edgar",
                         "Eleanor", "Ethel", "Felix", "Florence", "Gordon", "Harriet", "Hector", "Ingrid", "Irving",
                         "José", "Josephine", "Lionel", "Lucille", "Marguerite", "Martin", "Mildred", "Nathaniel",
                         "Olive", "Oscar", "Pearl", "Raymond", "Renée", "Rosalind", "Samuel", "Sylvia", "Theodore",
                         "Violet", "Walter", "Winifred", "Zoë"};
-const char* kTitles[] = {"", "", "", "", "", "Dr.", "Dr.", "Rev.", "Prof."};
+// The list is made to go out through EXPTFORM.CFS and come back through IMPTFORM.TXT card for
+// card: the import takes a title and a city up to a full stop and a last name's first word only,
+// and the export breaks comments after 38 characters, so titles have no full stop, cities and
+// last names are single words or without stops, and comments fit one line.
+const char* kTitles[] = {"", "", "", "", "", "Dr", "Dr", "Rev", "Prof"};
 const char* kStreets[] = {"Maple Ave", "Oak St", "Elm St", "Garden Way", "Orchard Ln", "Rosewood Dr", "Lilac Ct",
                           "Meadow Rd", "Willow Pl", "Chestnut St", "Magnolia Blvd", "Hawthorn Ter", "Juniper Rd",
                           "Primrose Ln", "Laurel Ave", "Fern Hill Rd"};
@@ -73,7 +77,7 @@ const char* kCompanies[] = {"Greenleaf Nursery", "Hillside Seed Co.", "County Ex
 const char* kComments[] = {"", "", "", "", "Rose show judge", "Grows heirloom tomatoes", "Newsletter by mail only",
                            "Volunteers at the spring plant sale", "Prefers calls after 6 pm",
                            "Chair of the garden tour committee", "Donated the bench by the pond",
-                           "Seed exchange organiser; brings cuttings to every meeting"};
+                           "Seed exchange organiser"};
 
 template <typename T, std::size_t N>
 constexpr std::size_t count_of(const T (&)[N]) {

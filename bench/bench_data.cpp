@@ -1,0 +1,235 @@
+#include "bench_data.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "cardstore/card_file.h"
+#include "cardstore/card_generator.h"
+#include "cardstore/card_record.h"
+#include "cardstore/dates.h"
+#include "cardstore/file_slot.h"
+#include "listops/import_export.h"
+#include "listops/list_context.h"
+#include "platform/headless_machine.h"
+
+namespace qs::bench {
+
+namespace fs = std::filesystem;
+
+std::uint64_t bench_cards() {
+  const char* s = std::getenv("QUILLSET_BENCH_CARDS");
+  return s ? std::strtoull(s, nullptr, 10) : 1000000;
+}
+
+fs::path data_dir() {
+  if (const char* s = std::getenv("QUILLSET_BENCH_DIR")) return fs::absolute(s);
+  return fs::temp_directory_path() / "quillset-bench" / std::to_string(bench_cards());
+}
+
+namespace {
+
+using cardstore::CardField;
+using cardstore::CardRecord;
+
+// Calls f for every card of a card file.
+template <typename F>
+void for_each_card(const fs::path& file, F f) {
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(cardstore::kHeaderSize);
+  for (;;) {
+    unsigned char count[2];
+    if (!in.read(reinterpret_cast<char*>(count), 2)) break;
+    const int n = count[0] | (count[1] << 8);
+    for (int i = 0; i < n; ++i) {
+      CardRecord c;
+      if (!in.read(reinterpret_cast<char*>(c.bytes.data()), cardstore::kCardSize)) return;
+      f(c);
+    }
+  }
+}
+
+// Calls f for every card of the ten MASTER FILES in dir, file by file.
+template <typename F>
+void for_each_master_card(const fs::path& dir, F f) {
+  for (int digit = 0; digit <= 9; ++digit) for_each_card(dir / cardstore::master_file_name(digit), f);
+}
+
+// Writes `name` in dir through `write` into a part file renamed into place once whole, so that an
+// interrupted preparation is made again next time.
+template <typename F>
+bool write_whole(const fs::path& dir, const std::string& name, F write) {
+  if (fs::exists(dir / name)) return true;
+  const fs::path part = dir / (name + ".part");
+  {
+    std::ofstream out(part, std::ios::binary);
+    write(out);
+    out.close();
+    if (!out) return false;
+  }
+  fs::rename(part, dir / name);
+  return true;
+}
+
+// A card as GNU sort's input: the key columns of the standard order (ZIP code, city, company,
+// last name, title, first name, address, Reference Nr), then the rest of the card.
+std::string sort_line(const CardRecord& c) {
+  const cardstore::CardText t = cardstore::unpack_text(c);
+  char ref[8];
+  std::snprintf(ref, sizeof ref, "%04u", c.ref_nr());
+  std::string line = cardstore::zip_to_text(c);
+  for (CardField f : {CardField::City, CardField::Company, CardField::LastName, CardField::Title, CardField::FirstName,
+                      CardField::Street}) {
+    line += '\t';
+    line += t[f];
+  }
+  line += '\t';
+  line += ref;
+  for (CardField f : {CardField::Middle, CardField::State, CardField::Comments}) {
+    line += '\t';
+    line += t[f];
+  }
+  line += '\t' + cardstore::phone_to_text(c) + '\t' + std::to_string(c.update_date()) + '\t' +
+          std::to_string(c.date1()) + '\t' + std::to_string(c.date2()) + '\n';
+  return line;
+}
+
+std::string csv_field(std::string_view t) {
+  std::string out = "\"";
+  for (char c : t) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A card as a CSV record for sqlite3.
+std::string csv_line(const CardRecord& c) {
+  const cardstore::CardText t = cardstore::unpack_text(c);
+  std::string line;
+  for (std::size_t i = 0; i + 1 < t.fields.size(); ++i) line += csv_field(t.fields[i]) + ',';
+  line += cardstore::zip_to_text(c) + ',' + cardstore::phone_to_text(c) + ',' + cardstore::date_short_text(c.date1()) +
+          ',' + cardstore::date_short_text(c.date2()) + ',' + cardstore::date_short_text(c.update_date()) + ',' +
+          std::to_string(c.ref_nr()) + ',' + csv_field(t.fields.back()) + '\n';
+  return line;
+}
+
+// Makes a card file of `cards` cards from `seed` in dir unless it is there whole.
+bool card_file(const fs::path& dir, const std::string& name, std::uint64_t seed, std::uint64_t cards,
+               std::string& error) {
+  const fs::path done = dir / (name + ".complete");
+  if (fs::exists(done)) return true;
+  if (!cardstore::generate_card_file((dir / name).string(), seed, cards, error)) return false;
+  std::ofstream(done) << cards << '\n';
+  return true;
+}
+
+bool prepare_sort(const fs::path& dir, std::uint64_t cards, std::string& error) {
+  fs::create_directories(dir);
+  if (!card_file(dir, "SOURCE.CFD", 7, cards, error)) return false;
+  if (!write_whole(dir, "source.txt", [&](std::ofstream& out) {
+        for_each_card(dir / "SOURCE.CFD", [&](const CardRecord& c) { out << sort_line(c); });
+      })) {
+    error = "cannot write " + (dir / "source.txt").string();
+    return false;
+  }
+  return true;
+}
+
+bool prepare_import_export(const fs::path& dir, std::uint64_t cards, std::string& error) {
+  fs::create_directories(dir);
+  if (!card_file(dir, "MEMBERS.CFD", 1, cards, error)) return false;
+  for (const char* f : {"EXPTFORM.CFS", "IMPTFORM.TXT"})
+    fs::copy_file(fs::path(QUILLSET_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
+  if (!write_whole(dir, "cards.csv", [&](std::ofstream& out) {
+        out << "title,last,first,middle,company,street,city,state,zip,phone,date1,date2,updated,ref,comments\n";
+        for_each_card(dir / "MEMBERS.CFD", [&](const CardRecord& c) { out << csv_line(c); });
+      })) {
+    error = "cannot write " + (dir / "cards.csv").string();
+    return false;
+  }
+  if (!fs::exists(dir / "LIST.TXT")) {
+    // The unsorted file's warning takes the first key after the file name.
+    run_import_export(dir.string(), "{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    if (!fs::exists(dir / "LIST.TXT")) {
+      error = "the export of MEMBERS.CFD made no LIST.TXT";
+      return false;
+    }
+  }
+  if (!fs::exists(dir / "export.db")) {
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && rm -f export.db.part && sqlite3 export.db.part '.mode csv' '.import cards.csv cards' && "
+                            "mv export.db.part export.db";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench: sqlite3 could not make export.db\n");
+  }
+  return true;
+}
+
+bool write_lines(const fs::path& dir) {
+  return write_whole(dir, "LINES.TXT", [&](std::ofstream& out) {
+    std::string line;
+    for_each_master_card(dir / "master", [&](const CardRecord& c) {
+      const cardstore::CardText t = cardstore::unpack_text(c);
+      line.clear();
+      for (const std::string& f : t.fields) line += f + ' ';
+      line += cardstore::zip_to_text(c) + ' ' + cardstore::phone_to_text(c) + '\n';
+      out << line;
+    });
+  });
+}
+
+}  // namespace
+
+bool prepare_data(const fs::path& dir, std::uint64_t cards, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir / "copies", ec);
+  const fs::path master = dir / "master";
+  const fs::path done = master / ".complete";
+  if (!fs::exists(done)) {
+    fs::remove_all(master, ec);
+    fs::create_directories(master, ec);
+    if (!cardstore::generate_master_files(master.string(), kMasterSeed, cards, error)) return false;
+    std::ofstream(done) << cards << '\n';
+    fs::remove(dir / "LINES.TXT", ec);
+  }
+  if (!write_lines(dir)) {
+    error = "cannot write " + (dir / "LINES.TXT").string();
+    return false;
+  }
+  relink_save_dir(dir);
+  return prepare_sort(dir / "sort", cards, error) && prepare_import_export(dir / "importexport", cards, error);
+}
+
+void run_import_export(const std::string& dir, const std::string& keys) {
+  HeadlessMachine m(dir, QUILLSET_DATA_DIR);
+  m.set_idle_limit_seconds(30);
+  auto ctx = std::make_unique<listops::ListContext>(m);
+  m.type(keys);
+  listops::import_export(*ctx);
+}
+
+const fs::path& prepared_dir() {
+  static const fs::path dir = [] {
+    fs::path d = data_dir();
+    std::string error;
+    if (!prepare_data(d, bench_cards(), error)) {
+      std::fprintf(stderr, "bench: %s\n", error.c_str());
+      std::exit(1);
+    }
+    return d;
+  }();
+  return dir;
+}
+
+void relink_save_dir(const fs::path& dir) {
+  const fs::path save = dir / "save";
+  fs::remove_all(save);
+  fs::create_directories(save);
+  for (int digit = 0; digit <= 9; ++digit) {
+    const std::string name = cardstore::master_file_name(digit);
+    fs::create_hard_link(dir / "master" / name, save / name);
+  }
+}
+
+}  // namespace qs::bench
