@@ -115,6 +115,7 @@ DosStatus FileSlotTable::create(int number) {
   DosStatus st = m_.disk().create(f->name, f->handle);
   if (st) {
     f->state = SlotState::Created;
+    f->header_written = false;  // a new file: no header of this run yet
     f->length = 0;
     f->at_end = true;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
@@ -36,6 +38,15 @@ bool read_holding_block(FileSlotTable& slots, BlockBuffer& entry) {
   int whole = static_cast<int>((got - 2) / kCardSize);
   entry.set_card_count(std::min({count, whole, kCardsPerBlock}));
   return true;
+}
+
+// The holding file names its own target, and the replay writes there: a damaged or foreign
+// holding file must not aim that write outside the data directory. The suite's own targets are
+// plain names of the current directory.
+bool plain_file_name(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.find_first_of("/\\:") != std::string_view::npos) return false;
+  return name.find("..") == std::string_view::npos;
 }
 
 }  // namespace
@@ -175,20 +186,29 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
   auto saved_buffer = slot5.buffer;
   auto saved_capacity = slot5.capacity;
   bool keep = false;
+  bool refused = false;
   if (slots.open(slot::kHolding) && slots.read_header(slot::kHolding)) {
     std::uint8_t kind = slots.header.kind();
     if (kind == kKindMaster || kind == kKindOther) {
       SaveTarget target;
       target.other_files = kind == kKindOther;
       target.order = target.other_files ? slots.header.descriptor() : kStandardSortOrder;
-      if (target.other_files) slots.set_name(slot::kCardFile, slots.holding_name.get());
+      const std::string target_name = slots.holding_name.get();
+      if (target.other_files) slots.set_name(slot::kCardFile, target_name);
       slots.set_buffer(slot::kCardFile, b.file);
       if (read_holding_block(slots, b.entry) && b.entry.card_count() > 0) {
         slots.close(slot::kHolding);
-        SaveOutcome s = save_pending_changes(slots, b, target, false);
-        out.had_changes = s.had_changes;
-        out.complete = s.complete();
-        keep = !s.complete();
+        if (target.other_files && !plain_file_name(target_name)) {
+          // Nothing is written; the holding file stays as it is, for the user to deal with.
+          out.had_changes = true;
+          out.complete = false;
+          keep = refused = true;
+        } else {
+          SaveOutcome s = save_pending_changes(slots, b, target, false);
+          out.had_changes = s.had_changes;
+          out.complete = s.complete();
+          keep = !s.complete();
+        }
       }
       slots.restore_default_names();
       slot5.buffer = saved_buffer;
@@ -196,7 +216,12 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
     }
   }
   b.entry.clear();
-  end_holding_file(slots, keep);
+  if (refused) {
+    slots.close(slot::kHolding);
+    show_holding_target_refused(slots.screen());
+  } else {
+    end_holding_file(slots, keep);
+  }
   return out;
 }
 

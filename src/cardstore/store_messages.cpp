@@ -17,12 +17,24 @@ void show_not_card_file(ui::ScreenUnit& s) {
 
 void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DISK", 0x06); }
 
-void show_save_incomplete(ui::ScreenUnit& s) {
+namespace {
+
+void save_incomplete(ui::ScreenUnit& s, const char* why) {
   clear_help_lines(s);
   s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD", 0x60);
-  s.write_at(2, 12, "They are saved at the next start of the card editor.", 0x06);
+  s.write_at(2, 12, why, 0x06);
   s.two_tone_alert();
   s.timed_key_wait(28);
+}
+
+}  // namespace
+
+void show_save_incomplete(ui::ScreenUnit& s) {
+  save_incomplete(s, "They are saved at the next start of the card editor.");
+}
+
+void show_holding_target_refused(ui::ScreenUnit& s) {
+  save_incomplete(s, "The file it names is not in this directory: not saved.");
 }
 
 void show_change_buffer_warning(ui::ScreenUnit& s) {

@@ -18,6 +18,10 @@ void show_saving_work(ui::ScreenUnit& s);
 // the next start of the card editor. Shown with the two-tone alert and a timed wait.
 void show_save_incomplete(ui::ScreenUnit& s);
 
+// A holding file whose target is not a plain file name of the data directory: nothing is written
+// there; the changes stay in the holding file for the user to look at. Shown like the above.
+void show_holding_target_refused(ui::ScreenUnit& s);
+
 // "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS END TO SAVE YOUR WORK", with the low buzz.
 void show_change_buffer_warning(ui::ScreenUnit& s);
 

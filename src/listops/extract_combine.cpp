@@ -126,7 +126,14 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   if (!st) {
     ctx.slots.close(slot::kTemp);
     ctx.slots.close(slot::kCardFile);
-    ui::file_name_invalid(d);
+    ctx.d.machine().disk().remove(ctx.slots.at(slot::kTemp).name);
+    if (st.code == doserr::kShortWrite) {
+      // Not even the header fitted: the full-disk message stands for its wait, as it does
+      // when a block does not fit.
+      s.timed_key_wait(16);
+    } else {
+      ui::file_name_invalid(d);
+    }
     return;
   }
   ctx.slots.set_buffer(slot::kTemp, ctx.areas->selection, cardstore::kCardFileCapacity);

@@ -1,8 +1,11 @@
 #include "listops/import_export.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "cardstore/store_messages.h"
+#include "listops/card_file_open.h"
 #include "listops/choice_menu.h"
 #include "listops/document.h"
 #include "listops/export_run.h"
@@ -53,6 +56,17 @@ void format_error(ui::Dialogue& d) {
   d.screen().timed_key_wait(8);
   d.screen().escape_flag = 0;
 }
+
+constexpr std::string_view kScratchName = "TEMPFILE.CFD";
+
+// The name without its drive and directories, and those alone.
+std::size_t leaf_start(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) return slash + 1;
+  return name.size() >= 2 && name[1] == ':' ? 2 : 0;
+}
+std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
+std::string directory_part(std::string_view name) { return std::string(name.substr(0, leaf_start(name))); }
 
 bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
   MergeTable table;
@@ -148,8 +162,11 @@ class ImportExportDialogue {
     return back ? Step::FormatName : Step::TextName;
   }
 
-  // The card file the import writes: a new file, or an existing one emptied.
+  // The card file the import makes. The new version is written beside the destination under
+  // TEMPFILE.CFD and takes the destination's name in one step at the end: until then a file of
+  // that name is there whole, and a run cut short leaves no torn card file behind.
   Step import_destination() {
+    std::string destination;
     for (;;) {
       clear_from(s_, 8);
       label(s_, 8, 12, "DESTINATION FILE: ");
@@ -157,13 +174,41 @@ class ImportExportDialogue {
         slots_.close(slot::kTextFile);
         return Step::TextName;
       }
-      const DosStatus st = slots_.create(slot::kCardFile);
+      destination = slots_.at(slot::kCardFile).name;
+      if (refuse_scratch_name(d_, leaf_name(destination))) continue;
+      // Set whole: with the destination's directory in front it may pass the slot's usual length.
+      slots_.at(slot::kTemp).name = directory_part(destination) + std::string(kScratchName);
+      const DosStatus st = slots_.create(slot::kTemp);
       if (st) break;
       open_failed(d_, st);
       s_.escape_flag = 0;
     }
-    import_run(ctx_, *layout_);
+    const bool had_destination = ctx_.machine.disk().exists(destination);
+    finish_import(import_run(ctx_, *layout_, slot::kTemp), had_destination);
     return Step::Done;
+  }
+
+  // The new version takes the destination's place, or goes. A full disk leaves the cards that
+  // fitted as a well-formed file: that becomes the destination only where there was none, since
+  // an existing file is never given up for part of a new one.
+  void finish_import(DosStatus st, bool had_destination) {
+    Disk& disk = ctx_.machine.disk();
+    cardstore::FileSlot& scratch = slots_.at(slot::kTemp);
+    const bool full_disk = st.code == doserr::kShortWrite;
+    if (full_disk && !scratch.header_written) {
+      // Not even the header fitted: the full-disk message stands for its wait, as it does when
+      // a block does not fit.
+      s_.timed_key_wait(16);
+    }
+    if (st) st = slots_.flush(slot::kTemp);  // a short write has flushed what it kept already
+    slots_.close(slot::kTemp);
+    const bool whole = static_cast<bool>(st);
+    const bool rescued = full_disk && scratch.header_written && !had_destination;
+    if (whole || rescued) {
+      if (slots_.replace(slot::kTemp, slot::kCardFile)) return;
+      if (whole) ui::file_name_invalid(d_);  // the name cannot take a file after all
+    }
+    (void)disk.remove(scratch.name);
   }
 
   // Where the export's cards come from, then the export itself.

@@ -10,7 +10,7 @@ namespace qs::listops {
 
 namespace slot = cardstore::slot;
 
-bool import_run(ListContext& ctx, const ImportLayout& layout) {
+DosStatus import_run(ListContext& ctx, const ImportLayout& layout, int into) {
   ui::Dialogue& d = ctx.d;
   cardstore::FileSlotTable& slots = ctx.slots;
   cardstore::BlockBuffer& block = ctx.areas->selection;
@@ -19,15 +19,19 @@ bool import_run(ListContext& ctx, const ImportLayout& layout) {
 
   // A new file, unsorted; the program's own sort order stays as it is.
   slots.header = cardstore::CardFileHeader::make(cardstore::kKindOther, cardstore::SortDescriptor{});
-  slots.set_buffer(slot::kCardFile, block);
-  bool ok = static_cast<bool>(slots.write_header(slot::kCardFile, slot::kCardFile));
+  slots.set_buffer(into, block);
+  DosStatus st = slots.write_header(into, slot::kCardFile);
+  bool ok = static_cast<bool>(st);
   block.clear();
 
   auto reader = std::make_unique<RecordReader>(layout.rec);
   auto texts = std::make_unique<ImportTexts>();
   const std::span<const std::uint8_t> buffer = slots.at(slot::kTextFile).buffer;
   while (ok) {
-    if (!slots.read_text(slot::kTextFile)) break;
+    // A text file that cannot be read to its end gives no new version.
+    st = slots.read_text(slot::kTextFile);
+    ok = static_cast<bool>(st);
+    if (!ok) break;
     const std::size_t got = slots.at(slot::kTextFile).byte_count();
     if (got == 0) break;
     const std::span<const std::uint8_t> piece = buffer.subspan(2, got);
@@ -37,16 +41,17 @@ bool import_run(ListContext& ctx, const ImportLayout& layout) {
       build_card(reader->record(), layout, today, *texts, block.card(n));
       block.set_card_count(n + 1);
       if (block.full()) {
-        ok = static_cast<bool>(slots.append_block(slot::kCardFile));
+        st = slots.append_block(into);
+        ok = static_cast<bool>(st);
         block.clear();
       }
     }
   }
   // A record still unfinished at the end of the file is dropped.
-  if (ok && block.card_count() > 0) ok = static_cast<bool>(slots.append_block(slot::kCardFile));
+  if (ok && block.card_count() > 0) st = slots.append_block(into);
   block.clear();
   d.busy_off();
-  return ok;
+  return st;
 }
 
 }  // namespace qs::listops

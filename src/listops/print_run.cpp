@@ -171,18 +171,24 @@ void LabelRun::finish(bool escaped) {
   if (!escaped_ && row_->count() > 0) print_row();
   channel_.flush();
   if (escaped_) return;
-  // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped.
+  // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped. It is
+  // written under a scratch name and takes the file's place in one step once it is whole, so a
+  // crash or a full disk never leaves a torn table (the one of the last run stays instead).
+  constexpr std::string_view kScratch = "ZIPCOUNT.$$$";
   cardstore::FileSlot& f = env_.slots.at(kTextFile);
   const std::string name = f.name;
   const std::span<std::uint8_t> saved_buffer = f.buffer;
   const std::uint32_t saved_capacity = f.capacity;
-  env_.slots.set_name(kTextFile, kZipCountFile);
+  env_.slots.set_name(kTextFile, kScratch);
   const std::span<std::uint8_t> buf = zips_->slot_buffer();
   env_.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(buf.size() - 2));
-  if (env_.slots.create(kTextFile)) {
-    if (env_.slots.append_block(kTextFile)) env_.slots.close(kTextFile);
-  }
+  bool ok = static_cast<bool>(env_.slots.create(kTextFile));
+  if (ok) ok = static_cast<bool>(env_.slots.append_block(kTextFile));
+  if (ok) ok = static_cast<bool>(env_.slots.flush(kTextFile));
   env_.slots.close(kTextFile);
+  Disk& disk = env_.slots.machine().disk();
+  if (ok) ok = static_cast<bool>(disk.replace(kScratch, kZipCountFile));
+  if (!ok) (void)disk.remove(kScratch);
   env_.slots.set_name(kTextFile, name);
   env_.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
 }

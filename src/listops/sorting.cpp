@@ -7,6 +7,7 @@
 #include "listops/file_name_prompt.h"
 #include "listops/list_help.h"
 #include "listops/sort_key_menu.h"
+#include "ui/file_messages.h"
 
 namespace qs::listops {
 namespace {
@@ -24,6 +25,13 @@ void show_sort_malfunction(ui::Dialogue& d) {
   s.two_tone_alert();
   s.write_at(1, 12, "DISK MALFUNCTION DURING SORT-ABORT", ui::attr::kHighlight);
   s.timed_key_wait(26);
+  d.clear_help_lines();
+}
+
+void show_sort_disk_full(ui::Dialogue& d) {
+  d.clear_help_lines();
+  ui::disk_full(d);
+  d.screen().timed_key_wait(16);
   d.clear_help_lines();
 }
 
@@ -49,6 +57,10 @@ void run_sort(ListContext& ctx) {
     if (r.stop == cardstore::CardSortStop::NotCardFile) {
       cardstore::show_not_card_file(s);
       d.clear_help_lines();
+    } else if (r.stop == cardstore::CardSortStop::DiskFull) {
+      // The sorted version did not fit beside the file: the file is as it was, and the user
+      // learns that the disk needs room before the sort can be run again.
+      show_sort_disk_full(d);
     } else if (!r.complete()) {
       show_sort_malfunction(d);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "cardstore/dates.h"
@@ -184,6 +185,19 @@ TEST_F(ImportExportTest, ImportOnAFullDiskKeepsAWellFormedFile) {
   const CardFileImage img = read_card_file(file("NEWLIST.CFD"));
   EXPECT_EQ(img.blocks, (std::vector<int>{200, 10}));
   EXPECT_EQ(read_file(file("NEWLIST.CFD")).size(), cardstore::kHeaderSize + cardstore::kBlockBytes + 2 + 1600);
+}
+
+// The new version is written beside the destination, in its own directory, and takes its name
+// there; a directory that is not there is refused as the name is given, and asked again.
+TEST_F(ImportExportTest, ImportIntoAnotherDirectoryWritesItsScratchFileThere) {
+  write_file(file("FORMAT.TXT"), kThreeLineFormat);
+  write_file(file("LIST.TXT"), three_line_records(250, true));
+  std::filesystem::create_directory(file("SUB"));
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NOSUCH\\BACK{ENTER}xSUB\\BACK{ENTER}"));
+  EXPECT_EQ(read_card_file(file("SUB/BACK.CFD")).blocks, (std::vector<int>{200, 50}));
+  for (const char* left : {"TEMPFILE.CFD", "SUB/TEMPFILE.CFD", "NOSUCH"}) {
+    EXPECT_FALSE(qs::test::file_exists(file(left))) << left;
+  }
 }
 
 struct ExportFixture : ImportExportTest {

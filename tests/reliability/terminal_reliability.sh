@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The terminal, for real: the card editor and the typewriter in a tmux server of their own.
-# A window closed in the middle of ADD NEW DATA (SIGHUP) leaves the holding file for the next
-# start, which saves it; an interrupt and a termination give the terminal back as it was found;
-# shrinking the window below 80 x 25 and enlarging it again on the card form, at a confirmation
-# and on the panel loses nothing of what was typed. Usage:
+# A window closed in the middle of ADD NEW DATA or REVIEW/CHANGE FILES (SIGHUP) leaves the
+# holding file for the next start, which saves it; an interrupt and a termination give the
+# terminal back as it was found; shrinking the window below 80 x 25 and enlarging it again on the
+# card form, at a confirmation and on the panel loses nothing of what was typed. Usage:
 #   terminal_reliability.sh TEST|all BIN_DIR
 # "all" runs every test and prints the figure line. Skipped (77) where tmux is not installed.
 set -euo pipefail
@@ -132,6 +132,54 @@ hangup_during_add_new_data() {
   tm kill-server
 }
 
+# A window closed in the middle of REVIEW/CHANGE FILES: the ten changes of the last holding-file
+# write (the change weight reaches 20) are saved at the next start; the eleventh, made after it,
+# is not; nothing reaches the MASTER FILES before.
+hangup_during_review() {
+  "$bin/gencards" --count 40 --master "$work" >/dev/null
+  cat "$work"/ZIP*.CFD | md5sum > "$work/masters.before"
+  start_shell
+  type_line "exec $bin/qsetcard 6"
+  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
+  local pid i
+  pid=$(shell_pid)
+  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  wait_for "the first card" 'Card 001 of'
+  for i in $(seq 0 10); do
+    tm send-keys -t qs F1
+    wait_for "the card open for change" 'ENTER-Accep'
+    tm send-keys -t qs Enter; tm send-keys -t qs -l "Changed$i"
+    wait_for "the changed name" "Changed$i"
+    tm send-keys -t qs PageDown
+    wait_for "the card's confirmation" 'ARE YOU FINISHED EDITING THIS CARD'
+    tm send-keys -t qs y
+    wait_for "the next card" "Card $(printf %03d $((i + 2))) of"
+  done
+  [ "$(size_of HOLDFORM.CFD)" != missing ] && [ "$(size_of HOLDFORM.CFD)" -gt 64 ] ||
+    fail "holding file $(size_of HOLDFORM.CFD)"
+  cp "$work/HOLDFORM.CFD" "$work/holding.before"
+  # The window is closed: the program gets SIGHUP.
+  tm kill-server
+  wait_gone "$pid"
+  signals=$((signals + 1))
+  cmp -s "$work/HOLDFORM.CFD" "$work/holding.before" || fail "the holding file changed at the hang-up"
+  cat "$work"/ZIP*.CFD | md5sum | cmp -s - "$work/masters.before" || fail "MASTER FILES written before the next start"
+  # The next start saves the ten changes before anything else.
+  start_shell
+  type_line "$bin/qsetcard 0; echo status=\$?"
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status=7'
+  [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
+  for i in $(seq 0 9); do
+    [ "$(cat "$work"/ZIP*.CFD | grep -ao "Changed$i" | wc -l)" = 1 ] || fail "Changed$i is not in the MASTER FILES once"
+  done
+  ! grep -aq Changed10 "$work"/ZIP*.CFD || fail "the change after the last holding-file write was saved"
+  tm kill-server
+}
+
 signals_give_the_terminal_back() {
   start_shell
   type_line "stty -g > before"
@@ -210,9 +258,13 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data signals_give_the_terminal_back resize_loses_nothing; do run_one "$t"; done
+    for t in hangup_during_add_new_data hangup_during_review signals_give_the_terminal_back resize_loses_nothing; do
+      run_one "$t"
+    done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | signals_give_the_terminal_back | resize_loses_nothing) run_one "$test_name" ;;
+  hangup_during_add_new_data | hangup_during_review | signals_give_the_terminal_back | resize_loses_nothing)
+    run_one "$test_name"
+    ;;
   *) echo "unknown test $test_name"; exit 2 ;;
 esac

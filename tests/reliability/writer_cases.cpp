@@ -16,6 +16,7 @@
 #include "listops/import_export.h"
 #include "listops/list_context.h"
 #include "listops/print_settings.h"
+#include "listops/qsetlist.h"
 #include "listops/sorting.h"
 #include "platform/chain_exit.h"
 #include "ui/screen_unit.h"
@@ -194,8 +195,6 @@ WriterCase file_sorting(bool through_scratch_files) {
     if (through_scratch_files) m.set_setting("QUILLSET_SORT_MEMORY", "20000");
     run_list_function(m, listops::sorting, "LIST{ENTER}Y");
   };
-  c.full_disk_open_finding =
-      "a sort that runs out of room keeps the file as it was but says nothing: no full-disk message";
   c.full_disk_messages = {kDiskFull};
   return c;
 }
@@ -228,7 +227,6 @@ WriterCase extract_from_master_files() {
     run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
-  c.full_disk_open_finding = "a full disk at TEMPFILE.CFD's header shows its message only until the dialogue goes on";
   // The name is tried by making the file and removing it again at once: between the two it
   // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
   c.well_formed = [](const std::string& name, const Bytes& b) {
@@ -237,29 +235,55 @@ WriterCase extract_from_master_files() {
   return c;
 }
 
-// IMPORT of a text list (exported from 300 cards through the shipped formats) into BACK.CFD.
-WriterCase import_text_list() {
+// A text list exported from 300 cards through the shipped formats, as LIST.TXT beside MEMBERS.CFD.
+void lay_out_text_list(const std::string& dir) {
+  lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
+  HeadlessMachine m(dir);
+  m.set_idle_limit_seconds(30);
+  try {
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+  } catch (const KeysExhausted&) {
+  }
+}
+
+// IMPORT of the text list through the shipped format into a new BACK.CFD, or over MEMBERS.CFD
+// itself: the new version is written into TEMPFILE.CFD and replaces the destination at the end.
+WriterCase import_text_list(bool over_existing_file) {
   WriterCase c;
-  c.name = "IMPORT";
+  c.name = over_existing_file ? "IMPORT over an existing card file" : "IMPORT";
   c.files = {"BACK.CFD", "MEMBERS.CFD", "LIST.TXT"};
   c.scratch = {"TEMPFILE.CFD"};
+  c.set_up = lay_out_text_list;
+  const std::string destination = over_existing_file ? "MEMBERS" : "BACK";
+  c.run = [destination](HeadlessMachine& m) {
+    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}");
+  };
+  c.full_disk_messages = {kDiskFull};
+  // A new destination may be left as the cards that fitted on a full disk; an existing one stays.
+  c.well_formed = card_file_well_formed;
+  return c;
+}
+
+// PRINTING of labels 3-ACROSS from every card of the MASTER FILES through QSETLIST: the run's ZIP
+// counts go to Zipcount.cfs (over the one of an earlier run) and its settings to PRNPARAM.CFS.
+WriterCase label_printing() {
+  WriterCase c;
+  c.name = "PRINTING labels to Zipcount.cfs";
+  c.files = {"Zipcount.cfs", "PRNPARAM.CFS"};
+  c.scratch = {"PRNPARAM.$$$", "ZIPCOUNT.$$$", "QUILLSET.LCK"};
   c.set_up = [](const std::string& dir) {
-    lay_out_other_file(dir, "MEMBERS.CFD", 11, 300);
-    HeadlessMachine m(dir);
-    m.set_idle_limit_seconds(30);
-    try {
-      run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
-    } catch (const KeysExhausted&) {
-    }
+    lay_out_master_files(dir);
+    // Two ZIP codes of an earlier run: 10001 twice, 10002 once.
+    test::write_file(dir + "/Zipcount.cfs", Bytes{0x01, 0x00, 0x01, 2, 0, 0x01, 0x00, 0x02, 1, 0});
   };
   c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}");
+    m.set_setting("QUILLSET_TODAY", kToday);
+    // LABELS, the whole ZIP range with ALL ENTRIES, 3-ACROSS, no option commands, ALL SELECTED;
+    // then QSETLIST is left.
+    m.type("{ENTER}{ENTER}{ENTER}{ENTER}{END}{DOWN}{DOWN}{ENTER}N{DOWN}{ENTER}{ESC}Y");
+    listops::run_qsetlist(m, 3);
   };
-  c.open_finding =
-      "the destination is created (an existing one emptied) and written in place, so a kill leaves a torn card "
-      "file; it wants TEMPFILE.CFD and one replacement at the end";
   c.full_disk_messages = {kDiskFull};
-  c.well_formed = card_file_well_formed;
   return c;
 }
 
@@ -337,10 +361,12 @@ std::vector<WriterCase> writer_cases() {
           file_sorting(true),
           combine_with_master_files(),
           extract_from_master_files(),
-          import_text_list(),
+          import_text_list(false),
+          import_text_list(true),
           typewriter_save(),
           line_feed_switch(),
-          print_settings_saved()};
+          print_settings_saved(),
+          label_printing()};
 }
 
 }  // namespace qs::reliability
