@@ -31,6 +31,11 @@ void blank_name(ui::ScreenUnit& s, int row, int col) {
 std::optional<std::string> card_file_name(std::string_view typed) {
   std::string name(typed);
   if (name.empty()) return std::nullopt;
+  // The holding file records this name and its replay at the next start writes only to plain
+  // names in the data directory, so a path or a drive is refused here (F7 changes directory).
+  if (name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) {
+    return std::nullopt;
+  }
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) {
     name += ".CFD";

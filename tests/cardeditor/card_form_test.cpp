@@ -200,6 +200,10 @@ TEST(CardFileName, Rules) {
       {"", nullptr},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ123", nullptr},  // 33 with .CFD: beyond the holding file's 31
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1.CFD"},
+      {"SUB\\X.CFD", nullptr},  // paths and drives: the holding file's replay writes plain names only
+      {"sub/x", nullptr},
+      {"B:X.CFD", nullptr},
+      {"..X", nullptr},
   };
   for (auto [typed, want] : cases) {
     std::optional<std::string> got = card_file_name(typed);
