@@ -33,7 +33,7 @@ struct CardSpec {
   std::uint16_t date1 = 0;
 };
 
-cardstore::CardRecord make_card(const CardSpec& spec);
+cardstore::CardRecord make_card(const CardSpec& fields);
 
 // Header and blocks of 200, straight to disk. `bad_header` writes "XYZ" in place of "CFD".
 void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards,

@@ -23,7 +23,7 @@ using cardstore::CardRecord;
 // The headless machine with the device printer in place of its byte buffer.
 class DeviceMachine : public HeadlessMachine {
  public:
-  DeviceMachine(const std::string& dir, const std::string& spec) : HeadlessMachine(dir), device_(spec, dir) {}
+  DeviceMachine(const std::string& dir, const std::string& device) : HeadlessMachine(dir), device_(device, dir) {}
   Printer& printer() override { return device_; }
 
  private:
@@ -38,8 +38,8 @@ struct DeviceBench {
   cardstore::PrinterParameters params = cardstore::PrinterParameters::defaults();
   std::uint8_t sample_n = 1;
 
-  explicit DeviceBench(const std::string& spec) {
-    std::string s = spec;
+  explicit DeviceBench(const std::string& device) {
+    std::string s = device;
     const std::size_t at = s.find("$DIR");
     if (at != std::string::npos) s.replace(at, 4, dir.path());
     m = std::make_unique<DeviceMachine>(dir.path(), s);
