@@ -3,8 +3,8 @@
 namespace qs::cardeditor {
 
 void entry_legend(ui::Dialogue& d) {
-  d.legend_line(4, "ENTER", "-Accept");
-  d.legend_line(5, "", "entry.");
+  d.legend_line(4, "ENTER", "-Takes");
+  d.legend_line(5, "", "the entry.");
   d.legend_line(7, "ESC", "-Go back");
   d.legend_line(8, "", "to previous");
   d.legend_line(9, "", "item.");

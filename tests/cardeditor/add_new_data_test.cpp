@@ -50,7 +50,8 @@ TEST(AddNewData, FormLayoutOfTheFirstCard) {
   EXPECT_EQ(m.attr_at(4, 22), m.attr_at(3, 45));
   EXPECT_EQ(m.text_at(1, 12, 35), "This field is for the Reference Nr.");
   EXPECT_EQ(m.text_at(2, 12, 62), "this field any way you wish, but it must be a number [0..9999]");
-  EXPECT_EQ(m.text_at(4, 0, 11), "ENTER-Accep");
+  EXPECT_EQ(m.text_at(4, 0, 11), "ENTER-Takes");
+  EXPECT_EQ(m.text_at(5, 0, 11), "the entry. ");  // each legend line fits the 11 columns
   EXPECT_EQ(m.screen().cursor_row(), 4);
   EXPECT_EQ(m.screen().cursor_col(), 22);
 }

@@ -147,7 +147,7 @@ hangup_during_review() {
   wait_for "the first card" 'Card 001 of'
   for i in $(seq 0 10); do
     tm send-keys -t qs F1
-    wait_for "the card open for change" 'ENTER-Accep'
+    wait_for "the card open for change" 'ENTER-Takes'
     tm send-keys -t qs Enter; tm send-keys -t qs -l "Changed$i"
     wait_for "the changed name" "Changed$i"
     tm send-keys -t qs PageDown
