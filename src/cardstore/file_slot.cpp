@@ -215,21 +215,15 @@ DosStatus FileSlotTable::write_header(int number, int target) {
 }
 
 DosStatus FileSlotTable::read_block(int number) {
+  // The same read as a text piece; then the bytes must hold whole cards of one block.
+  DosStatus st = read_text(number);
   FileSlot* f = find(number);
-  if (!f) return kBadSlot;
-  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
-  f->at_end = false;
-  std::size_t got = 0;
-  DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
   if (!st) {
-    f->set_byte_count(0);
+    if (f) f->set_byte_count(0);
     return st;
   }
-  if (got == 0) {
-    f->set_byte_count(0);
-    return DosStatus::ok();
-  }
+  std::size_t got = f->byte_count();
+  if (got == 0) return DosStatus::ok();
   std::size_t cards = got >= 2 ? get_u16(f->buffer, 2) : 0;
   std::size_t need = 2 + kCardSize * cards;
   if (got < 2 || cards > static_cast<std::size_t>(kCardsPerBlock) || need > got) {
