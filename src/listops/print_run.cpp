@@ -43,6 +43,24 @@ bool sampled(int& counter, int n) {
 
 }  // namespace
 
+namespace {
+
+// The start of every run, at its first segment: nothing selected shows the message, otherwise the
+// print settings are asked. False ends the run; `escaped` is set when the user left the settings.
+bool open_run(ui::Dialogue& d, PrintSettingsDialogue& settings, bool no_cards, bool& escaped) {
+  if (no_cards) {
+    no_cards_message(d);
+    return false;
+  }
+  if (!settings.run()) {
+    escaped = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void no_cards_message(ui::Dialogue& d) {
   d.screen().write_at(2, 12, kNoCardsMessage, ui::attr::kHighlight);
   d.screen().timed_key_wait(kNoCardsWait);
@@ -144,14 +162,7 @@ bool LabelRun::print_cards(std::span<const CardRecord> cards) {
 bool LabelRun::take(std::span<const CardRecord> cards, bool first) {
   if (escaped_) return false;
   if (first) {
-    if (cards.empty()) {
-      no_cards_message(env_.d);
-      return false;
-    }
-    if (!settings_.run()) {
-      escaped_ = true;
-      return false;
-    }
+    if (!open_run(env_.d, settings_, cards.empty(), escaped_)) return false;
     const cardstore::PrinterEntry e = env_.params.entry(0);
     row_ = std::make_unique<LabelRow>(label_layout(e.labels_across));
     zips_->clear();
@@ -230,14 +241,7 @@ bool DocumentRun::print_cards(std::span<const CardRecord> cards) {
 bool DocumentRun::take(std::span<const CardRecord> cards, bool first) {
   if (escaped_) return false;
   if (first) {
-    if (cards.empty()) {
-      no_cards_message(env_.d);
-      return false;
-    }
-    if (!settings_.run()) {
-      escaped_ = true;
-      return false;
-    }
+    if (!open_run(env_.d, settings_, cards.empty(), escaped_)) return false;
     started_ = true;
     line_ = 0;
     const cardstore::PrinterEntry e = env_.params.entry(1);
