@@ -180,7 +180,8 @@ void LabelRun::finish(bool escaped) {
   if (!started_) return;
   if (escaped) escaped_ = true;
   if (!escaped_ && row_->count() > 0) print_row();
-  channel_.flush();
+  // Labels count as printed only once every byte is at the printer.
+  if (!channel_.flush()) escaped_ = true;
   if (escaped_) return;
   // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped. It is
   // written under a scratch name and takes the file's place in one step once it is whole, so a
@@ -260,8 +261,8 @@ void DocumentRun::finish(bool escaped) {
   if (!started_) return;
   if (escaped) escaped_ = true;
   // A form letter run ends with one form feed; a list goes on where it stopped.
-  if (!escaped_ && !list_) channel_.send_byte(kFf);
-  channel_.flush();
+  if (!escaped_ && !list_ && !channel_.send_byte(kFf)) escaped_ = true;
+  if (!channel_.flush()) escaped_ = true;
 }
 
 }  // namespace qs::listops

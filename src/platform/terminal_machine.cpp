@@ -26,6 +26,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_printer_port.h"
 #include "platform/terminal_style.h"
 
 namespace qs {
@@ -185,7 +186,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 
 struct TerminalMachine::Impl {
   std::unique_ptr<Disk> disk;
-  std::unique_ptr<DevicePrinter> printer;
+  std::unique_ptr<Printer> printer;
   KeyDecoder keys;
   bool colour = true;
   bool chained = false;     // run by the launcher, on its screen
@@ -252,7 +253,8 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 }
 
 TerminalMachine::~TerminalMachine() {
-  if (impl_->printer) impl_->printer->flush();
+  // A failure of this last flush has no screen left to be shown on; the print runs check theirs.
+  if (impl_->printer) (void)impl_->printer->flush();
   if (impl_->open && g_restore.open) {
     if (impl_->chained) {
       // The launcher's screen stays up; only the modes and the cursor are put back.
@@ -441,7 +443,14 @@ std::uint32_t TerminalMachine::ticks() {
   return static_cast<std::uint32_t>(secs * kTicksPerSecond) % kTicksPerDay;
 }
 
+void TerminalMachine::deliver_printer_output() {
+  // A failed write stays in the printer's status: the next byte, or the run's closing flush,
+  // shows PRINTER ERROR for it.
+  if (impl_->printer) (void)impl_->printer->flush();
+}
+
 void TerminalMachine::idle(unsigned microseconds) {
+  deliver_printer_output();
   std::uint64_t end = now_us() + microseconds;
   for (;;) {
     present();
@@ -471,7 +480,8 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
+    impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
+                                           impl_->disk->current_directory());
   }
   return *impl_->printer;
 }
