@@ -467,6 +467,7 @@ void quote_from(ExpandedText& e, std::size_t from) {
   std::array<std::uint8_t, kExpandedMax> field{};
   const std::size_t n = e.length - from;
   std::copy_n(e.bytes.begin() + static_cast<std::ptrdiff_t>(from), n, field.begin());
+  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
   e.length = from;
   Out o{e};
   o.put('"');

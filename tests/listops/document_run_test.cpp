@@ -76,6 +76,16 @@ TEST(DocumentRun, ALetterEndingInFfFillsItsPageAndTheRunEndsWithAFormFeed) {
   EXPECT_EQ(b.printed(), printed_letter("Ann", 0) + printed_letter("Bob", 0) + "\x0C");
 }
 
+// Nothing reached the printer in such a run (no settings, no option commands): a closing form
+// feed would only eject a blank sheet.
+TEST(DocumentRun, AFormLetterRunWithNoCardsSendsNothing) {
+  DocBench b;
+  b.load_text("Dear [Lastname],\r\n");
+  EXPECT_TRUE(b.letters("", {}));
+  EXPECT_EQ(b.printed(), "");
+  EXPECT_EQ(b.m.keys_left(), 0u);
+}
+
 TEST(DocumentRun, MarginOnEveryLineAndAutoLineFeed) {
   DocBench b;
   b.params.set_auto_line_feed(true);
