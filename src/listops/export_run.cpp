@@ -1,6 +1,7 @@
 #include "listops/export_run.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,27 @@ std::span<std::uint8_t> card_text_area(ListContext& ctx) {
   return std::span<std::uint8_t>(ctx.areas->text).subspan(kTextCardOffset);
 }
 
+// A letter of the PC character set's upper half in UTF-8 (two or three bytes).
+struct Utf8Letter {
+  std::array<std::uint8_t, 3> bytes{};
+  std::size_t length = 1;
+  static Utf8Letter plain(std::uint8_t b) { return {{b, 0, 0}, 1}; }
+};
+
+const std::array<Utf8Letter, 128>& utf8_letters() {
+  static const std::array<Utf8Letter, 128> table = [] {
+    std::array<Utf8Letter, 128> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      std::string u;
+      cp437::append_utf8(u, cp437::to_unicode(static_cast<std::uint8_t>(0x80 + i)));
+      t[i].length = u.size();
+      std::copy(u.begin(), u.end(), t[i].bytes.begin());
+    }
+    return t;
+  }();
+  return table;
+}
+
 // Appends one card's expanded text to the text file through the slot's buffer `out` (the byte
 // count word, then the text): as it stands, or, for a format with [UTF-8], with the PC's letters
 // as UTF-8 and a FF code's page break as a plain form feed. A text that UTF-8 makes longer than
@@ -42,19 +64,15 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
     return write_out();
   }
   for (std::size_t i = 0; i < e.length; ++i) {
-    std::uint8_t b = e.bytes[i];
-    std::string u;
-    if (e.control(i)) {
-      if (b == merge::kPageBreak) b = 0x0C;
-      u.push_back(static_cast<char>(b));
-    } else if (b >= 0x80) {
-      cp437::append_utf8(u, cp437::to_unicode(b));
+    const std::uint8_t b = e.bytes[i];
+    const Utf8Letter& u = b >= 0x80 && !e.control(i) ? utf8_letters()[b - 0x80] : Utf8Letter::plain(b);
+    const std::uint8_t one = e.control(i) && b == merge::kPageBreak ? 0x0C : b;
+    if (n + u.length > room && !write_out()) return false;
+    if (u.length == 1) {
+      out[2 + n++] = one;
     } else {
-      u.push_back(static_cast<char>(b));
+      for (std::size_t k = 0; k < u.length; ++k) out[2 + n++] = u.bytes[k];
     }
-    if (n + u.size() > room && !write_out()) return false;
-    std::copy(u.begin(), u.end(), out.begin() + 2 + static_cast<std::ptrdiff_t>(n));
-    n += u.size();
   }
   return write_out();
 }

@@ -462,20 +462,26 @@ bool needs_quotes(std::span<const std::uint8_t> v) {
   });
 }
 
-// The text a code inserted from `from` on, in double quotes with its quotes doubled.
+// The text a code inserted from `from` on, in double quotes with its quotes doubled: moved up in
+// place from its end, what the room cannot hold being cut.
 void quote_from(ExpandedText& e, std::size_t from) {
-  std::array<std::uint8_t, kExpandedMax> field{};
-  const std::size_t n = e.length - from;
-  std::copy_n(e.bytes.begin() + static_cast<std::ptrdiff_t>(from), n, field.begin());
-  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-  e.length = from;
-  Out o{e};
-  o.put('"');
-  for (std::size_t i = 0; i < n; ++i) {
-    if (field[i] == '"') o.put('"');
-    o.put(field[i]);
+  const std::size_t end = e.length;
+  const auto quotes = static_cast<std::size_t>(std::count(e.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                                          e.bytes.begin() + static_cast<std::ptrdiff_t>(end), '"'));
+  std::size_t to = end + quotes + 2;  // one past the closing quote
+  e.length = std::min(to, kExpandedMax);
+  auto put = [&](std::uint8_t b) {
+    if (--to < kExpandedMax) e.bytes[to] = b;
+  };
+  put('"');
+  for (std::size_t i = end; i > from; --i) {
+    const std::uint8_t b = e.bytes[i - 1];
+    put(b);
+    if (b == '"') put('"');
   }
-  o.put('"');
+  put('"');
+  // The inserted text is all text: none of its bytes is a control now.
+  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
 }
 
 }  // namespace
