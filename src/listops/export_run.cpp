@@ -58,7 +58,8 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
     n = 0;
     return static_cast<bool>(slots.append_block(slot::kTextFile));
   };
-  if (!utf8) {
+  const std::span<const std::uint8_t> text = e.view();
+  if (!utf8 || std::none_of(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; })) {
     n = std::min(e.length, room);
     std::copy_n(e.bytes.begin(), n, out.begin() + 2);
     return write_out();

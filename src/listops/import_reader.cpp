@@ -1,5 +1,7 @@
 #include "listops/import_reader.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace qs::listops {
@@ -173,8 +175,26 @@ bool RecordReader::take(std::uint8_t c) {
   return false;
 }
 
+bool RecordReader::plain(std::uint8_t c) const {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != how_.csv_separator && !how_.page_break_after.test(c);
+}
+
 bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
   while (pos < piece.size()) {
+    // Inside a record, a run of plain characters goes to the buffer in one piece: none of them
+    // ends a line, starts a quote or a UTF-8 letter, or follows a mark still to be decided.
+    if (in_progress_ && !soft_cr_held_ && utf8_have_ == 0 && !in_quotes_ && !quote_pending_ && plain(piece[pos])) {
+      std::size_t end = pos;
+      bool text = false;
+      for (; end < piece.size() && plain(piece[end]); ++end) text = text || piece[end] != ' ';
+      const std::size_t n = std::min(end - pos, kRecordRoom - length_);
+      std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(pos), n, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+      length_ += n;
+      if (text) line_has_text_ = has_text_ = true;
+      line_start_ = field_start_ = after_delimiter_ = after_cr_ = false;
+      pos = end;
+      continue;
+    }
     const std::uint8_t c = piece[pos++];
     if (how_.utf8 ? take_utf8(c) : take(c)) return true;
   }

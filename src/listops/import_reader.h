@@ -64,6 +64,8 @@ class RecordReader {
   bool take(std::uint8_t c);
   bool take_utf8(std::uint8_t c);
   bool take_char(std::uint8_t c);
+  // A character that is text wherever it stands (and needs no decision of the reader).
+  bool plain(std::uint8_t c) const;
   // A byte of comma-separated values that the quotes decide on; true when it was taken.
   bool take_quoted(std::uint8_t c);
   // A line end; with record_end (a form feed) it completes the record whatever the line count.
