@@ -24,6 +24,19 @@ std::uint8_t csv_separator(const ImportLayout& layout) {
 
 }  // namespace
 
+RecordReading record_reading(const ImportLayout& layout) {
+  RecordReading how;
+  how.utf8 = layout.utf8;
+  if (layout.csv) how.csv_separator = csv_separator(layout);
+  if (layout.page_breaks) {
+    for (int i = 0; i < layout.field_count; ++i) {
+      const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
+      if (f.delimited()) how.page_break_after.set(f.delimiter());
+    }
+  }
+  return how;
+}
+
 ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into) {
   ui::Dialogue& d = ctx.d;
   cardstore::FileSlotTable& slots = ctx.slots;
@@ -38,16 +51,7 @@ ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into)
   bool ok = static_cast<bool>(st);
   block.clear();
 
-  RecordReading how;
-  how.utf8 = layout.utf8;
-  if (layout.page_breaks) {
-    for (int i = 0; i < layout.field_count; ++i) {
-      const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
-      if (f.delimited()) how.page_break_after.set(f.delimiter());
-    }
-  }
-  if (layout.csv) how.csv_separator = csv_separator(layout);
-  auto reader = std::make_unique<RecordReader>(layout.rec, how);
+  auto reader = std::make_unique<RecordReader>(layout.rec, record_reading(layout));
   auto texts = std::make_unique<ImportTexts>();
   const std::span<const std::uint8_t> buffer = slots.at(slot::kTextFile).buffer;
   auto take_record = [&] {

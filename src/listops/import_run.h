@@ -8,6 +8,7 @@
 #pragma once
 
 #include "listops/import_format.h"
+#include "listops/import_reader.h"
 #include "listops/list_context.h"
 
 namespace qs::listops {
@@ -24,5 +25,9 @@ struct ImportOutcome {
 // read) and the file the cards go into created in slot `into`; its header is written for the
 // destination in the other-card-file slot.
 ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into);
+
+// How the record reader takes the text a layout reads: UTF-8 or not, comma-separated values with
+// their separator, and after which delimiters a page break ends a record.
+RecordReading record_reading(const ImportLayout& layout);
 
 }  // namespace qs::listops
