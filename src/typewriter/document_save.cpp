@@ -103,6 +103,13 @@ Step save_under_name(Typewriter& tw) {
   Disk& disk = tw.m.disk();
   const std::string path = disk.resolve(tw.document_name);
   for (;;) {
+    FileInfo info;
+    if (disk.file_info(tw.document_name, info) && info.directory) {
+      // No document can take a directory's name.
+      tw.s.two_tone_alert();
+      ui::file_name_invalid(tw.d);
+      return Step::AskNameAgain;
+    }
     FileHandle h;
     DosStatus st = disk.open(tw.document_name, OpenMode::Read, h);
     if (st) {
@@ -111,12 +118,8 @@ Step save_under_name(Typewriter& tw) {
         clear_prompt_rows(tw);
         return Step::Done;
       }
-    } else if (st.code == doserr::kAccessDenied && !disk.exists(tw.document_name)) {
-      // A directory: no document can take its name.
-      tw.s.two_tone_alert();
-      ui::file_name_invalid(tw.d);
-      return Step::AskNameAgain;
     } else if (st.code == doserr::kAccessDenied) {
+      // On file, but not to be read by this user.
       if (try_again_after_write_protect(tw)) continue;
       return Step::Done;
     } else if (st.code == doserr::kFailOnCritical) {
