@@ -71,7 +71,7 @@ TEST(Cli, MasterReadsTheTenFilesInOrderAndStatCountsThem) {
   EXPECT_EQ(stat.code, 0);
   EXPECT_EQ(stat.out, "2\tZIP0000.CFD\n1\tZIP7070.CFD\n3\ttotal\n");
   CfdRun missing_dir = cfd(dir.path(), {"stat", "--master", "nowhere"});
-  EXPECT_EQ(missing_dir.code, kExitUsage);
+  EXPECT_EQ(missing_dir.code, kExitProblem);
 }
 
 TEST(Cli, StatNamesADamagedFileAndCountsWhatIsSound) {
