@@ -191,8 +191,12 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
     }
     out.cards.push_back(card);
   }
-  if (!reader.error().empty()) out.error = reader.error();
-  else if (out.cards.empty()) out.error = "no card in the input below the header row";
+  if (!reader.error().empty()) {
+    out.error = reader.error();
+    out.cards.clear();
+  } else if (out.cards.empty()) {
+    out.error = "no card in the input below the header row";
+  }
   return out;
 }
 

@@ -288,7 +288,7 @@ bool has_type(const ContentLine& cl, std::initializer_list<const char*> names) {
 std::string kinds(const ContentLine& cl) {
   std::string out;
   for (const std::string& t : cl.types()) out += (out.empty() ? "" : ",") + lower(t);
-  return out.empty() ? out : " (" + out + ")";
+  return out.empty() ? out : " (" + message_text(out) + ")";
 }
 
 // Whether a card can hold a telephone: 1 for a number of 10 or 7 digits (or +1 and 10).
