@@ -9,27 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "card_limits.h"
 #include "cardstore/card_record.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
 
 using namespace qs::cfdtool;
-using qs::cardstore::CardField;
 using qs::cardstore::CardRecord;
 
 namespace {
-
-void check_card(const CardRecord& c) {
-  const qs::cardstore::CardText t = qs::cardstore::unpack_text(c);
-  if (t.packed_size() > qs::cardstore::kTextAreaSize) std::abort();
-  auto n = [&](CardField f) { return t[f].size(); };
-  if (n(CardField::Title) > 30 || n(CardField::LastName) + n(CardField::FirstName) + n(CardField::Middle) > 30 ||
-      n(CardField::Company) > 34 || n(CardField::Street) > 34 || n(CardField::City) + n(CardField::State) > 20) {
-    std::abort();
-  }
-  if (c.ref_nr() > 9999 || c.state() != 0) std::abort();
-}
 
 void check_warnings(const CardImport& imp) {
   for (const std::string& w : imp.warnings) {
@@ -63,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.cards.empty()) std::abort();  // a refused input gives no cards
     return 0;
   }
-  for (const CardRecord& c : first.cards) check_card(c);
+  for (const CardRecord& c : first.cards) {
+    if (!qs::fuzz::card_within_limits(c)) std::abort();
+  }
 
   ImportOptions utf8 = options;
   utf8.charset.clear();

@@ -115,8 +115,9 @@ std::vector<std::string> split_unquoted(std::string_view s, char sep) {
 struct ContentLine {
   std::size_t line = 0;  // the physical line it begins on
   std::string name;      // upper case, group removed
-  // Parameters by upper-case name, values upper case. Version 2.1's bare parameters (TEL;FAX,
-  // NOTE;QUOTED-PRINTABLE) are filed under TYPE, ENCODING or CHARSET as they mean.
+  // Parameters by upper-case name, values upper case, one pair per value (TYPE=home,voice is
+  // two). Version 2.1's bare parameters are filed as they mean: NOTE;QUOTED-PRINTABLE under
+  // ENCODING, TEL;FAX under TYPE.
   std::vector<std::pair<std::string, std::string>> params;
   std::string value;
 
@@ -147,7 +148,7 @@ struct ContentLine {
   }
 };
 
-// The head is everything before the first colon outside a quoted parameter value.
+// Where the value begins: the first colon outside a quoted parameter value.
 std::size_t value_colon(std::string_view line) {
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -291,19 +292,23 @@ std::string kinds(const ContentLine& cl) {
   return out.empty() ? out : " (" + message_text(out) + ")";
 }
 
+// The number of a TEL value: "tel:+1-312-555-1234;ext=5" is +1-312-555-1234.
+std::string tel_number(std::string v) {
+  if (v.rfind("tel:", 0) == 0 || v.rfind("TEL:", 0) == 0) v = v.substr(4);
+  if (auto semi = v.find(';'); semi != std::string::npos) v.resize(semi);
+  return v;
+}
+
 // Whether a card can hold a telephone: 1 for a number of 10 or 7 digits (or +1 and 10).
 int tel_fits(const std::string& text) {
-  std::string v = text;
-  if (v.rfind("tel:", 0) == 0 || v.rfind("TEL:", 0) == 0) v = v.substr(4);
-  if (auto semi = v.find(';'); semi != std::string::npos) v.resize(semi);  // ;ext=...
   CardRecord scratch;
-  return read_phone(v, scratch) ? 1 : 0;
+  return read_phone(tel_number(text), scratch) ? 1 : 0;
 }
 
 // A voice number first, then a cell phone, then fax, pager and the like.
 int tel_kind(const ContentLine& cl) {
   if (has_type(cl, {"VOICE"})) return 2;
-  if (has_type(cl, {"FAX", "PAGER", "MODEM", "BBS", "TEXTPHONE", "TEXT", "VIDEO", "ISDN"})) return 0;
+  if (has_type(cl, {"FAX", "PAGER", "MODEM", "BBS", "TEXTPHONE", "TEXT", "VIDEO"})) return 0;
   if (has_type(cl, {"CELL"})) return 1;
   return 2;
 }
@@ -504,10 +509,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
         out.warnings.push_back("line " + std::to_string(d.cl.line) + ": TEL \"" + message_text(d.text) + "\"" +
                                kinds(d.cl) + " dropped: a card holds one telephone and keeps " + kept);
       }
-      std::string v = tel.text;
-      if (v.rfind("tel:", 0) == 0 || v.rfind("TEL:", 0) == 0) v = v.substr(4);
-      if (auto semi = v.find(';'); semi != std::string::npos) v.resize(semi);  // ;ext=...
-      if (!read_phone(v, c)) {
+      if (!read_phone(tel_number(tel.text), c)) {
         out.warnings.push_back("line " + std::to_string(tel.cl.line) + ": TEL \"" + message_text(tel.text) +
                                "\" is not a telephone number of 10 or 7 digits; left empty");
       }
