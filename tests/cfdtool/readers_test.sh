@@ -16,6 +16,8 @@ trap cleanup EXIT
 fail() { echo "readers_test: FAIL: $*" >&2; exit 1; }
 cd "$work"
 export QUILLSET_TODAY=1988-01-05
+mkdir tmp
+export TMPDIR=$work/tmp  # where cfdtool keeps standard input while it reads it
 
 # A spreadsheet's CSV of classic Mac OS: CR line ends, a quoted cell over two lines.
 printf 'last_name,address,zip\rSmith,"1 Main St\rApt 4",60606\rLee,2 Oak,02134\r' > mac.csv
@@ -28,7 +30,7 @@ cat LIST.CFD | "$cfdtool" check - | grep -q '^stdin: ok, 2 cards' || fail "check
 "$cfdtool" dump - < LIST.CFD | grep -q ',Smith,,,,1 Main St Apt 4,' || fail "dump - lacks the joined address"
 "$cfdtool" vcard out - < LIST.CFD | "$cfdtool" vcard in - BACK.CFD || fail "vcard out - | vcard in - failed"
 cmp -s LIST.CFD BACK.CFD || fail "the vCard trip through pipes changed the cards"
-[ -z "$(ls -A "${TMPDIR:-/tmp}" 2> /dev/null | grep '^cfdtool-stdin' || true)" ] || fail "a copy of standard input was left"
+[ -z "$(ls -A tmp)" ] || fail "a copy of standard input was left in TMPDIR"
 
 # Exit codes: 1 for a problem with what was named, 2 for a wrong command line.
 code() { set +e; "$@" > /dev/null 2>&1; echo $?; set -e; }
