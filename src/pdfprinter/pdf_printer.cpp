@@ -77,7 +77,14 @@ void PdfPrinter::JobSink::end_page() {
   if (p_.renderer_->failed()) p_.failed_ = true;
 }
 
-std::uint8_t PdfPrinter::status() { return failed_ ? prnstatus::kIoError : prnstatus::kReady; }
+std::uint8_t PdfPrinter::status() {
+  if (job_lost_) {
+    // The job just ended could not be completed: the next look at the printer reports it.
+    job_lost_ = false;
+    return prnstatus::kIoError;
+  }
+  return failed_ ? prnstatus::kIoError : prnstatus::kReady;
+}
 
 std::uint8_t PdfPrinter::send(std::uint8_t byte) {
   return send_while_ready(std::span<const std::uint8_t>(&byte, 1)) == 1 ? status() : prnstatus::kIoError;
@@ -113,6 +120,7 @@ void PdfPrinter::flush() {
   if (!job_open_) return;
   end_job();
   // A failed job is given up; the next one tries the printer afresh.
+  if (failed_) job_lost_ = true;
   failed_ = false;
 }
 

@@ -45,7 +45,8 @@ class PdfPrinter final : public Printer {
   std::uint8_t status() override;
   std::uint8_t send(std::uint8_t byte) override;
   std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override;
-  // Ends the job: its PDF is completed and takes its name, or goes to its command.
+  // Ends the job: its PDF is completed and takes its name, or goes to its command. A job that
+  // could not be completed is given up, and the next status() reads as an I/O error.
   void flush() override;
 
   // The files made so far, in order (file targets).
@@ -76,7 +77,8 @@ class PdfPrinter final : public Printer {
   std::unique_ptr<JobOutput> output_;
   std::unique_ptr<PdfRenderer> renderer_;
   bool job_open_ = false;
-  bool failed_ = false;
+  bool failed_ = false;    // the job being printed cannot be completed
+  bool job_lost_ = false;  // the job just ended was not printed; status() says so once
   std::vector<std::string> files_;
 };
 

@@ -188,7 +188,14 @@ bool PrinterStream::command() {
       if (have < 2) return false;
       if (p(1) != 0) m_.form_length = p(1) * kDownPerInch;
       return true;
-    case 'l': if (have < 1) return false; m_.left_margin = p(0) * style().advance; return true;
+    case 'l': {
+      if (have < 1) return false;
+      // Set at the start of a line, as it is meant to be, it moves the head there too.
+      const bool at_margin = x_ == m_.left_margin;
+      m_.left_margin = p(0) * style().advance;
+      if (at_margin) x_ = m_.left_margin;
+      return true;
+    }
     case 'Q': if (have < 1) return false; m_.right_margin = p(0) * style().advance; return true;
     case ' ': if (have < 1) return false; m_.extra_space = 3 * p(0); return true;
     case '$':
