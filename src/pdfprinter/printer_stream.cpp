@@ -292,7 +292,7 @@ void PrinterStream::close_run() {
   if (!run_open_) return;
   run_open_ = false;
   if (!run_.style.underline && run_blank_tail_ > 0) {
-    run_.text.resize(run_.text.size() - static_cast<std::size_t>(run_blank_tail_));
+    run_.text.erase(run_.text.end() - run_blank_tail_, run_.text.end());
     run_.length -= run_blank_tail_;
   }
   run_blank_tail_ = 0;
