@@ -2,6 +2,7 @@
 // (QUILLSET_LABELS), a form letter on plain paper and the ZIP report, each run a PDF of its own,
 // read back with poppler-utils for the text on the right page at the right place.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -121,6 +122,9 @@ TEST(PdfPrintingThroughQuillset, LabelsOnASheetLettersAndTheZipReport) {
   s.choose(kToPrinting);
   ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.dump();
   t.keys("Down Down Down Enter");
+  // The report is printed when its PDF stands; then the panel is back.
+  for (int i = 0; i < 200 && !qs::test::file_exists(s.dir.file("run-3.pdf")); ++i) ::usleep(50000);
+  ASSERT_TRUE(qs::test::file_exists(s.dir.file("run-3.pdf"))) << t.dump();
   ASSERT_TRUE(s.leave()) << t.dump();
   const std::string report = qs::test::pdf_layout_text(s.dir.file("run-3.pdf"));
   EXPECT_NE(report.find("Number of pieces in each ZIP:"), std::string::npos) << report;
