@@ -125,7 +125,7 @@ TEST(PdfPrintingThroughQuillset, LabelsOnASheetLettersAndTheZipReport) {
   // The report is printed when its PDF stands; then the panel is back.
   for (int i = 0; i < 200 && !qs::test::file_exists(s.dir.file("run-3.pdf")); ++i) ::usleep(50000);
   ASSERT_TRUE(qs::test::file_exists(s.dir.file("run-3.pdf"))) << t.dump();
-  ASSERT_TRUE(s.leave()) << t.dump();
+  ASSERT_TRUE(t.wait_for("ZIP REPORT", 15, false)) << t.dump();  // the print menu has gone
   const std::string report = qs::test::pdf_layout_text(s.dir.file("run-3.pdf"));
   EXPECT_NE(report.find("Number of pieces in each ZIP:"), std::string::npos) << report;
   EXPECT_NE(report.find("Number of pieces total: 00007"), std::string::npos) << report;
