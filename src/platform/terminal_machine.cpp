@@ -23,7 +23,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "pdfprinter/pdf_printer.h"
 #include "platform/cp437.h"
+#include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_printer_port.h"
@@ -185,7 +187,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 }  // namespace
 
 struct TerminalMachine::Impl {
-  std::unique_ptr<Disk> disk;
+  std::unique_ptr<PosixDisk> disk;
   std::unique_ptr<Printer> printer;
   KeyDecoder keys;
   bool colour = true;
@@ -205,7 +207,7 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   std::setlocale(LC_ALL, "");
   // The screens are drawn in UTF-8; a locale without it would turn the box lines into noise.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir(program_dir_));
+  impl_->disk = std::make_unique<PosixDisk>(current_dir(), system_dir(program_dir_));
   impl_->chained = env_or(kChainedVariable, "") == "1";
   impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
   bool want_colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";
@@ -480,8 +482,11 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
-                                           impl_->disk->current_directory());
+    impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
+    if (!impl_->printer) {
+      impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
+                                             impl_->disk->current_directory());
+    }
   }
   return *impl_->printer;
 }

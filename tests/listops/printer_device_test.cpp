@@ -11,6 +11,7 @@
 #include "listops/document.h"
 #include "listops/list_help.h"
 #include "listops/print_run.h"
+#include "pdfprinter/pdf_printer.h"
 #include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "platform/printer.h"
@@ -83,6 +84,8 @@ struct DeviceBench {
     if (at != std::string::npos) s.replace(at, 4, dir.path());
     make(make_terminal_printer(s, "", dir.path()));
   }
+  // Another printer of the machine's.
+  explicit DeviceBench(std::unique_ptr<Printer> p) { make(std::move(p)); }
   // A device printer over a test port.
   DeviceBench() {
     auto p = std::make_unique<TestPort>();
@@ -169,6 +172,15 @@ TEST(PrinterDevice, AFullDeviceIsAPrinterErrorAndItsLabelsAreNotCounted) {
   EXPECT_FALSE(again.labels(3, "x{ESC}"));  // a key tries again and fails again; ESC gives up
   EXPECT_EQ(again.m->keys_left(), 0u);
   EXPECT_FALSE(again.has_zip_counts());
+}
+
+// The PDF printer's job ends at the run's last flush; a command that fails with it is an error
+// of the run, not a run printed.
+TEST(PrinterDevice, APdfJobLostAtTheRunsEndIsAPrinterError) {
+  DeviceBench b(std::make_unique<pdf::PdfPrinter>("|cat > /dev/null; exit 3", pdf::PdfPrinter::Options{}));
+  EXPECT_FALSE(b.labels(3, "{ESC}"));
+  EXPECT_EQ(b.m->keys_left(), 0u);
+  EXPECT_FALSE(b.has_zip_counts());
 }
 
 TEST(PrinterDevice, AKeyAtTheErrorWritesWhatFailedAndTheRunCompletes) {
