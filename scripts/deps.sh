@@ -8,7 +8,9 @@ if ! command -v dpkg-query >/dev/null; then
 fi
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux "$@"; do
+# dpkg-dev, file and man-db: the Debian package (dpkg-shlibdeps, CPack's look at the programs)
+# and its check, which renders a man page from it.
+for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

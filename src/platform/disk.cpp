@@ -65,8 +65,8 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 void fsync_directory_of(const std::string& path) {
-  std::string dir = path.substr(0, path.find_last_of('/'));
-  if (dir.empty()) dir = "/";
+  const auto slash = path.find_last_of('/');
+  const std::string dir = slash == 0 ? std::string(1, '/') : path.substr(0, slash);
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);

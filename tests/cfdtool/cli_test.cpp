@@ -7,6 +7,7 @@
 #include "cardstore/card_file.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
+#include "quillset_version.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -44,7 +45,7 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: cfdtool COMMAND", 0), 0u);
   EXPECT_EQ(cfd(dir.path(), {"dump", "--help"}).code, 0);
   CfdRun v = cfd(dir.path(), {"--version"});
-  EXPECT_EQ(v.out, "cfdtool (QUILLSET) 1.0.0\n");
+  EXPECT_EQ(v.out, "cfdtool (QUILLSET) " QUILLSET_VERSION "\n");
 }
 
 TEST(Cli, MissingFileIsAProblemNotAUsageError) {

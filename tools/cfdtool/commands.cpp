@@ -14,7 +14,9 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/find_command.h"
 #include "cfdtool/sort_command.h"
+#include "quillset_version.h"
 
 namespace qs::cfdtool {
 
@@ -36,6 +38,22 @@ const char* cfdtool_usage() {
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
+         "  find CRITERIA --master [DIR]  also over the MASTER FILES (those the ZIP range reaches)\n"
+         "\n"
+         "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
+         "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
+         "  --phone RANGE            telephone numbers by their leading digits (--phone 312)\n"
+         "  --ref RANGE              Reference Nrs, 0 to 9999\n"
+         "  --date RANGE --date-field date1,date2,update   dates (YYYY-MM-DD) in the named fields\n"
+         "  one field search: --range A..C (first letter), --wildcard PATTERN (? is any letter),\n"
+         "  --exact PATTERN (contained), --approx PATTERN (a letter wrong, missing, doubled or\n"
+         "  swapped); blanks, commas and periods are ignored and letter case does not count\n"
+         "  --field FIELD,...        the fields searched: address, last-name, first-name, company,\n"
+         "                           city, state, comments, title, or all (the default: all but title)\n"
+         "  --fold                   letters match without their accents (Ibanez finds Ib\u00e1\u00f1ez)\n"
+         "  --format csv|vcard|line  the cards as CSV (the default), vCards or one line a card\n"
+         "find exits 1 when no card matches, as grep does.\n"
          "\n"
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
@@ -277,7 +295,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
       return kExitOk;
     }
     if (a == "--version") {
-      out << "cfdtool (QUILLSET) 1.0.0\n";
+      out << "cfdtool (QUILLSET) " QUILLSET_VERSION "\n";
       return kExitOk;
     }
   }
@@ -286,6 +304,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "vcard") return cmd_vcard(cx, args);
   if (cmd == "check") return cmd_check(cx, args);
   if (cmd == "stat") return cmd_stat(cx, args);
+  if (cmd == "find") return run_find_command(args, out, err, [&](const std::string& p) { return cx.path(p); });
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
   return cx.usage("unknown command '" + cmd + "'");
