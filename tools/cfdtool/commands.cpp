@@ -273,7 +273,9 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
     if (scan.problem) {
       cx.problem(name, *scan.problem);
       ok = false;
-      if (!scan.opened) continue;
+      // A file that could not be read as a card file has no count; one damaged further on
+      // counts the cards of its sound blocks.
+      if (!scan.card_file) continue;
     }
     total += scan.cards.size();
     cx.out << scan.cards.size() << "\t" << name << "\n";

@@ -360,16 +360,16 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "cfdtool: find: " << error << "\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
   }
+  const std::string master_dir = rq.files.empty() ? "." : rq.files[0];
+  std::error_code ec;
+  if (rq.master && !std::filesystem::is_directory(path_of(master_dir), ec)) {
+    err << "cfdtool: find: --master: '" << master_dir << "' is not a directory\nTry 'cfdtool --help' for more information.\n";
+    return kExitUsage;
+  }
   FindRun run{rq, out, err};
   if (rq.format == FindRequest::Format::Csv) out << csv_record(csv_columns());
   if (rq.master) {
-    const std::string shown = rq.files.empty() ? "." : rq.files[0];
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path_of(shown), ec)) {
-      err << "cfdtool: find: --master: '" << shown << "' is not a directory\nTry 'cfdtool --help' for more information.\n";
-      return kExitUsage;
-    }
-    run.master_files(shown, path_of(shown));
+    run.master_files(master_dir, path_of(master_dir));
   } else {
     for (const std::string& f : rq.files) run.card_file(f, path_of(f));
   }
