@@ -15,8 +15,9 @@ fail() { echo "check-release: $*" >&2; exit 1; }
 rm -rf "$dir"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# The README's install commands, word for word.
-if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$dir" -j; } > "$log" 2>&1; then
+# The README's install commands, word for word; $JOBS, where set (a machine shared with others),
+# bounds the jobs that the bare -j leaves open.
+if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$dir" -j ${JOBS:+"$JOBS"}; } > "$log" 2>&1; then
   tail -40 "$log" >&2
   fail "the README's install commands do not build"
 fi

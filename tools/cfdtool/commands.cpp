@@ -39,7 +39,8 @@ const char* cfdtool_usage() {
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
          "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
-         "  find CRITERIA --master [DIR]  also over the MASTER FILES (those the ZIP range reaches)\n"
+         "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
+         "                           ZIP range reaches)\n"
          "\n"
          "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
          "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
@@ -53,7 +54,6 @@ const char* cfdtool_usage() {
          "                           city, state, comments, title, or all (the default: all but title)\n"
          "  --fold                   letters match without their accents (Ibanez finds Ib\u00e1\u00f1ez)\n"
          "  --format csv|vcard|line  the cards as CSV (the default), vCards or one line a card\n"
-         "find exits 1 when no card matches, as grep does.\n"
          "\n"
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
@@ -67,7 +67,8 @@ const char* cfdtool_usage() {
          "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
          "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
          "\n"
-         "Exit status: 0 all well, 1 a problem found or a command failed, 2 a usage error.\n"
+         "Exit status: 0 all well, 1 a problem found or a command failed (find: also no card\n"
+         "matched, as grep), 2 a usage error.\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }
