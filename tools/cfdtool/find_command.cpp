@@ -371,7 +371,12 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out, st
   if (rq.master) {
     run.master_files(master_dir, path_of(master_dir));
   } else {
-    for (const std::string& f : rq.files) run.card_file(f, path_of(f));
+    for (const std::string& f : rq.files) {
+      const std::string shown = f == "-" ? "stdin" : f;
+      const std::string path = path_of(f);
+      if (path.empty()) run.report(shown, "cannot be copied into a temporary file to be read");
+      else run.card_file(shown, path);
+    }
   }
   out.flush();
   return run.found > 0 && !run.problem ? kExitOk : kExitProblem;

@@ -33,6 +33,7 @@ bool parse_find_request(const std::vector<std::string>& args, FindRequest& reque
 // name, company, address, place and telephone of the card, the empty ones left out (UTF-8).
 std::string card_line(const cardstore::CardRecord& card);
 
+// path_of: the path a named card file is read by (empty when it cannot be read at all).
 int run_find_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      const std::function<std::string(const std::string&)>& path_of);
 
