@@ -136,6 +136,17 @@ TEST(Find, OutputForms) {
   EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 1);
 }
 
+TEST(Find, ReadsACardFileFromStandardInput) {
+  TempDir dir;
+  const auto bytes = card_file_bytes(people(), kKindOther, SortDescriptor{});
+  CfdRun r = cfd(dir.path(), {"find", "--zip", "606", "-"}, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(last_names(r.out), "Smith-Jones McSmith Adams");
+  CfdRun text = cfd(dir.path(), {"find", "-"}, "not a card file, but long enough for a header");
+  EXPECT_EQ(text.code, kExitProblem);
+  EXPECT_EQ(text.err.rfind("cfdtool: stdin: not a card file", 0), 0u) << text.err;
+}
+
 TEST(Find, ProblemsAndUsageErrors) {
   TempDir dir;
   qs::test::write_file(dir.file("ONE.CFD"), card_file_bytes({card({})}, kKindOther, SortDescriptor{}));

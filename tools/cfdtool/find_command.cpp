@@ -99,8 +99,14 @@ bool date_range(const std::string& text, std::uint16_t& low, std::uint16_t& high
   if (r.low.empty() && r.high.empty()) return false;
   low = 0;
   high = kLastDayNumber;
-  if (!r.low.empty() && !read_date(r.low, low)) return false;
-  if (!r.high.empty() && !read_date(r.high, high)) return false;
+  // ISO dates, or the card editor's forms; three numbers that read two ways are refused.
+  auto read = [](const std::string& text, std::uint16_t& day) {
+    const DateRead d = read_date(text, DateOrder::Unknown);
+    day = d.day_number;
+    return d.result == DateRead::Ok;
+  };
+  if (!r.low.empty() && !read(r.low, low)) return false;
+  if (!r.high.empty() && !read(r.high, high)) return false;
   return low <= high;
 }
 
@@ -229,9 +235,10 @@ bool parse_find_request(const std::vector<std::string>& args, FindRequest& rq, s
   c.dates = dates;
   if (fields && !search) return error = "--field needs a field search (--range, --wildcard, --exact or --approx)", false;
   if (search) {
-    std::size_t replaced = 0;
-    std::string typed = utf8_to_card_text(pattern, replaced);
-    if (replaced) return error = search_option + ": '" + pattern + "' holds letters a card cannot hold", false;
+    const CardTextIn in = utf8_to_card_text(pattern);
+    if (in.lacking || in.not_utf8)
+      return error = search_option + ": '" + message_text(pattern) + "' holds letters a card cannot hold", false;
+    std::string typed = in.text;
     if (typed.size() > listops::kPatternMax)
       return error = search_option + ": a pattern has at most 31 characters", false;
     if (search == selection::kFieldRange && !listops::valid_field_range(typed))
