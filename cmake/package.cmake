@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build tree (best a Release one) makes
 # quillset_VERSION_ARCH.deb holding the programs, share/quillset, the man pages and the bash
 # completion under /usr, with the package dependencies that dpkg-shlibdeps finds for the
-# programs' libraries.
+# programs' libraries and the font of the PDF printer.
 set(CPACK_PACKAGE_NAME quillset)
 set(CPACK_PACKAGE_VENDOR "QUILLSET")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -20,5 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "QUILLSET developers <quillset@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The pdf: printer draws the PC's characters in DejaVu Sans Mono, which fontconfig finds at run
+# time (no library names it); dpkg-shlibdeps adds the libraries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, man-db")
 include(CPack)

@@ -21,7 +21,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(dpkg-deb -f "$deb" Package)" = quillset ] || fail "the package is not called quillset"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libncursesw6; do
+for lib in libc6 libstdc++6 libncursesw6 libcairo2 libfontconfig1 fonts-dejavu-core; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: '$depends'"
 done
 
