@@ -19,7 +19,8 @@ SelectionEngine::SelectionEngine(FileSlotTable& slots, ui::ScreenUnit& s, const 
       block_(card_block),
       selection_(selection),
       other_file_(other_file),
-      size_(std::clamp(segment_size, 1, cardstore::kCardsPerBlock)) {}
+      size_(std::clamp(segment_size, 1, cardstore::kCardsPerBlock)),
+      test_(&card_test) {}
 
 void SelectionEngine::close() {
   if (slot_ != 0) slots_.close(slot_);
@@ -99,7 +100,7 @@ void SelectionEngine::select_next() {
         }
         continue;
       }
-      if (!card_test(card, criteria_)) continue;
+      if (!test_(card, criteria_)) continue;
       cardstore::CardRecord& copy = selection_.card(selected++);
       copy = card;
       copy.set_state(cardstore::CARD_STORED);

@@ -24,6 +24,11 @@ class SelectionEngine {
                   cardstore::BlockBuffer& card_block, cardstore::BlockBuffer& selection, bool other_file,
                   int segment_size);
 
+  // The test a card must pass; the card test of the criteria unless a caller outside the
+  // screens (cfdtool find) puts its own in front of it.
+  using CardTest = bool (*)(const cardstore::CardRecord&, const SelectionCriteria&);
+  void set_card_test(CardTest test) { test_ = test; }
+
   // Empties the selection buffer and fills it with the next segment's cards.
   void select_next();
 
@@ -46,6 +51,7 @@ class SelectionEngine {
   cardstore::BlockBuffer& selection_;
   bool other_file_;
   int size_;
+  CardTest test_;
 
   bool started_ = false;
   bool more_ = false;

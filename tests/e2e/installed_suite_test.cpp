@@ -25,8 +25,8 @@ TEST(InstalledSuite, StartsFromAnEmptyDataDirectoryAndFindsAListFormatOnDriveA) 
   const std::string share = prefix.file("share/quillset");
   const auto shipped = qs::test::read_file(share + "/FONEFORM.CFS");
   ASSERT_FALSE(shipped.empty());
-  // The installed format gets a line of its own, so that only it can have printed it (the
-  // build's data/ would serve as a last resort).
+  // The installed format gets a line of its own, so that only it can have printed it, not the
+  // build tree's data/.
   std::string format(shipped.begin(), shipped.end());
   const auto end_mark = format.find('\x1A');
   ASSERT_NE(end_mark, std::string::npos);
