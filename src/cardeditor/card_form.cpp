@@ -293,7 +293,9 @@ class Form {
     Place p = place(kZipStep);
     std::string shown = cardstore::zip_to_text(card_);
     edit_digit_field(d_, shown, p.row, p.col, kEditing);
-    if (!d_.escaped()) cardstore::text_to_zip(shown, card_);
+    // Every place a digit: the ZIP is the typed one, whatever the card held before. A damaged
+    // nibble not typed over stays as it was, and so does every digit typed around it.
+    if (!d_.escaped() && !cardstore::text_to_zip(shown, card_)) store_typed_digits(shown, card_.zip(), 1);
     return outcome(r);
   }
 
@@ -301,7 +303,7 @@ class Form {
     d_.show_help(help::kPhone);
     std::string shown = cardstore::phone_to_text(card_);
     edit_digit_field(d_, shown, 11, 22, kEditing);
-    if (!d_.escaped()) cardstore::text_to_phone(shown, card_);
+    if (!d_.escaped() && !cardstore::text_to_phone(shown, card_)) store_typed_digits(shown, card_.phone(), 0);
     return outcome(r);
   }
 

@@ -2,6 +2,9 @@
 // card-file name rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "cardeditor/card_file_prompt.h"
 #include "cardeditor/card_form.h"
 #include "cardeditor/help_messages.h"
@@ -172,6 +175,40 @@ TEST(CardForm, DigitFieldsStepOverTheirPunctuation) {
   ASSERT_TRUE(b.form(c, FormMode::Change, keys));
   EXPECT_EQ(cardstore::zip_to_text(c), "12345-6789");
   EXPECT_EQ(cardstore::phone_to_text(c), "(506) 700-0000");
+}
+
+TEST(CardForm, DamagedDigitsCanBeTypedOverAndNothingTypedIsLost) {
+  // A ZIP code whose sixth and seventh nibbles are not digits shows "12345-??69"; the telephone
+  // has one such nibble in its exchange.
+  const std::array<std::uint8_t, 5> damaged_zip{0x01, 0x23, 0x45, 0xFF, 0x69};
+  const std::array<std::uint8_t, 5> damaged_phone{0x40, 0x4F, 0x55, 0x51, 0x21};
+  struct Case {
+    const char* what;
+    std::string zip_keys;
+    std::string phone_keys;
+    std::array<std::uint8_t, 5> zip;
+    std::array<std::uint8_t, 5> phone;
+  } cases[] = {
+      {"a whole new ZIP code", "303011234", "", {0x03, 0x03, 0x01, 0x12, 0x34}, damaged_phone},
+      {"the damaged places reached and typed over", "{RIGHT*5}78", "{RIGHT*3}1",
+       {0x01, 0x23, 0x45, 0x78, 0x69}, {0x40, 0x41, 0x55, 0x51, 0x21}},
+      {"one digit typed, the damaged ones left", "9", "2", {0x09, 0x23, 0x45, 0xFF, 0x69},
+       {0x20, 0x4F, 0x55, 0x51, 0x21}},
+  };
+  for (const Case& k : cases) {
+    FormBench b;
+    CardRecord c = sample_card();
+    std::copy(damaged_zip.begin(), damaged_zip.end(), c.zip().begin());
+    std::copy(damaged_phone.begin(), damaged_phone.end(), c.phone().begin());
+    std::string to_zip = "{ENTER*9}";
+    ASSERT_TRUE(b.form(c, FormMode::Change, to_zip + k.zip_keys + "{ENTER}" + k.phone_keys + "{ENTER}{END}Y"))
+        << k.what;
+    const qs::test::Snapshot& at_zip = b.m.at_key(9);
+    EXPECT_EQ(at_zip.text_at(8, 22, 21), "Boston, MA 12345-??69") << k.what;
+    EXPECT_TRUE(std::equal(k.zip.begin(), k.zip.end(), c.zip().begin())) << k.what << ": " << cardstore::zip_to_text(c);
+    EXPECT_TRUE(std::equal(k.phone.begin(), k.phone.end(), c.phone().begin()))
+        << k.what << ": " << cardstore::phone_to_text(c);
+  }
 }
 
 TEST(CardForm, DatesAreParsedAndABadOneStaysOpen) {
