@@ -8,6 +8,8 @@
 #include "cardstore/card_record.h"
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
+#include "cardeditor/help_messages.h"
+#include "listops/list_help.h"
 #include "editor_bench.h"
 #include "platform/headless_machine.h"
 #include "ui/dialogue.h"
@@ -67,6 +69,49 @@ TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {
   EXPECT_EQ(last->text_at(24, 12, 22), "Card 002 of 002 cards.");
   EXPECT_EQ(last->text_at(3, 34, 18), "REVIEW/CHANGE FILE");
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, TheCriteriaShowTheirHelpLinesAndTheChoiceLegend) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_EQ(b.run(6, std::string("{ENTER}{ENTER}{DOWN*4}{UP*4}{ENTER}{END}") + "{PGDN}" + kLeave), 7);
+  struct Shown {
+    std::size_t key;  // the key the screen waited for
+    int row, col;
+    std::string text;
+  } shown[] = {
+      {0, 1, 12, "Enter the lowest zip code of interest."},
+      {1, 1, 12, "Enter the highest zip code of interest."},
+      {2, 1, 12, "Lets you look at everything within zip code range."},
+      {2, 8, 0, "ENTER-Makes"},
+      {2, 11, 0, "END-When"},
+      {2, 15, 0, "ESC-Cancels"},
+      {3, 1, 12, "Lets you apply a Reference Nr range to the selection criteria."},
+      {6, 1, 12, "Lets you use one of the pattern matching filters, such as"},
+      {6, 2, 12, "exact match or range match."},
+  };
+  for (const Shown& w : shown) {
+    EXPECT_EQ(b.m.at_key(w.key).text_at(w.row, w.col, static_cast<int>(w.text.size())), w.text) << w.key;
+  }
+}
+
+// The selection dialogue and the card-file prompt read the same table in both programs.
+TEST(Review, BothProgramsShowTheSameSelectionMessages) {
+  int shared = 0;
+  for (int n = 0x22; n <= 0xFF; ++n) {
+    qs::test::TempDir dir;
+    HeadlessMachine probe(dir.path()), in_editor(dir.path()), in_list(dir.path());
+    ui::Dialogue asked(probe);
+    if (!listops::selection_help(asked, n)) continue;
+    ++shared;
+    ui::Dialogue editor(in_editor, card_editor_help);
+    ui::Dialogue list(in_list, [](ui::Dialogue& d, int k) { listops::list_help(d, k); });
+    editor.show_help(n);
+    list.show_help(n);
+    EXPECT_NE(in_list.dump(), HeadlessMachine(dir.path()).dump()) << std::hex << n;
+    EXPECT_EQ(in_editor.dump(), in_list.dump()) << std::hex << n;
+  }
+  EXPECT_GT(shared, 0);
 }
 
 TEST(Review, NoMatchingCard) {
