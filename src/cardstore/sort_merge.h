@@ -74,6 +74,10 @@ struct MergeDestination {
   bool master_files = true;
   int other_slot = slot::kCardFile;
   SortDescriptor order = kStandardSortOrder;  // the other file's order
+  // The other file's new version carries `order` in its header, whatever its old header said:
+  // the card editor settles a file's descriptor when it opens it (a file of kind 0 takes the
+  // current order), and that is the order its cards are saved in.
+  bool header_takes_order = false;
 };
 
 class MergeSession {

@@ -10,6 +10,7 @@
 #include "cardstore/file_slot.h"
 #include "cardeditor/help_messages.h"
 #include "listops/list_help.h"
+#include "support/card_file_bytes.h"
 #include "editor_bench.h"
 #include "platform/headless_machine.h"
 #include "ui/dialogue.h"
@@ -231,6 +232,36 @@ TEST(Review, UnsortedOtherFileRefusesChangesButPages) {
   // PGDN went on to the second card, in the file's own order.
   EXPECT_EQ(b.m.text_at(5, 22, 8), "Amy, Lee");
   EXPECT_EQ(held_states(b).size(), 0u);
+}
+
+// A file of kind 0 has no descriptor to trust: opened in the card editor it takes the current
+// order (the standard one here), and a save writes it so, never the bytes the old header held.
+TEST(Review, AKindZeroFileIsSavedInTheOrderSettledWhenItWasOpened) {
+  struct Case {
+    const char* what;
+    std::uint8_t chain_code;
+    std::string keys;
+  } cases[] = {
+      {"ADD NEW DATA", 0x11, "old{ENTER}" + card_keys({}) + "{END}Y"},
+      {"REVIEW/CHANGE FILES", 0x16, std::string("old{ENTER}") + kAllCards + "{F1}{ENTER}Zed{PGDN}Y{END}Y"},
+  };
+  cardstore::SortDescriptor by_phone;
+  by_phone[cardstore::SortKey::Phone] = 1;
+  for (const cardstore::SortDescriptor& stale : {cardstore::SortDescriptor{}, by_phone}) {
+    for (const Case& k : cases) {
+      Bench b;
+      std::vector<std::uint8_t> bytes = qs::test::card_file_bytes({file_card("Adams", "10001")}, 0, stale);
+      qs::test::write_file(b.file("old.CFD"), bytes);
+      ASSERT_EQ(b.run(k.chain_code, k.keys + kLeave), 7) << k.what;
+      EXPECT_FALSE(ever_shown(b, 1, 12, "WARNING")) << k.what;
+      CardFileImage img = read_cards(b.file("old.CFD"));
+      EXPECT_EQ(img.header, cardstore::CardFileHeader::make('S', cardstore::kStandardSortOrder)) << k.what;
+      EXPECT_EQ(img.cards.size(), k.chain_code == 0x11 ? 2u : 1u) << k.what;
+      // Reviewed again, it is a sorted file whose cards can be changed.
+      ASSERT_EQ(b.run(0x16, std::string("old{ENTER}") + kAllCards + "{F1}{ESC}{ESC}Y" + kLeave), 7) << k.what;
+      EXPECT_FALSE(ever_shown(b, 1, 12, "UNSORTED")) << k.what;
+    }
+  }
 }
 
 TEST(Review, OtherFileThatDoesNotExistCanBeRespecifiedOrAbandoned) {
