@@ -137,7 +137,7 @@ class AddNewData {
   }
 
   void holding_write() {
-    cardstore::holding_file_write(ed_.slots, ed_.entry, holding_);
+    cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_);
     stored_since_write_ = 0;
   }
 

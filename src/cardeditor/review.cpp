@@ -93,7 +93,7 @@ class Review {
         // save cut short brings them all in at the next start: a card whose deletion copy was
         // saved into one file and whose new version was not yet in another is never lost.
         holding_.warned_count = cardstore::kCardsPerBlock;
-        cardstore::holding_file_write(slots_, ed_.change, holding_);
+        cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
       }
@@ -190,7 +190,7 @@ class Review {
 
   void holding_write() {
     cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
-    cardstore::holding_file_write(slots_, ed_.change, holding_);
+    cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
     weight_ = 0;
   }
 

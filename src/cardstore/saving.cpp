@@ -104,7 +104,7 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   return st ? HoldingStart::Created : HoldingStart::Failed;
 }
 
-DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingState& state) {
+DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingImage what, HoldingState& state) {
   slots.set_buffer(slot::kHolding, image);
   DosStatus st = slots.open(slot::kHolding);
   if (!st) return st;
@@ -153,7 +153,8 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingSt
   std::uint32_t free = 0;
   slots.free_space(free);
   bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
-  if (cards >= kWarnCards || low) {
+  const int change_cards = what == HoldingImage::ChangeBuffer ? cards : 0;
+  if (change_cards >= kWarnCards || low) {
     if (cards > state.warned_count) {
       state.warned_count = cards;
       show_change_buffer_warning(slots.screen());

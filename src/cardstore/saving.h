@@ -57,9 +57,13 @@ enum class HoldingStart { Created, PendingKept, Failed };
 HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers buffers, const SaveTarget& target,
                                  HoldingState& state, DosStatus* status = nullptr);
 
-// Rewrites the holding file's data area with `image` (the entry buffer while adding, the change
-// buffer while reviewing) and warns when the buffer or the disk runs low.
-DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingState& state);
+// What the holding file mirrors: the entry buffer while adding, the change buffer while reviewing.
+enum class HoldingImage { EntryBuffer, ChangeBuffer };
+
+// Rewrites the holding file's data area with `image` and warns when the change buffer (160
+// cards or more; it is empty while adding) or the disk runs low. The warning stands a moment
+// without taking a key: what the user types meanwhile goes to the next field or command.
+DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingImage what, HoldingState& state);
 
 // Reviewing: the change buffer goes back to its counts when the current segment began, and every
 // card of the entry buffer that carries a change (state byte not 0) is added to it.

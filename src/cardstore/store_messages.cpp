@@ -43,8 +43,8 @@ void show_change_buffer_warning(ui::ScreenUnit& s) {
   s.write_at(1, 12, "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ", 0x06);
   s.write_string("END", 0x60);
   s.write_string(" TO SAVE YOUR WORK", 0x06);
-  s.timed_key_wait(1);
-  s.timed_key_wait(14);
+  s.notice_wait(1);
+  s.notice_wait(14);
 }
 
 void show_not_enough_space(ui::ScreenUnit& s) {
