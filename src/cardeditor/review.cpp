@@ -69,6 +69,9 @@ class Review {
     slots_.set_buffer(slot::kHolding, ed_.change);
     offset_ = -kSegmentSize;
     engine_.emplace(slots_, s_, ed_.criteria, ed_.file, ed_.entry, target_.other_files, kSegmentSize);
+    // A full segment is "more than" only when another card does follow: a selection of exactly
+    // one segment shows its count and its last card as any other.
+    engine_->set_look_ahead(true);
 
     bool keep = false;
     for (;;) {

@@ -288,6 +288,23 @@ TEST(Review, SegmentsStatusLineAndEscDiscardingEverySegment) {
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
 }
 
+// A selection of exactly one segment is counted and ended as any other.
+TEST(Review, ExactlyOneSegmentOfMatchingCards) {
+  Bench b;
+  write_master_files(b, numbered(100));
+  ASSERT_EQ(b.run(6, std::string(kAllCards) + "{F1}{ENTER}{PGDN}Y" + "{F7}100{ENTER}" + "{PGDN}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 100 cards."));
+  const qs::test::Snapshot* last = b.first_showing(24, 12, "Card 100 of 100 cards.");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text_at(1, 12, 40), "LAST CARD WHICH MEETS SELECTION CRITERIA");
+  EXPECT_EQ(last->text_at(5, 22, 4), "N100");
+  EXPECT_FALSE(ever_shown(b, 24, 12, "Card 100 of more than"));
+  EXPECT_FALSE(ever_shown(b, 1, 12, "NO CARDS MEET SELECTION CRITERIA"));
+  // PGDN on the last card ended the review and saved the change.
+  EXPECT_EQ(read_cards(b.file("ZIP3030.CFD")).cards[0].update_date(), today_number());
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
 TEST(Review, FilesAfterSavingHoldExactlyTheChanges) {
   Bench b;
   CardRecord evans = file_card("Evans", "10001");
