@@ -1,6 +1,7 @@
 #include "ui/field_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 #include "ui/snapshot_machine.h"
@@ -172,6 +173,24 @@ TEST_F(FieldEditorTest, FileNameFieldRunsTheDirectoryPromptForF7AndGoesOn) {
   EXPECT_EQ(d.change_directory, 0);
   EXPECT_FALSE(d.escaped());
   EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' '));
+}
+
+// A listing shown before F7 is of the directory being left: it goes when the prompt ends, and
+// F9 then lists the directory now current.
+TEST_F(FieldEditorTest, AListingShownBeforeF7GoesWithTheOldDirectory) {
+  test::write_file(dir.file("LETTER.TXT"), "x");
+  std::string sub = dir.path() + "/other";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  test::write_file(sub + "/MEMO.TXT", "x");
+  m.type("{F9}{F7}" + sub + "{ENTER}{F9}{ENTER}");
+  std::string text = "NAME";
+  edit_file_name(d, text, 5, 20, 12, 0x06, 0);
+  const auto& after_prompt = m.at_key(3 + sub.size());  // the first key back in the name field
+  EXPECT_EQ(after_prompt.text_at(9, 12, 10), std::string(10, ' '));
+  EXPECT_EQ(after_prompt.text_at(24, 12, 20), std::string(20, ' '));
+  const auto& listed = m.snapshots.back();
+  EXPECT_EQ(listed.text_at(9, 12, 8), "MEMO.TXT");
+  EXPECT_EQ(m.disk().current_directory(), sub);
 }
 
 TEST_F(FieldEditorTest, F9TwiceShowsAndRemovesTheListing) {
