@@ -84,6 +84,7 @@ bool MergeSession::stop(MergeStop why, DosStatus st) {
   if (result_.stop == MergeStop::None) {
     result_.stop = why;
     result_.dos_code = st.code;
+    result_.stopped_at = target_ > 0 ? target_ : 0;
   }
   if (target_ >= 0) abandon_target();
   return false;

@@ -64,6 +64,7 @@ enum class MergeStop : std::uint8_t {
 struct MergeResult {
   MergeStop stop = MergeStop::None;
   std::uint16_t dos_code = 0;
+  int stopped_at = 0;         // the destination slot the merge stopped at, 0 for none
   std::vector<int> finished;  // destination slots written anew, in order
   bool complete() const { return stop == MergeStop::None; }
 };

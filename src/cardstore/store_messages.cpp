@@ -19,7 +19,9 @@ void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DIS
 
 namespace {
 
-void save_incomplete(ui::ScreenUnit& s, const char* why) {
+constexpr std::size_t kLineWidth = 63;
+
+void save_incomplete(ui::ScreenUnit& s, std::string_view why) {
   clear_help_lines(s);
   s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD", 0x60);
   s.write_at(2, 12, why, 0x06);
@@ -29,8 +31,32 @@ void save_incomplete(ui::ScreenUnit& s, const char* why) {
 
 }  // namespace
 
-void show_save_incomplete(ui::ScreenUnit& s) {
-  save_incomplete(s, "They are saved at the next start of the card editor.");
+std::string_view fitting_line(std::initializer_list<std::string_view> candidates) {
+  std::string_view last;
+  for (std::string_view c : candidates) {
+    last = c.substr(0, kLineWidth);
+    if (c.size() <= kLineWidth) return c;
+  }
+  return last;
+}
+
+void show_save_incomplete(ui::ScreenUnit& s, std::string_view why) {
+  if (why.empty()) {
+    save_incomplete(s, "They are saved at the next start of the card editor.");
+    return;
+  }
+  const std::string full = std::string(why) + ". They are saved at the next start.";
+  const std::string brief = std::string(why) + ".";
+  save_incomplete(s, fitting_line({full, brief}));
+}
+
+void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable, bool waits) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "CHANGES HELD IN " + std::string(held) + " ARE NOT SAVED YET", 0x60);
+  const std::string full = "Cannot read " + std::string(unreadable) + ". They are saved once it is mended.";
+  const std::string brief = "Cannot read " + std::string(unreadable) + ".";
+  s.write_at(2, 12, fitting_line({full, brief}), 0x06);
+  if (waits) s.notice_wait(8);
 }
 
 void show_holding_target_refused(ui::ScreenUnit& s) {

@@ -3,6 +3,9 @@
 // disk-space texts. Callers hand in the program's screen unit; each message is written here once.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "ui/screen_unit.h"
 
 namespace qs::cardstore {
@@ -15,8 +18,19 @@ void show_not_card_file(ui::ScreenUnit& s);
 void show_saving_work(ui::ScreenUnit& s);
 
 // A save that could not finish: the changes not saved stay in the holding file and come in at
-// the next start of the card editor. Shown with the two-tone alert and a timed wait.
-void show_save_incomplete(ui::ScreenUnit& s);
+// the next start of the card editor. `why` names what stopped it ("Cannot read ZIP5050.CFD"),
+// or is empty. Shown with the two-tone alert and a timed wait.
+void show_save_incomplete(ui::ScreenUnit& s, std::string_view why = {});
+
+// Changes held in `held` (the holding file, or one set aside) that wait for `unreadable`, a
+// card file that is not a card file any more, to be mended: a notice that stands a moment
+// without taking a key (without `waits`, not at all: a question follows it), and stays on the
+// help lines for whatever the screen shows next.
+void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable,
+                             bool waits = true);
+
+// The first of the texts that fits the 63 columns of a message line.
+std::string_view fitting_line(std::initializer_list<std::string_view> candidates);
 
 // A holding file whose target is not a plain file name of the data directory: nothing is written
 // there; the changes stay in the holding file for the user to look at. Shown like the above.

@@ -233,6 +233,49 @@ TEST(Saving, ADamagedMasterFileStopsTheSaveAndTheHoldingFileIsKept) {
   EXPECT_FALSE(qs::test::file_exists(b.file("HOLDFORM.CFD")));
 }
 
+// Held changes whose file is damaged are not retried into it at every start: nothing is
+// written, the notice names the file, and once it is mended the changes come in, those set
+// aside first (oldest first), then the holding file, so that the latest version of a card wins.
+TEST(Saving, HeldChangesWaitForADamagedFileAndComeInOldestFirst) {
+  SaveBench b;
+  b.master(3, {make_card(zip("30000-0000", "Old"))});
+  const std::vector<std::uint8_t> three = qs::test::read_file(b.file("ZIP3030.CFD"));
+  qs::test::write_file(b.file("ZIP5050.CFD"), std::string("not a card file at all"));
+  // Three generations of the same card, and one for the sound file 3.
+  const char* versions[] = {"first", "second", "third"};
+  for (const char* v : versions) {
+    ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
+    b.entry->clear();
+    CardSpec c = zip("50000-0000", "Same");
+    c.comments = v;
+    b.add(c);
+    b.add(zip("30000-0001", v));
+    ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
+    if (std::string(v) != "third") {
+      ASSERT_TRUE(set_aside_holding_file(b.slots).has_value());
+    }
+  }
+  EXPECT_TRUE(qs::test::file_exists(b.file("HOLDFORM.001")));
+  EXPECT_TRUE(qs::test::file_exists(b.file("HOLDFORM.002")));
+  EXPECT_EQ(next_set_aside_name(b.slots), "HOLDFORM.003");
+
+  b.entry->clear();
+  replay_held_changes(b.slots, b.buffers());
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), three) << "no target is rewritten in part";
+  EXPECT_EQ(b.m.text_at(1, 12, 46), "CHANGES HELD IN HOLDFORM.CFD ARE NOT SAVED YET");
+  EXPECT_EQ(b.m.text_at(2, 12, 58), "Cannot read ZIP5050.CFD. They are saved once it is mended.");
+  for (const char* f : {"HOLDFORM.001", "HOLDFORM.002", "HOLDFORM.CFD"}) EXPECT_TRUE(qs::test::file_exists(b.file(f))) << f;
+
+  std::remove(b.file("ZIP5050.CFD").c_str());
+  replay_held_changes(b.slots, b.buffers());
+  for (const char* f : {"HOLDFORM.001", "HOLDFORM.002", "HOLDFORM.CFD"}) EXPECT_FALSE(qs::test::file_exists(b.file(f))) << f;
+  std::vector<CardRecord> five = b.cards("ZIP5050.CFD");
+  ASSERT_EQ(five.size(), 1u);
+  EXPECT_EQ(field_text(five[0], CardField::Comments), "third");
+  EXPECT_EQ(test::last_names(b.cards("ZIP3030.CFD")),
+            (std::vector<std::string>{"Old", "first", "second", "third"}));
+}
+
 TEST(Saving, AHoldingFileForAnOtherFileReplaysUnderThatFilesOrder) {
   SaveBench b;
   SortDescriptor by_name;
