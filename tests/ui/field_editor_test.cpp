@@ -193,6 +193,33 @@ TEST_F(FieldEditorTest, AListingShownBeforeF7GoesWithTheOldDirectory) {
   EXPECT_EQ(m.disk().current_directory(), sub);
 }
 
+// A scrolling field keeps to its cells and edits a text longer than them as any field does.
+TEST_F(FieldEditorTest, ScrollingFieldEditsTextsLongerThanItsCells) {
+  std::string digits;
+  for (int i = 0; i < 100; ++i) digits += static_cast<char>('0' + i % 10);
+  struct Case {
+    const char* keys;
+    std::string result;
+    std::string view;  // the 20 cells from (0, 30) when the last key came: the cursor in view
+  } cases[] = {
+      {"{RIGHT*50}{INS}AB{ENTER}", digits.substr(0, 50) + "AB" + digits.substr(50), "34567890123456789AB0"},
+      {"{RIGHT*50}{DEL}{DEL}{ENTER}", digits.substr(0, 50) + digits.substr(52), "12345678901234567892"},
+      {"{RIGHT*99}{LEFT*40}X{ENTER}", digits.substr(0, 59) + "X" + digits.substr(60), "X0123456789012345678"},
+      {"xyz{BS}{BS}Q{ENTER}", "xQz", "xQz                 "},
+  };
+  for (const Case& k : cases) {
+    m.snapshots.clear();
+    m.type(k.keys);
+    std::string text = digits;
+    edit_scrolling_field(d, text, 0, 30, 20, 200, 0x06, 0);
+    EXPECT_EQ(text, k.result) << k.keys;
+    EXPECT_EQ(m.snapshots.back().text_at(0, 30, 20), k.view) << k.keys;
+    EXPECT_EQ(m.text_at(0, 50, 30), std::string(30, ' ')) << k.keys;  // nothing past its cells
+    EXPECT_EQ(m.text_at(0, 30, 20), k.result.substr(0, 20) + std::string(20 - std::min<std::size_t>(20, k.result.size()), ' '))
+        << k.keys;  // left showing the start
+  }
+}
+
 TEST_F(FieldEditorTest, F9TwiceShowsAndRemovesTheListing) {
   test::write_file(dir.file("LETTER.TXT"), "x");
   test::write_file(dir.file("ZIP1000.CFD"), "x");
