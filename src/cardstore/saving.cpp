@@ -241,7 +241,7 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
 void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why) {
   slots.close(slot::kHolding);
   if (keep) {
-    show_save_incomplete(slots.screen(), why);
+    show_save_incomplete(slots.screen(), why, slots.at(slot::kHolding).name);
     return;
   }
   slots.remove(slot::kHolding);
@@ -320,7 +320,7 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
   b.entry.clear();
   if (refused) {
     slots.close(slot::kHolding);
-    show_holding_target_refused(slots.screen());
+    show_holding_target_refused(slots.screen(), slots.at(slot::kHolding).name);
   } else if (waiting) {
     slots.close(slot::kHolding);
     show_changes_still_held(slots.screen(), slots.at(slot::kHolding).name, out.unreadable, notice_waits);

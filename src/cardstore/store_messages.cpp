@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::size_t kLineWidth = 63;
 
-void save_incomplete(ui::ScreenUnit& s, std::string_view why) {
+void save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
   clear_help_lines(s);
-  s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD", 0x60);
+  s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN " + std::string(held), 0x60);
   s.write_at(2, 12, why, 0x06);
   s.two_tone_alert();
   s.timed_key_wait(28);
@@ -40,14 +40,14 @@ std::string_view fitting_line(std::initializer_list<std::string_view> candidates
   return last;
 }
 
-void show_save_incomplete(ui::ScreenUnit& s, std::string_view why) {
+void show_save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
   if (why.empty()) {
-    save_incomplete(s, "They are saved at the next start of the card editor.");
+    save_incomplete(s, "They are saved at the next start of the card editor.", held);
     return;
   }
   const std::string full = std::string(why) + ". They are saved at the next start.";
   const std::string brief = std::string(why) + ".";
-  save_incomplete(s, fitting_line({full, brief}));
+  save_incomplete(s, fitting_line({full, brief}), held);
 }
 
 void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable, bool waits) {
@@ -59,8 +59,8 @@ void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::stri
   if (waits) s.notice_wait(8);
 }
 
-void show_holding_target_refused(ui::ScreenUnit& s) {
-  save_incomplete(s, "The file it names is not in this directory: not saved.");
+void show_holding_target_refused(ui::ScreenUnit& s, std::string_view held) {
+  save_incomplete(s, "The file it names is not in this directory: not saved.", held);
 }
 
 void show_change_buffer_warning(ui::ScreenUnit& s) {
