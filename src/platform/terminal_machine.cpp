@@ -23,6 +23,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "pdfprinter/pdf_printer.h"
 #include "platform/cp437.h"
 #include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
@@ -186,7 +187,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 
 struct TerminalMachine::Impl {
   std::unique_ptr<PosixDisk> disk;
-  std::unique_ptr<DevicePrinter> printer;
+  std::unique_ptr<Printer> printer;
   KeyDecoder keys;
   bool colour = true;
   bool chained = false;     // run by the launcher, on its screen
@@ -472,7 +473,9 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
+    impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
+    if (!impl_->printer)
+      impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
   }
   return *impl_->printer;
 }

@@ -18,6 +18,7 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/pdf_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
 
@@ -40,6 +41,9 @@ const char* cfdtool_usage() {
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  pdf PRINTER.PRN OUT.pdf  a saved printer file rendered as PDF pages, as the pdf:\n"
+         "                           printer does; --paper letter|a4, --auto-line-feed or\n"
+         "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
          "\n"
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
@@ -399,6 +403,8 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "stat") return cmd_stat(cx, args);
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "pdf") return run_pdf_command(args, in, out, err, [&](const std::string& p) { return cx.path(p); },
+                                          pdf::environment_settings());
   return cx.usage("unknown command '" + cmd + "'");
 }
 
