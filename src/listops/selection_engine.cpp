@@ -55,20 +55,7 @@ bool SelectionEngine::open_next_master() {
   return false;
 }
 
-void SelectionEngine::select_next() {
-  selection_.clear();
-  if (!started_) {
-    started_ = true;
-    if (other_file_) {
-      slot_ = slot::kCardFile;
-      slots_.set_buffer(slot_, block_);
-    } else {
-      next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
-      last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
-    }
-  }
-  more_ = false;
-  int selected = 0;
+const cardstore::CardRecord* SelectionEngine::next_match() {
   while (!finished_) {
     if (slot_ == 0) {
       if (other_file_ || !open_next_master()) {
@@ -100,18 +87,44 @@ void SelectionEngine::select_next() {
         }
         continue;
       }
-      if (!test_(card, criteria_)) continue;
-      cardstore::CardRecord& copy = selection_.card(selected++);
-      copy = card;
-      copy.set_state(cardstore::CARD_STORED);
-      if (selected == size_) {
-        selection_.set_card_count(selected);
-        more_ = true;
-        return;
-      }
+      if (test_(card, criteria_)) return &card;
     }
   }
+  return nullptr;
+}
+
+void SelectionEngine::select_next() {
+  selection_.clear();
+  if (!started_) {
+    started_ = true;
+    if (other_file_) {
+      slot_ = slot::kCardFile;
+      slots_.set_buffer(slot_, block_);
+    } else {
+      next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
+      last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
+    }
+  }
+  more_ = false;
+  int selected = 0;
+  while (selected < size_) {
+    const cardstore::CardRecord* card = next_match();
+    if (!card) break;
+    cardstore::CardRecord& copy = selection_.card(selected++);
+    copy = *card;
+    copy.set_state(cardstore::CARD_STORED);
+  }
   selection_.set_card_count(selected);
+  if (selected < size_) return;
+  if (!look_ahead_) {
+    more_ = true;
+    return;
+  }
+  // The card found stays where it is, in the block now held: the next segment begins with it.
+  if (next_match()) {
+    --index_;
+    more_ = true;
+  }
 }
 
 }  // namespace qs::listops
