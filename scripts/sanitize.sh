@@ -11,7 +11,7 @@ root=$PWD
 build=${SANITIZE_BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DQUILLSET_SANITIZE=ON -DQUILLSET_WERROR=OFF >/dev/null
+  -DQUILLSET_SANITIZE=ON -DQUILLSET_WERROR=OFF -DQUILLSET_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -155,16 +155,12 @@ std::string current_dir() {
 
 std::string system_dir(const std::string& program_dir) {
   if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
-  // An installed suite finds its share directory beside its bin directory, wherever the prefix
-  // was moved to (cmake --install --prefix, a package unpacked elsewhere).
-  auto slash = program_dir.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string beside = program_dir.substr(0, slash) + "/share/quillset";
-    if (::access(beside.c_str(), R_OK | X_OK) == 0) return beside;
-  }
-  std::string installed = QUILLSET_INSTALL_DATA_DIR;
-  if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
-  return QUILLSET_BUILD_DATA_DIR;
+  // The share directory beside the bin directory the program runs from, wherever the prefix
+  // was moved to (cmake --install --prefix, a package unpacked elsewhere); the build tree has
+  // one too, linked to the source tree's data/.
+  const auto slash = program_dir.find_last_of('/');
+  const std::string prefix = slash == std::string::npos ? std::string("..") : program_dir.substr(0, slash);
+  return prefix + "/share/quillset";
 }
 
 // In the 40-column mode each cell is two terminal columns wide. The second column repeats the
