@@ -18,14 +18,6 @@ using qs::test::TempDir;
 // What a list run sends: two lines with the margin, a form feed, one line on the next sheet.
 constexpr const char* kPrinted = "  Ann Smith\r\n  1 Main St\r\n\x0C  Bob Jones\r\n";
 
-// Nothing but the files the test made: no PDF appeared under a scratch name.
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(Pdf, APrinterFileBecomesItsPages) {
   if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
   TempDir dir;
@@ -33,6 +25,7 @@ TEST(Pdf, APrinterFileBecomesItsPages) {
   CfdRun r = cfd(dir.path(), {"pdf", "--paper", "a4", "PRINTER.PRN", "OUT.pdf"});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.err, "");
+  // The PDF under its name and no scratch file beside it.
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"OUT.pdf", "PRINTER.PRN"}));
 
   const qs::test::PdfContents pdf = qs::test::read_pdf(dir.file("OUT.pdf"));
