@@ -35,6 +35,9 @@ const std::vector<TerminalSequence>& terminal_sequences();
 class KeyDecoder {
  public:
   static constexpr std::uint64_t kEscapeDelayMicros = 25000;
+  // The most keys kept waiting for the program (while the enlarge notice stands, say); more
+  // are dropped, as the PC's full keyboard buffer dropped them, and counted in dropped().
+  static constexpr std::size_t kKeyLimit = 64;
 
   // Bytes as they were read, at the given time (microseconds on any steady clock).
   void feed(std::string_view bytes, std::uint64_t now_us);
@@ -49,15 +52,22 @@ class KeyDecoder {
   std::optional<Key> next_key();
   // The key at the head of the queue, left there.
   std::optional<Key> peek_key() const;
+  // Keys typed before these bytes (handed over from the program before): they come first.
+  void prepend(const std::vector<Key>& keys);
+  // Every decoded key, taken out of the queue (to hand over to the next program).
+  std::vector<Key> take_keys();
+  std::size_t dropped() const { return dropped_; }
 
  private:
   // Decodes from the held bytes what can be decided now; `timed_out` decides what can only
   // be told by the pause.
   void decode(bool timed_out);
+  void push(Key k);
 
   std::string held_;
   std::deque<Key> keys_;
   std::uint64_t last_byte_us_ = 0;
+  std::size_t dropped_ = 0;
 };
 
 // Decodes a whole burst of bytes as if a pause followed it (for tests and one-shot use).
