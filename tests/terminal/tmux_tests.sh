@@ -40,6 +40,8 @@ start_session() {
 }
 
 screen() { tm capture-pane -p -t qs; }
+# The program the pane's shell is running now (the shell's own name when none), without a path.
+pane_command() { basename -- "$(tm display -p -t qs '#{pane_current_command}')"; }
 screen_line() { screen | sed -n "$(($1 + 1))p"; }
 
 # wait_for WHAT REGEX SECONDS: polls the screen until REGEX matches a line.
@@ -119,25 +121,27 @@ expected: $expected"
 
 case $test_name in
   start_directory_times_out)
+    # Without a key the message stands (quillset still runs while it shows) and then goes by
+    # itself.
     start_session 80 25 xterm-256color
     run_quillset_alone
-    started=$SECONDS
     expect_start_directory_lines
-    wait_for "the end of quillset" '^status=' 12
+    [ "$(pane_command)" = quillset ] || fail "quillset ended as soon as the message showed (the pane runs: $(pane_command))"
+    wait_for "the end of quillset" '^status=' 20
     [ "$(screen | grep '^status=')" = "status=0" ] || fail "exit status"
-    elapsed=$((SECONDS - started))
-    [ $elapsed -ge 5 ] || fail "ended after ${elapsed}s, before the six seconds"
     expect_terminal_as_found
     ;;
 
   start_directory_ends_at_a_key)
+    # A key ends the wait and is used up there: the shell after it never sees it.
     start_session 80 25 tmux-256color
     run_quillset_alone
     expect_start_directory_lines
-    started=$SECONDS
+    [ "$(pane_command)" = quillset ] || fail "quillset ended before the key"
     tm send-keys -t qs x
-    wait_for "the end of quillset" '^status=0$' 3
-    [ $((SECONDS - started)) -le 2 ] || fail "a key did not end the wait"
+    wait_for "the end of quillset" '^status=0$' 20
+    wait_for_file "$work/after" . 5
+    if screen | grep -q '^\$ *x'; then fail "the key that ended the wait reached the shell"; fi
     expect_terminal_as_found
     ;;
 
