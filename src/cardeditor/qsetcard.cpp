@@ -49,7 +49,7 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   s.cursor_shape(true);
   ui::install_disk_error_handler(ed->d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(s);
+  cardstore::DataLock lock(ed->d);
   if (!lock.held()) return 0;  // the user left: back to the main panel
 
   ed->criteria.clear();

@@ -82,7 +82,7 @@ int run_qsetlist(Machine& m, std::uint8_t chain_code) {
   s.cursor_shape(true);
   ui::install_disk_error_handler(ctx.d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(s);
+  cardstore::DataLock lock(ctx.d);
   if (!lock.held()) return 0;  // the user left: back to the main panel
   ctx.criteria.clear();
   ctx.other_file_name = kDefaultOtherFileName;

@@ -60,7 +60,12 @@ void change_directory_prompt(Dialogue& d) {
     lowest_row = std::max(lowest_row, end_row);
     if (d.escaped()) break;
     if (d.change_directory) continue;  // F7 in the prompt itself: start it again
-    if (change_directory(disk, text)) break;
+    std::string before = disk.current_directory();
+    if (change_directory(disk, text)) {
+      // Refused after all (the user left the data lock's wait): back where it was, which exists.
+      if (d.directory_changed && !d.directory_changed()) (void)disk.change_directory(before);
+      break;
+    }
     area_position(0, kPromptFieldCol, text.size(), end_row, end_col);
     s.set_cursor(end_row, end_col);
     s.write_text_in_area("ERR", attr::kNormal);

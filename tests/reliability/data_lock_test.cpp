@@ -16,6 +16,7 @@
 
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
+#include "ui/directory.h"
 #include "ui/screen_unit.h"
 
 namespace qs::reliability {
@@ -157,6 +158,56 @@ TEST(DataLock, AHolderKilledLetsTheLockGo) {
   EXPECT_EQ(second.wait_exit(), 0);
   EXPECT_NE(second.seen.find("held"), std::string::npos);
   EXPECT_EQ(counter(dir), 3);
+}
+
+// A program's machine that lets the other program go once the files-in-use message shows.
+struct ReleasingMachine : HeadlessMachine {
+  ReleasingMachine(const std::string& dir, const test::TempDir& other) : HeadlessMachine(dir), other_(other) {}
+  void present() override {
+    HeadlessMachine::present();
+    if (row(1).find("IN USE") != std::string::npos) {
+      saw_message = true;
+      if (let_go) release(other_);
+    }
+  }
+  bool saw_message = false;
+  bool let_go = true;
+
+ private:
+  const test::TempDir& other_;
+};
+
+// A change of directory takes the new directory's lock, waiting with the message while another
+// program has it, and lets the old one go; ESC during that wait takes the change back and keeps
+// the old lock.
+TEST(DataLock, FollowsTheDirectoryAndEscTakesTheChangeBack) {
+  for (bool esc : {false, true}) {
+    test::TempDir home, other;
+    Probe holder(other.path(), "", 1, "RELEASE");
+    ASSERT_TRUE(holder.says("counted"));
+    ReleasingMachine m(home.path(), other);
+    m.set_idle_limit_seconds(1000000);
+    m.let_go = !esc;
+    ui::Dialogue d(m);
+    cardstore::DataLock lock(d);
+    ASSERT_TRUE(lock.held());
+    m.type(other.path() + "{ENTER}" + (esc ? "{ESC}" : ""));
+    ui::change_directory_prompt(d);
+    EXPECT_TRUE(m.saw_message) << esc;
+    EXPECT_EQ(m.disk().current_directory(), esc ? home.path() : other.path()) << esc;
+    // Whose lock this program holds shows in who has to wait now.
+    const test::TempDir& held = esc ? home : other;
+    const test::TempDir& free = esc ? other : home;
+    if (esc) release(other);
+    EXPECT_EQ(holder.wait_exit(), 0);
+    Probe on_free(free.path(), "", 1, "-");
+    EXPECT_TRUE(on_free.says("held")) << on_free.seen;
+    EXPECT_EQ(on_free.seen.find("waiting"), std::string::npos) << esc;
+    EXPECT_EQ(on_free.wait_exit(), 0);
+    Probe on_held(held.path(), "{ESC}", 1, "-");
+    EXPECT_EQ(on_held.wait_exit(), 3) << on_held.seen;
+    EXPECT_NE(on_held.seen.find(kInUse), std::string::npos) << esc;
+  }
 }
 
 // In one process the lock is the same as in two: a second take on another handle waits.
