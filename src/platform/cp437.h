@@ -30,6 +30,12 @@ constexpr bool is_typed_character(std::uint8_t byte) {
   return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
 }
 
+// A character as the terminal delivers it typed: its CP437 byte, or nothing when code page 437
+// lacks it or has it only as the glyph of a control byte. typed_from_utf8 does it for a text
+// (ASCII passes as it is), as the key scripts of the headless machine type it.
+std::optional<std::uint8_t> typed_byte(char32_t cp);
+std::string typed_from_utf8(std::string_view utf8_text);
+
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t cp);
 

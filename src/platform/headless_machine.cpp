@@ -28,6 +28,21 @@ HeadlessMachine::HeadlessMachine(const std::string& data_dir, const std::string&
       physical_memory_(posix::physical_memory()),
       processors_(posix::processor_count()) {}
 
+void HeadlessMachine::present() {
+  ++presents_;
+  notice_shown_ = too_small();
+}
+
+void HeadlessMachine::set_window_size(int cols, int rows) {
+  window_cols_ = cols;
+  window_rows_ = rows;
+}
+
+bool HeadlessMachine::too_small() const {
+  if (display_.mode == video::kGraphics320) return false;
+  return window_rows_ < TextScreen::kRows || window_cols_ < TextScreen::kMaxCols;
+}
+
 void HeadlessMachine::show_frame() {
   present();
   if (display_.frame_sink) display_.frame_sink(*this);
@@ -61,6 +76,8 @@ void HeadlessMachine::settle_waits() {
 
 bool HeadlessMachine::key_waiting() {
   settle_waits();
+  // While the enlarge notice stands, keys wait: nothing is done blind.
+  if (too_small()) return false;
   return !events_.empty() && events_.front().kind == KeyEvent::Kind::Press;
 }
 
@@ -77,7 +94,8 @@ std::optional<Key> HeadlessMachine::poll_key() {
 
 void HeadlessMachine::advance(std::uint64_t us) {
   now_us_ += us;
-  if (events_.empty()) {
+  // Held keys (a window too small) count as none: a test that never enlarges it ends too.
+  if (events_.empty() || too_small()) {
     idle_since_key_us_ += us;
     if (idle_since_key_us_ > idle_limit_us_) {
       idle_since_key_us_ = 0;

@@ -38,8 +38,12 @@ class HeadlessMachine : public Machine {
   GraphicsScreen& graphics() override { return display_.graphics; }
   std::uint8_t video_mode() const override { return display_.mode; }
   void set_video_mode(std::uint8_t mode) override { display_.set_video_mode(mode); }
-  void present() override { ++presents_; }
+  void present() override;
   int presents() const { return presents_; }
+  // The window the screen is shown in (80 x 25 unless a test says otherwise). One smaller than
+  // the mode needs puts up the enlarge notice and holds the keys, as on the terminal.
+  void set_window_size(int cols, int rows);
+  bool enlarge_notice_shown() const { return notice_shown_; }
   void set_frame_sink(FrameSink sink) override { display_.frame_sink = std::move(sink); }
   void show_frame() override;
 
@@ -106,6 +110,7 @@ class HeadlessMachine : public Machine {
  private:
   void advance(std::uint64_t us);
   void settle_waits();
+  bool too_small() const;
 
   DisplayState display_;
   std::uint8_t kb_flags_ = 0;
@@ -125,6 +130,9 @@ class HeadlessMachine : public Machine {
   ProgramHook program_hook_;
   int returns_started_ = 0;
   int presents_ = 0;
+  int window_cols_ = TextScreen::kMaxCols;
+  int window_rows_ = TextScreen::kRows;
+  bool notice_shown_ = false;
   std::string parting_message_;
   std::uint64_t physical_memory_;
   unsigned processors_;

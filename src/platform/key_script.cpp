@@ -53,7 +53,8 @@ std::vector<KeyEvent> parse_key_script(std::string_view script) {
     if (script[i] != '{') {
       std::size_t j = script.find('{', i);
       if (j == std::string_view::npos) j = script.size();
-      for (unsigned char c : cp437::from_utf8(script.substr(i, j - i))) {
+      // As the terminal types them: characters code page 437 lacks are dropped.
+      for (unsigned char c : cp437::typed_from_utf8(script.substr(i, j - i))) {
         events.push_back({KeyEvent::Kind::Press, Key::ordinary(c)});
       }
       i = j;

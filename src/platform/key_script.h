@@ -6,7 +6,7 @@
 // CHR n (ordinary key n), SCAN n (extended key n). Events that are not keys: WAIT n (n timer
 // ticks pass before the next key arrives), CAPS and NUM (toggle that lock's flag bit). A name
 // may be followed by "*n" to repeat it, for example "{DOWN*3}". Plain text is UTF-8 and is
-// turned into code page 437 bytes.
+// typed as the terminal types it: code page 437 bytes, characters it lacks dropped.
 #pragma once
 
 #include <cstdint>

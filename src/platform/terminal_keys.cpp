@@ -281,9 +281,7 @@ void KeyDecoder::decode(bool timed_out) {
       cp = (cp << 6) | (c & 0x3F);
     }
     if (valid) {
-      // The PC's glyphs for control bytes (a smiley for 1, ...) are not typed as controls.
-      auto byte = cp437::from_unicode(cp);
-      if (byte && *byte >= 0x20 && *byte != 0x7F) push(Key::ordinary(*byte));
+      if (auto byte = cp437::typed_byte(cp)) push(Key::ordinary(*byte));
     }
     i += len;
   }
