@@ -89,15 +89,12 @@ std::string to_utf8(std::string_view text) {
 
 namespace {
 
-// UTF-8 to code page 437; `unknown` decides what a character CP437 lacks (or a broken sequence)
-// becomes: a '?' or nothing.
-std::string convert_utf8(std::string_view s, bool as_typed) {
-  std::string out;
+// UTF-8 to code page 437, one entry a character: its byte, or nothing for a character CP437
+// lacks (typed: one it has only as a control byte's glyph) or a broken sequence.
+std::vector<std::optional<std::uint8_t>> convert_utf8(std::string_view s, bool as_typed) {
+  std::vector<std::optional<std::uint8_t>> out;
   out.reserve(s.size());
-  auto put = [&](std::optional<std::uint8_t> b) {
-    if (b) out.push_back(static_cast<char>(*b));
-    else if (!as_typed) out.push_back('?');
-  };
+  auto put = [&](std::optional<std::uint8_t> b) { out.push_back(b); };
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -117,7 +114,7 @@ std::string convert_utf8(std::string_view s, bool as_typed) {
     }
     if (!ok) { put(std::nullopt); ++i; continue; }
     i += len;
-    if (cp < 0x80) { out.push_back(static_cast<char>(cp)); continue; }
+    if (cp < 0x80) { put(static_cast<std::uint8_t>(cp)); continue; }
     put(as_typed ? typed_byte(cp) : from_unicode(cp));
   }
   return out;
@@ -132,8 +129,12 @@ std::optional<std::uint8_t> typed_byte(char32_t cp) {
   return std::nullopt;
 }
 
-std::string from_utf8(std::string_view s) { return convert_utf8(s, false); }
+std::string from_utf8(std::string_view s) {
+  std::string out;
+  for (auto b : convert_utf8(s, false)) out.push_back(b ? static_cast<char>(*b) : '?');
+  return out;
+}
 
-std::string typed_from_utf8(std::string_view s) { return convert_utf8(s, true); }
+std::vector<std::optional<std::uint8_t>> typed_characters(std::string_view s) { return convert_utf8(s, true); }
 
 }  // namespace qs::cp437

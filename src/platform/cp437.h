@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qs::cp437 {
 
@@ -31,10 +32,11 @@ constexpr bool is_typed_character(std::uint8_t byte) {
 }
 
 // A character as the terminal delivers it typed: its CP437 byte, or nothing when code page 437
-// lacks it or has it only as the glyph of a control byte. typed_from_utf8 does it for a text
-// (ASCII passes as it is), as the key scripts of the headless machine type it.
+// lacks it or has it only as the glyph of a control byte (such a character is refused with the
+// bell). typed_characters does it for each character of a text (ASCII passes as it is), as the
+// key scripts of the headless machine type it.
 std::optional<std::uint8_t> typed_byte(char32_t cp);
-std::string typed_from_utf8(std::string_view utf8_text);
+std::vector<std::optional<std::uint8_t>> typed_characters(std::string_view utf8_text);
 
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t cp);

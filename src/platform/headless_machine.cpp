@@ -17,6 +17,8 @@ std::string default_sysdir(const std::string& given) {
 
 // One round of a key wait: short enough for scripted pauses to end on time.
 constexpr std::uint64_t kWaitRoundUs = 10000;
+// The bell of a refused typed character, in the tone log.
+constexpr unsigned kRefusedBellHz = 1174;
 // A poll that finds no key lets this much time pass, as on the terminal.
 constexpr std::uint64_t kEmptyPollUs = 1000;
 
@@ -59,6 +61,10 @@ void HeadlessMachine::settle_waits() {
     KeyEvent& e = events_.front();
     if (e.kind == KeyEvent::Kind::ToggleFlags) {
       kb_flags_ ^= e.flags;
+      events_.pop_front();
+    } else if (e.kind == KeyEvent::Kind::Refused) {
+      // The terminal rings its bell for a character it cannot deliver.
+      tones_.push_back({kRefusedBellHz, 0, ToneUse::Alert});
       events_.pop_front();
     } else if (e.kind == KeyEvent::Kind::Wait) {
       if (!waiting_) {

@@ -282,6 +282,7 @@ void KeyDecoder::decode(bool timed_out) {
     }
     if (valid) {
       if (auto byte = cp437::typed_byte(cp)) push(Key::ordinary(*byte));
+      else ++refused_;
     }
     i += len;
   }

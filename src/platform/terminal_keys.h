@@ -9,7 +9,8 @@
 // themselves). A lone ESC is told from the start of a sequence by a short pause: bytes that
 // might still grow into a sequence are held until `kEscapeDelayMicros` have passed with nothing
 // more arriving. Typed characters arrive as UTF-8 and become their code page 437 byte; those
-// code page 437 lacks are dropped, as are sequences no key of the PC has.
+// code page 437 lacks are refused (counted, for the bell), and sequences no key of the PC has
+// are dropped.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,8 @@ class KeyDecoder {
   // Every decoded key, taken out of the queue (to hand over to the next program).
   std::vector<Key> take_keys();
   std::size_t dropped() const { return dropped_; }
+  // Typed characters refused so far: code page 437 lacks them (the terminal rings for each).
+  std::size_t refused() const { return refused_; }
 
  private:
   // Decodes from the held bytes what can be decided now; `timed_out` decides what can only
@@ -68,6 +71,7 @@ class KeyDecoder {
   std::deque<Key> keys_;
   std::uint64_t last_byte_us_ = 0;
   std::size_t dropped_ = 0;
+  std::size_t refused_ = 0;
 };
 
 // Decodes a whole burst of bytes as if a pause followed it (for tests and one-shot use).

@@ -199,7 +199,7 @@ struct TerminalMachine::Impl {
   std::uint8_t drawn_mode = 0xFF;
   std::array<Cell, TextScreen::kRows * TextScreen::kMaxCols> shown{};  // what the terminal shows
   bool input_gone = false;
-  std::size_t bells_for_dropped = 0;  // keys dropped so far that the bell has told of
+  std::size_t bells_for_lost = 0;  // keys dropped or refused so far that the bell has told of
 };
 
 TerminalMachine::TerminalMachine(std::string program_dir)
@@ -425,9 +425,11 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       impl_->keys.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_us());
-      if (impl_->keys.dropped() > impl_->bells_for_dropped) {
-        // A key with no room left is lost: the bell says so, as the PC's full buffer did.
-        impl_->bells_for_dropped = impl_->keys.dropped();
+      // A key with no room left is lost, and a character the PC lacks cannot be typed: the
+      // bell says so, as the PC's full keyboard buffer did.
+      std::size_t lost = impl_->keys.dropped() + impl_->keys.refused();
+      if (lost > impl_->bells_for_lost) {
+        impl_->bells_for_lost = lost;
         ring_bell();
       }
       return;

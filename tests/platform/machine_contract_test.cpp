@@ -406,7 +406,7 @@ TEST_P(MachineContract, CurrentDirectoryAndTypeAheadAcrossRunProgram) {
 
 // The keys of the PC as the terminal sends them (xterm's sequences; ESC at once before a
 // function key is ALT with it) and as the key script names them: the same BIOS pairs. A typed
-// character code page 437 has arrives as its byte; one it lacks is dropped.
+// character code page 437 has arrives as its byte; one it lacks is refused with the bell.
 TEST_P(MachineContract, KeysDecodeToTheBiosPairs) {
   struct K {
     const char* script;
@@ -428,11 +428,12 @@ TEST_P(MachineContract, KeysDecodeToTheBiosPairs) {
       r.type(k.script, k.bytes);
       a.push_back(next_key(r.machine()));
     }
+    a.push_back("bells: " + std::to_string(r.bells()));
     return a;
   });
   EXPECT_EQ(got, (Answers{"x59",  "x62",  "x63",  "x68",  "x94",  "x103", "x104", "x113", "x110", "x71", "x72",
                           "x73",  "x75",  "x77",  "x79",  "x80",  "x81",  "x82",  "x83",  "x115", "x116", "x132",
-                          "x118", "x15",  "o13",  "o8",   "o9",   "o27",  "o97",  "o130", "o122"}));
+                          "x118", "x15",  "o13",  "o8",   "o9",   "o27",  "o97",  "o130", "o122", "bells: 1"}));
 }
 
 // A window too small for the screen puts up the enlarge notice and holds the keys; once it is
