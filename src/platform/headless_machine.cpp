@@ -135,12 +135,7 @@ void HeadlessMachine::set_ticks(std::uint32_t t) {
   start_ticks_ = (t + kTicksPerDay - since % kTicksPerDay) % kTicksPerDay;
 }
 
-DosDate HeadlessMachine::today() {
-  if (auto s = setting("QUILLSET_TODAY")) {
-    if (auto d = parse_iso_date(*s)) return *d;
-  }
-  return posix::local_date();
-}
+DosDate HeadlessMachine::today() { return posix::today(setting("QUILLSET_TODAY")); }
 
 void HeadlessMachine::tone(unsigned hertz, unsigned milliseconds, ToneUse use) {
   tones_.push_back({hertz, milliseconds, use});

@@ -16,6 +16,13 @@ DosDate local_date() {
   return DosDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
+DosDate today(const std::optional<std::string>& setting) {
+  if (setting) {
+    if (auto d = parse_iso_date(*setting)) return *d;
+  }
+  return local_date();
+}
+
 std::uint32_t local_ticks() {
   timespec ts;
   ::clock_gettime(CLOCK_REALTIME, &ts);

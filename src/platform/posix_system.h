@@ -15,6 +15,8 @@
 namespace qs::posix {
 
 DosDate local_date();
+// Today: the date a QUILLSET_TODAY-style setting gives (YYYY-MM-DD), else the local date.
+DosDate today(const std::optional<std::string>& setting);
 // BIOS ticks since local midnight, now.
 std::uint32_t local_ticks();
 // Microseconds on the system's monotonic clock.

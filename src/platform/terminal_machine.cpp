@@ -265,13 +265,7 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 TerminalMachine::~TerminalMachine() {
   if (impl_->printer) impl_->printer->flush();
   if (impl_->hand_over.connected()) {
-    // Keys that were on their way when the program ended are waited for (the short pause that
-    // tells ESC from a sequence), so that none is cut in half at the hand-over.
-    if (impl_->keys.holding()) {
-      std::uint64_t t = now_us();
-      if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
-      impl_->keys.settle(impl_->keys.hold_deadline());
-    }
+    finish_held_keys();
     impl_->hand_over.give_hand_back({impl_->disk->current_directory(), impl_->disk->start_directory(),
                                      impl_->keys.take_keys()});
   }
@@ -441,6 +435,15 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
   ::raise(SIGHUP);
 }
 
+void TerminalMachine::finish_held_keys() {
+  // Bytes that may still grow into a sequence wait out the short pause that tells ESC from a
+  // sequence, so that no key is cut in half at a hand-over.
+  if (!impl_->keys.holding()) return;
+  std::uint64_t t = now_us();
+  if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
+  impl_->keys.settle(impl_->keys.hold_deadline());
+}
+
 bool TerminalMachine::key_deliverable() {
   read_input(0);
   // Bytes that may still grow into a sequence wait out the short pause, at most once here.
@@ -513,12 +516,7 @@ bool TerminalMachine::wait_key(SteadyTime deadline) {
   }
 }
 
-DosDate TerminalMachine::today() {
-  if (auto s = posix::environment("QUILLSET_TODAY")) {
-    if (auto d = parse_iso_date(*s)) return *d;
-  }
-  return posix::local_date();
-}
+DosDate TerminalMachine::today() { return posix::today(posix::environment("QUILLSET_TODAY")); }
 
 void TerminalMachine::ring_bell() {
   // Straight to the terminal, now: not with the next picture, which may come after the message
@@ -544,12 +542,8 @@ Disk& TerminalMachine::disk() { return *impl_->disk; }
 bool TerminalMachine::program_file_exists(const std::string& path) { return posix::regular_file_exists(path); }
 
 RunResult TerminalMachine::run_program(const std::string& path, std::uint8_t chain_code) {
-  // The keys typed ahead go with the child; a sequence still arriving is waited for first.
-  if (impl_->keys.holding()) {
-    std::uint64_t t = now_us();
-    if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
-    impl_->keys.settle(impl_->keys.hold_deadline());
-  }
+  // The keys typed ahead go with the child.
+  finish_held_keys();
   HandOver given{impl_->disk->current_directory(), impl_->disk->start_directory(), impl_->keys.take_keys()};
   if (given.keys.size() > kTypeAheadKeys) given.keys.resize(kTypeAheadKeys);
   // The child shares our screen and our terminal modes; it draws its own screen at once, so

@@ -65,6 +65,7 @@ class TerminalMachine : public Machine {
   // Reads what the terminal has sent, waiting for it at most `timeout_us`.
   void read_input(std::int64_t timeout_us);
   bool key_deliverable();
+  void finish_held_keys();  // a sequence still arriving is waited for and decoded
   void ring_bell();
   std::unique_ptr<Impl> impl_;
   std::string program_dir_;

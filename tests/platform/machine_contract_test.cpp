@@ -1,7 +1,8 @@
-// One contract for the machine, run on both backends: the headless machine, and the terminal
-// machine on a real pseudo-terminal (a child process whose terminal is a fresh pty, typed into and
-// read from its other end). Each case writes down what the machine did as lines of answers, and
-// the answers must be the same on both. Where the twins cannot agree, the case says why.
+// One contract for the machine, run on its backends: the headless machine, the terminal machine
+// on a real pseudo-terminal (a child process whose terminal is a fresh pty, typed into and read
+// from its other end), and cfdtool's batch machine where it applies (it has no keyboard, no
+// terminal and runs no programs). Each case writes down what the machine did as lines of
+// answers, and the answers must be the same on all. Where they cannot agree, the case says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "cfdtool/batch_machine.h"
 #include "platform/headless_machine.h"
 #include "platform/posix_system.h"
 #include "platform/terminal_machine.h"
@@ -95,6 +97,33 @@ class HeadlessRig : public Rig {
 
  private:
   HeadlessMachine m_;
+};
+
+// --- cfdtool's batch machine ------------------------------------------------------------------
+
+class BatchRig : public Rig {
+ public:
+  BatchRig(const std::string& dir, const CaseStart& start) : set_(start) {
+    // Its settings are the environment: set for its life only.
+    for (const auto& [k, v] : start.settings) ::setenv(k.c_str(), v.c_str(), 1);
+    if (start.clock) ::setenv("QUILLSET_CLOCK", start.clock->c_str(), 1);
+    m_ = std::make_unique<cfdtool::BatchMachine>(dir);
+  }
+  ~BatchRig() override {
+    for (const auto& [k, v] : set_.settings) ::unsetenv(k.c_str());
+    ::unsetenv("QUILLSET_CLOCK");
+  }
+  Machine& machine() override { return *m_; }
+  void type(const std::string&, const std::string&) override {}
+  std::size_t bells() override { return 0; }
+  bool bells_before(const std::string&) override { return true; }
+  void resize(int, int) override {}
+  bool notice_shown() override { return false; }
+  bool terminal() const override { return false; }
+
+ private:
+  CaseStart set_;
+  std::unique_ptr<cfdtool::BatchMachine> m_;
 };
 
 // --- the terminal backend on a pseudo-terminal -------------------------------------------------
@@ -239,21 +268,49 @@ Answers on_terminal(const std::string& dir, const CaseStart& setup, const std::f
   return answers;
 }
 
-enum class Backend { Headless, Terminal };
+enum class Backend { Headless, Terminal, Batch };
 
 struct MachineContract : ::testing::TestWithParam<Backend> {
   test::TempDir dir;
 
   Answers run(const std::function<Answers(Rig&)>& body, const CaseStart& setup = {}) {
     if (GetParam() == Backend::Terminal) return on_terminal(dir.path(), setup, body);
+    if (GetParam() == Backend::Batch) {
+      BatchRig rig(dir.path(), setup);
+      return body(rig);
+    }
     HeadlessRig rig(dir.path(), setup);
     return body(rig);
   }
 };
 
+// The cases that need a keyboard, a terminal or other programs: the batch machine has none.
+struct KeyboardContract : MachineContract {};
+
+// Delays, tones and an empty poll let their time pass on every machine's steady clock.
+TEST_P(MachineContract, DelaysLastTheirLength) {
+  Answers got = run([](Rig& r) {
+    Machine& m = r.machine();
+    Answers a;
+    SteadyTime t0 = m.now();
+    m.sleep(300ms);
+    a.push_back("slept its length: " + yes(m.now() - t0 >= 300ms));
+    ui::ScreenUnit s(m);
+    t0 = m.now();
+    s.two_tone_alert();
+    a.push_back("alert took its length: " + yes(m.now() - t0 >= 120ms));
+    // A poll that finds nothing lets a moment pass: a loop of polls cannot spin.
+    t0 = m.now();
+    bool none = !m.poll_key();
+    a.push_back("empty poll: " + yes(none) + ", time passed: " + yes(m.now() > t0));
+    return a;
+  });
+  EXPECT_EQ(got, (Answers{"slept its length: yes", "alert took its length: yes", "empty poll: yes, time passed: yes"}));
+}
+
 // A delay is a delay: keys typed meanwhile neither shorten it nor go missing; only the timed
 // key wait ends on a key. The tones take their time too.
-TEST_P(MachineContract, DelaysWithAKeyWaitingLastAndKeepTheKey) {
+TEST_P(KeyboardContract, DelaysWithAKeyWaitingLastAndKeepTheKey) {
   Answers got = run([](Rig& r) {
     Machine& m = r.machine();
     r.type("x", "x");
@@ -268,18 +325,14 @@ TEST_P(MachineContract, DelaysWithAKeyWaitingLastAndKeepTheKey) {
     a.push_back("alert took its length: " + yes(m.now() - t0 >= 120ms));
     a.push_back("key still waiting: " + yes(m.key_waiting()));
     a.push_back("key: " + next_key(m));
-    // A poll that finds nothing lets a moment pass: a loop of polls cannot spin.
-    t0 = m.now();
-    bool none = !m.poll_key();
-    a.push_back("empty poll: " + yes(none) + ", time passed: " + yes(m.now() > t0));
     return a;
   });
   EXPECT_EQ(got, (Answers{"key arrived: yes", "slept its length: yes", "alert took its length: yes",
-                          "key still waiting: yes", "key: o120", "empty poll: yes, time passed: yes"}));
+                          "key still waiting: yes", "key: o120"}));
 }
 
 // The timed key wait ends on a key and uses it up; ESC sets the escape flag, other keys do not.
-TEST_P(MachineContract, TimedKeyWaitEndsOnAKeyAndConsumesIt) {
+TEST_P(KeyboardContract, TimedKeyWaitEndsOnAKeyAndConsumesIt) {
   Answers got = run([](Rig& r) {
     Machine& m = r.machine();
     ui::ScreenUnit s(m);
@@ -325,7 +378,7 @@ TEST_P(MachineContract, TimedKeyWaitLastsItsLengthAcrossMidnight) {
 }
 
 // An alert reaches the user when it sounds, before what is drawn after it; so does the buzz.
-TEST_P(MachineContract, TonesReachTheTerminalAsTheySound) {
+TEST_P(KeyboardContract, TonesReachTheTerminalAsTheySound) {
   Answers got = run([](Rig& r) {
     Machine& m = r.machine();
     ui::ScreenUnit s(m);
@@ -340,27 +393,25 @@ TEST_P(MachineContract, TonesReachTheTerminalAsTheySound) {
   EXPECT_EQ(got, (Answers{"bells: 1", "before the text: yes", "bells: 2"}));
 }
 
-// QUILLSET_SOUND=off silences the terminal's bell. Terminal only: the headless machine logs the
-// tones the program sounds, whatever the terminal would make of them.
-TEST_P(MachineContract, SoundOffRingsNoBell) {
-  if (GetParam() != Backend::Terminal) GTEST_SKIP() << "a setting of the terminal's bell";
+// QUILLSET_SOUND=off silences the terminal's bell. The terminal alone: the headless machine logs
+// the tones the program sounds, whatever a terminal would make of them.
+TEST(TerminalMachineContract, SoundOffRingsNoBell) {
+  test::TempDir dir;
   CaseStart quiet;
   quiet.settings["QUILLSET_SOUND"] = "off";
-  Answers got = run(
-      [](Rig& r) {
-        ui::ScreenUnit s(r.machine());
-        s.two_tone_alert();
-        s.low_buzz();
-        return Answers{"bells: " + std::to_string(r.bells())};
-      },
-      quiet);
+  Answers got = on_terminal(dir.path(), quiet, [](Rig& r) {
+    ui::ScreenUnit s(r.machine());
+    s.two_tone_alert();
+    s.low_buzz();
+    return Answers{"bells: " + std::to_string(r.bells())};
+  });
   EXPECT_EQ(got, (Answers{"bells: 0"}));
 }
 
 // The current directory after a change, and after a child program: the child starts in it
 // with the keys typed ahead; what it hands back (its directory, the keys it did not use)
 // becomes the machine's; a child that hands nothing back changes nothing.
-TEST_P(MachineContract, CurrentDirectoryAndTypeAheadAcrossRunProgram) {
+TEST_P(KeyboardContract, CurrentDirectoryAndTypeAheadAcrossRunProgram) {
   const std::string lists = dir.file("lists"), archive = dir.file("archive");
   std::filesystem::create_directories(lists);
   std::filesystem::create_directories(archive);
@@ -407,7 +458,7 @@ TEST_P(MachineContract, CurrentDirectoryAndTypeAheadAcrossRunProgram) {
 // The keys of the PC as the terminal sends them (xterm's sequences; ESC at once before a
 // function key is ALT with it) and as the key script names them: the same BIOS pairs. A typed
 // character code page 437 has arrives as its byte; one it lacks is refused with the bell.
-TEST_P(MachineContract, KeysDecodeToTheBiosPairs) {
+TEST_P(KeyboardContract, KeysDecodeToTheBiosPairs) {
   struct K {
     const char* script;
     const char* bytes;
@@ -438,7 +489,7 @@ TEST_P(MachineContract, KeysDecodeToTheBiosPairs) {
 
 // A window too small for the screen puts up the enlarge notice and holds the keys; once it is
 // big enough again they come, in order.
-TEST_P(MachineContract, ASmallWindowHoldsTheKeys) {
+TEST_P(KeyboardContract, ASmallWindowHoldsTheKeys) {
   Answers got = run([](Rig& r) {
     Machine& m = r.machine();
     Answers a;
@@ -455,10 +506,19 @@ TEST_P(MachineContract, ASmallWindowHoldsTheKeys) {
   EXPECT_EQ(got, (Answers{"notice: yes", "key while small: no", "notice: no", "keys: o97 o98"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, MachineContract, ::testing::Values(Backend::Headless, Backend::Terminal),
-                         [](const ::testing::TestParamInfo<Backend>& i) {
-                           return i.param == Backend::Headless ? std::string("Headless") : std::string("Terminal");
-                         });
+std::string backend_name(const ::testing::TestParamInfo<Backend>& i) {
+  switch (i.param) {
+    case Backend::Headless: return "Headless";
+    case Backend::Terminal: return "Terminal";
+    case Backend::Batch: break;
+  }
+  return "Batch";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MachineContract,
+                         ::testing::Values(Backend::Headless, Backend::Terminal, Backend::Batch), backend_name);
+INSTANTIATE_TEST_SUITE_P(Backends, KeyboardContract, ::testing::Values(Backend::Headless, Backend::Terminal),
+                         backend_name);
 
 }  // namespace
 }  // namespace qs

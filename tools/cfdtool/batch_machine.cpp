@@ -4,7 +4,11 @@
 
 namespace qs::cfdtool {
 
-BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {}
+BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {
+  std::optional<std::uint32_t> clock;
+  if (auto s = setting("QUILLSET_CLOCK")) clock = parse_clock_time(*s);
+  start_ticks_ = clock ? *clock : posix::local_ticks();
+}
 
 std::optional<Key> BatchMachine::poll_key() {
   now_us_ += 1000;  // as on the other machines: a poll that finds nothing lets a moment pass
@@ -12,7 +16,8 @@ std::optional<Key> BatchMachine::poll_key() {
 }
 
 std::uint32_t BatchMachine::ticks() {
-  return static_cast<std::uint32_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6) % kTicksPerDay;
+  auto elapsed = static_cast<std::uint64_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6);
+  return static_cast<std::uint32_t>((start_ticks_ + elapsed) % kTicksPerDay);
 }
 
 void BatchMachine::sleep(std::chrono::microseconds length) {
@@ -25,12 +30,7 @@ bool BatchMachine::wait_key(SteadyTime deadline) {
   return false;
 }
 
-DosDate BatchMachine::today() {
-  if (auto s = setting("QUILLSET_TODAY")) {
-    if (auto d = parse_iso_date(*s)) return *d;
-  }
-  return posix::local_date();
-}
+DosDate BatchMachine::today() { return posix::today(setting("QUILLSET_TODAY")); }
 
 void BatchMachine::tone(unsigned, unsigned milliseconds, ToneUse) { now_us_ += std::int64_t{milliseconds} * 1000; }
 

@@ -1,6 +1,6 @@
 // The machine cfdtool runs the card store on: no screen to show and no keyboard to read, clocks
-// that move on by themselves while the store waits (a message's timed wait costs nothing), no
-// speaker, and the real disk with the given directory as the current one. Settings are the
+// that move on by themselves from the time of day it started at (QUILLSET_CLOCK, else the local
+// time) while the store waits (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
 // environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite;
 // memory and cores are the system's.
 #pragma once
@@ -61,6 +61,7 @@ class BatchMachine final : public Machine {
   PosixDisk disk_;
   BufferPrinter printer_;
   std::int64_t now_us_ = 0;
+  std::uint32_t start_ticks_;  // the time of day it started at
 };
 
 }  // namespace qs::cfdtool
