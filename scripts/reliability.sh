@@ -18,8 +18,8 @@ collect() {  # collect COMMAND...: runs it and keeps its FIGURE lines
   while IFS= read -r line; do figures+=("${line#FIGURE }"); done < <(grep '^FIGURE ' <<<"$out")
   grep -q '^FIGURE ' <<<"$out" || { echo "$out" | tail -20; status=1; }
 }
-collect "$build/bin/test_reliability" --gtest_filter='CrashMatrix.*'
-collect "$build/bin/test_reliability" --gtest_filter='FullDisk.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='CrashMatrix.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='FullDisk.*'
 collect bash fuzz/reliability/run.sh "$build/fuzz-build-reliability" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
 if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
@@ -30,7 +30,7 @@ else
   status=1
 fi
 # Two at once: the data lock's tests with real processes, passed or not.
-lock_out=$("$build/bin/test_reliability" --gtest_filter='DataLock.*' 2>&1) || status=1
+lock_out=$("$build/test-bin/test_reliability" --gtest_filter='DataLock.*' 2>&1) || status=1
 lock_passed=$(grep -c '^\[       OK \]' <<<"$lock_out" || true)
 lock_failed=$(grep -c '^\[  FAILED  \] DataLock.* ms)$' <<<"$lock_out" || true)
 figures+=("two at once: ${lock_passed} cases of card programs started together on one data directory passed (taking turns, no update lost, the wait message, ESC, a killed holder), ${lock_failed} failed")

@@ -186,6 +186,11 @@ void ScreenUnit::timed_key_wait(unsigned count) {
   }
 }
 
+void ScreenUnit::notice_wait(unsigned count) {
+  // The timed key wait's length, on the same steady clock, but the key stays where it is.
+  m_.wait_key(m_.now() + ticks_duration(9 * count + 1));
+}
+
 void ScreenUnit::poll_key() {
   if (auto k = m_.poll_key()) {
     key_type = k->type;

@@ -36,7 +36,7 @@ namespace {
 using Answers = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-const std::string kChild = std::string(QUILLSET_BIN_DIR) + "/qs_test_chain_child";
+const std::string kChild = std::string(QUILLSET_TEST_BIN_DIR) + "/qs_test_chain_child";
 
 // A backend under the contract, with what a user does to it and what reached the user.
 class Rig {

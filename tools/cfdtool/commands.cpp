@@ -1,5 +1,9 @@
 #include "cfdtool/commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -14,7 +18,11 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/find_command.h"
+#include "cfdtool/pdf_command.h"
 #include "cfdtool/sort_command.h"
+#include "cfdtool/text_codec.h"
+#include "quillset_version.h"
 
 namespace qs::cfdtool {
 
@@ -27,21 +35,50 @@ const char* cfdtool_usage() {
          "Commands:\n"
          "  dump FILE...             the cards as CSV (RFC 4180, UTF-8, a header row)\n"
          "  dump --master [DIR]      the ten MASTER FILES ZIP0000.CFD ... ZIP9090.CFD in order\n"
-         "  import CSV OUT.CFD       a new unsorted card file from CSV (columns by header name;\n"
-         "                           CSV may be - for standard input)\n"
+         "  import CSV OUT.CFD       a new unsorted card file from CSV (columns by header name)\n"
          "  vcard out FILE...        the cards as vCard 4.0; also vcard out --master [DIR]\n"
-         "  vcard in VCF OUT.CFD     a new unsorted card file from vCards (VCF may be -)\n"
+         "  vcard in VCF OUT.CFD     a new unsorted card file from vCards (4.0, 3.0, 2.1)\n"
          "  check FILE...            header, blocks, counts, cards, order and the MASTER FILE\n"
          "                           partition; also check --master [DIR]; -q: problems only\n"
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
+         "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
+         "                           ZIP range reaches)\n"
+         "  pdf PRINTER.PRN OUT.pdf  a saved printer file rendered as PDF pages, as the pdf:\n"
+         "                           printer does; --paper letter|a4, --auto-line-feed or\n"
+         "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
+         "\n"
+         "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
+         "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
+         "  --phone RANGE            telephone numbers by their leading digits (--phone 312)\n"
+         "  --ref RANGE              Reference Nrs, 0 to 9999\n"
+         "  --date RANGE --date-field date1,date2,update   dates (YYYY-MM-DD) in the named fields\n"
+         "  one field search: --range A..C (first letter), --wildcard PATTERN (? is any letter),\n"
+         "  --exact PATTERN (contained), --approx PATTERN (a letter wrong, missing, doubled or\n"
+         "  swapped); blanks, commas and periods are ignored and letter case does not count\n"
+         "  --field FIELD,...        the fields searched: address, last-name, first-name, company,\n"
+         "                           city, state, comments, title, or all (the default: all but title)\n"
+         "  --fold                   letters match without their accents (Ibanez finds Ib\u00e1\u00f1ez)\n"
+         "  --format csv|vcard|line  the cards as CSV (the default), vCards or one line a card\n"
          "\n"
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
          "\n"
+         "A file to read (not sort's, which is rewritten) may be - for standard input.\n"
+         "\n"
          "CSV columns: title, last_name, first_name, middle, company, address, city, state, zip,\n"
          "phone, comments, date1, date2, updated (dates as YYYY-MM-DD), ref_nr.\n"
+         "\n"
+         "Options of import and vcard in:\n"
+         "  --dates dmy|mdy|ymd      how dates of three numbers read (1/5/1988 is 1 May in dmy,\n"
+         "                           5 January in mdy); without it such a date that reads two\n"
+         "                           ways stops the import. ISO dates always read.\n"
+         "  --charset NAME           the input's character set when it is not UTF-8\n"
+         "                           (windows-1252, ISO-8859-1, ...: any name iconv knows)\n"
+         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, ending in\n"
+         ".CFD, not beginning with ZIP.\n"
          "\n"
          "A card file is never written in place: the new version is written beside it, flushed\n"
          "and renamed over it in one step.\n"
@@ -49,7 +86,8 @@ const char* cfdtool_usage() {
          "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
          "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
          "\n"
-         "Exit status: 0 all well, 1 a problem found or a command failed, 2 a usage error.\n"
+         "Exit status: 0 all well, 1 a problem found or a command failed (find: also no card\n"
+         "matched, as grep), 2 a usage error.\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }
@@ -65,17 +103,53 @@ struct Context {
 
   Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir)
       : in(i), out(o), err(e), cwd(dir), machine(dir) {}
+  ~Context() {
+    if (stdin_copy >= 0) ::close(stdin_copy);
+  }
 
   std::string path(const std::string& p) const {
     if (!p.empty() && p[0] == '/') return p;
     return cwd == "/" ? "/" + p : cwd + "/" + p;
   }
+  // The path a card file to read is opened by; "-" is standard input, copied once into a
+  // temporary file (the card file readers work on files). The copy is unlinked at once, so that
+  // not even a killed run leaves it behind, and read back through /proc/self/fd.
+  std::optional<std::string> input_path(const std::string& name) {
+    if (name != "-") return path(name);
+    if (stdin_copy < 0) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cfdtool-stdin-XXXXXX";
+      int fd = ::mkstemp(pattern.data());
+      if (fd < 0) return std::nullopt;
+      ::unlink(pattern.c_str());
+      char buf[65536];
+      bool ok = true;
+      while (ok && in.read(buf, sizeof buf).gcount() > 0) {
+        for (std::streamsize at = 0, n = in.gcount(); ok && at < n;) {
+          ssize_t w = ::write(fd, buf + at, static_cast<std::size_t>(n - at));
+          ok = w > 0;
+          at += w > 0 ? w : 0;
+        }
+      }
+      if (!ok) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      stdin_copy = fd;
+    }
+    return "/proc/self/fd/" + std::to_string(stdin_copy);
+  }
+  // A file as messages name it.
+  static std::string shown(const std::string& name) { return name == "-" ? "stdin" : name; }
   Disk& disk() { return machine.disk(); }
   int usage(const std::string& why) {
     err << "cfdtool: " << why << "\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
   }
   void problem(const std::string& file, const std::string& what) { err << "cfdtool: " << file << ": " << what << "\n"; }
+
+ private:
+  int stdin_copy = -1;
 };
 
 // The files a command reads: the names given, or with --master the ten MASTER FILES of a
@@ -84,7 +158,14 @@ struct FileList {
   std::vector<std::string> names;  // as the user gave them (for messages)
   bool master = false;
   std::string error;
+  bool error_is_usage = true;  // false: a problem with the files (exit 1), not with the command line
 };
+
+int file_list_failure(Context& cx, const std::string& command, const FileList& fl) {
+  if (fl.error_is_usage) return cx.usage(command + ": " + fl.error);
+  cx.err << "cfdtool: " << command << ": " << fl.error << "\n";
+  return kExitProblem;
+}
 
 FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_t from, bool* quiet = nullptr) {
   FileList fl;
@@ -106,6 +187,7 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
     std::error_code ec;
     if (!std::filesystem::is_directory(cx.path(dir), ec)) {
       fl.error = "--master: '" + dir + "' is not a directory";
+      fl.error_is_usage = false;
       return fl;
     }
     // A MASTER FILE that does not exist holds no cards.
@@ -154,10 +236,16 @@ template <typename PerCard>
 bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
+    auto path = cx.input_path(name);
+    if (!path) {
+      cx.problem(Context::shown(name), "cannot be copied into a temporary file to be read");
+      ok = false;
+      continue;
+    }
+    CardFileScan scan = scan_card_file(cx.disk(), *path);
     for (const CardRecord& c : scan.cards) per_card(c);
     if (scan.problem) {
-      cx.problem(name, *scan.problem);
+      cx.problem(Context::shown(name), *scan.problem);
       ok = false;
     }
   }
@@ -166,21 +254,36 @@ bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
 
 int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
-  if (!fl.error.empty()) return cx.usage("dump: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
   cx.out << csv_record(csv_columns());
   bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << csv_record(card_to_csv_row(c)); });
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
 }
 
-bool refuse_master_name(Context& cx, const std::string& out) {
+// The suite can open only the card files its own prompts take: a name of at most 31
+// characters (what the holding file records), ending in .CFD, not beginning with ZIP (the
+// MASTER FILES' names), and of characters its prompts can type.
+bool refuse_card_file_name(Context& cx, const std::string& out) {
   std::string leaf = out.substr(out.find_last_of('/') + 1);
+  std::size_t dot = leaf.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : leaf.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  std::string why;
   if (leaf.size() >= 3 && (leaf[0] | 0x20) == 'z' && (leaf[1] | 0x20) == 'i' && (leaf[2] | 0x20) == 'p') {
-    cx.problem(out, "names beginning with ZIP are kept for the MASTER FILES; import into another card file and add "
-                    "its cards to the MASTER FILES with the suite");
-    return true;
+    why = "names beginning with ZIP are kept for the MASTER FILES; import into another card file and add its cards to "
+          "the MASTER FILES with the suite";
+  } else if (ext != "CFD") {
+    why = "a card file's name ends in .CFD, or the suite cannot open it";
+  } else if (leaf.size() > kHoldingNameMax) {
+    why = "the name has " + std::to_string(leaf.size()) + " characters; the suite's prompts take card file names of at most " +
+          std::to_string(kHoldingNameMax);
+  } else if (std::any_of(leaf.begin(), leaf.end(), [](char ch) { return ch < 0x20 || ch > 0x7E || ch == '\\' || ch == ':'; })) {
+    why = "the name holds characters the suite's prompts cannot type (only ASCII letters, digits and marks, no \\ or :)";
   }
-  return false;
+  if (why.empty()) return false;
+  cx.problem(message_text(out), why);
+  return true;
 }
 
 int write_import(Context& cx, const std::string& source, const std::string& out, const CardImport& imp) {
@@ -200,19 +303,44 @@ int write_import(Context& cx, const std::string& source, const std::string& out,
 }
 
 int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t from, bool vcard) {
-  std::vector<std::string> pos(args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
-  const char* what = vcard ? "vcard in" : "import";
-  if (pos.size() != 2) return cx.usage(std::string(what) + ": needs the input and the card file to write");
-  for (const std::string& p : pos) {
-    if (p.size() > 1 && p[0] == '-') return cx.usage(std::string(what) + ": unknown option '" + p + "'");
+  const std::string what = vcard ? "vcard in" : "import";
+  std::vector<std::string> pos;
+  ImportOptions opt;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    std::string a = args[i], value;
+    bool has_value = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a.resize(eq);
+      has_value = true;
+    }
+    if (a == "--dates" || a == "--charset") {
+      if (!has_value) {
+        if (i + 1 >= args.size()) return cx.usage(what + ": " + a + " needs a value");
+        value = args[++i];
+      }
+      if (a == "--dates") {
+        auto order = date_order_named(value);
+        if (!order) return cx.usage(what + ": --dates takes dmy, mdy or ymd, not '" + value + "'");
+        opt.dates = *order;
+      } else {
+        if (!charset_known(value)) return cx.usage(what + ": unknown character set '" + value + "' (see iconv --list)");
+        opt.charset = value;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return cx.usage(what + ": unknown option '" + args[i] + "'");
+    } else {
+      pos.push_back(a);
+    }
   }
-  if (pos[1] == "-") return cx.usage(std::string(what) + ": the card file must be a file, not standard output");
-  if (refuse_master_name(cx, pos[1])) return kExitProblem;
+  if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
+  if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
+  if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
   std::string text;
   if (!read_input(cx, pos[0], text)) return kExitProblem;
-  std::uint16_t today = cardstore::today(cx.machine);
-  CardImport imp = vcard ? import_vcards(text, today) : import_csv(text, today);
-  return write_import(cx, pos[0] == "-" ? "stdin" : pos[0], pos[1], imp);
+  opt.today = cardstore::today(cx.machine);
+  CardImport imp = vcard ? import_vcards(text, opt) : import_csv(text, opt);
+  return write_import(cx, Context::shown(pos[0]), pos[1], imp);
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
@@ -220,7 +348,7 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args[1] == "in") return cmd_import(cx, args, 2, true);
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
   FileList fl = file_list(cx, args, 2);
-  if (!fl.error.empty()) return cx.usage("vcard out: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "vcard out", fl);
   bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << card_to_vcard(c); });
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
@@ -229,15 +357,18 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
 int cmd_check(Context& cx, const std::vector<std::string>& args) {
   bool quiet = false;
   FileList fl = file_list(cx, args, 1, &quiet);
-  if (!fl.error.empty()) return cx.usage("check: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "check", fl);
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
+    auto path = cx.input_path(name);
+    CardFileScan scan;
+    if (path) scan = scan_card_file(cx.disk(), *path);
+    else scan.problem = "cannot be copied into a temporary file to be read";
     if (auto p = check_card_file(scan, master_digit_of(name))) {
-      cx.problem(name, *p);
+      cx.problem(Context::shown(name), *p);
       ok = false;
     } else if (!quiet) {
-      cx.out << name << ": ok, " << scan.cards.size() << (scan.cards.size() == 1 ? " card" : " cards") << " in "
+      cx.out << Context::shown(name) << ": ok, " << scan.cards.size() << (scan.cards.size() == 1 ? " card" : " cards") << " in "
              << scan.block_counts.size() << (scan.block_counts.size() == 1 ? " block" : " blocks") << ", "
              << describe_order(scan.header.descriptor()) << "\n";
     }
@@ -247,18 +378,23 @@ int cmd_check(Context& cx, const std::vector<std::string>& args) {
 
 int cmd_stat(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
-  if (!fl.error.empty()) return cx.usage("stat: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "stat", fl);
   bool ok = true;
   std::uint64_t total = 0;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
+    auto path = cx.input_path(name);
+    CardFileScan scan;
+    if (path) scan = scan_card_file(cx.disk(), *path);
+    else scan.problem = "cannot be copied into a temporary file to be read";
     if (scan.problem) {
-      cx.problem(name, *scan.problem);
+      cx.problem(Context::shown(name), *scan.problem);
       ok = false;
-      if (!scan.opened) continue;
+      // A file that could not be read as a card file has no count; one damaged further on
+      // counts the cards of its sound blocks.
+      if (!scan.card_file) continue;
     }
     total += scan.cards.size();
-    cx.out << scan.cards.size() << "\t" << name << "\n";
+    cx.out << scan.cards.size() << "\t" << Context::shown(name) << "\n";
   }
   if (fl.names.size() > 1 || fl.master) cx.out << total << "\ttotal\n";
   return ok ? kExitOk : kExitProblem;
@@ -277,7 +413,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
       return kExitOk;
     }
     if (a == "--version") {
-      out << "cfdtool (QUILLSET) 1.0.0\n";
+      out << "cfdtool (QUILLSET) " QUILLSET_VERSION "\n";
       return kExitOk;
     }
   }
@@ -286,8 +422,15 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "vcard") return cmd_vcard(cx, args);
   if (cmd == "check") return cmd_check(cx, args);
   if (cmd == "stat") return cmd_stat(cx, args);
+  if (cmd == "find") {
+    // "-" is standard input, as for the other commands that read card files; empty when it
+    // cannot be copied to be read.
+    return run_find_command(args, out, err, [&](const std::string& p) { return cx.input_path(p).value_or(""); });
+  }
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "pdf") return run_pdf_command(args, in, out, err, [&](const std::string& p) { return cx.path(p); },
+                                          pdf::environment_settings());
   return cx.usage("unknown command '" + cmd + "'");
 }
 
