@@ -541,7 +541,7 @@ Printer& TerminalMachine::printer() {
     impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
-                                             impl_->disk->current_directory());
+                                             [this] { return impl_->disk->current_directory(); });
     }
   }
   return *impl_->printer;
