@@ -5,6 +5,7 @@
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
 #include "cardstore/store_messages.h"
+#include "platform/chain_exit.h"
 #include "ui/file_messages.h"
 
 namespace qs::cardeditor {
@@ -14,8 +15,6 @@ using cardstore::CardRecord;
 namespace slot = cardstore::slot;
 
 namespace {
-
-constexpr int kStoresPerHoldingWrite = 10;
 
 enum class Ending { Finished, Quit, Abandoned };
 
@@ -27,7 +26,15 @@ class AddNewData {
   }
 
   void run() {
-    Ending e = entry();
+    Ending e = Ending::Abandoned;
+    try {
+      e = entry();
+    } catch (const HungUp&) {
+      // The window closed: every stored card is in the holding file already; it is written
+      // once more on the way out, and the next start saves it.
+      if (holding_created_) holding_write();
+      throw;
+    }
     ed_.slots.close(slot::kCardFile);
     ed_.slots.close(slot::kHolding);
     if (e == Ending::Abandoned) return;  // no holding file of ours, or one that must stay
@@ -68,6 +75,7 @@ class AddNewData {
 
     cardstore::HoldingStart h = cardstore::create_holding_file(ed_.slots, buffers_, target_, holding_);
     if (h != cardstore::HoldingStart::Created) return Ending::Abandoned;
+    holding_created_ = true;
 
     ed_.change.clear();
     ed_.entry.clear();
@@ -100,7 +108,7 @@ class AddNewData {
         continue;
       }
       if (!slots.read_header(slot::kCardFile)) {
-        cardstore::show_not_card_file(s_);
+        cardstore::show_not_card_file(s_, slots.at(slot::kCardFile).name);
         slots.close(slot::kCardFile);
         continue;
       }
@@ -136,10 +144,7 @@ class AddNewData {
     c.set_state(cardstore::CARD_STORED);
   }
 
-  void holding_write() {
-    cardstore::holding_file_write(ed_.slots, ed_.entry, holding_);
-    stored_since_write_ = 0;
-  }
+  void holding_write() { cardstore::holding_file_write(ed_.slots, ed_.entry, holding_); }
 
   Ending card_loop() {
     int p = 0;
@@ -162,7 +167,9 @@ class AddNewData {
         ed_.entry.card(p) = ed_.edit_card;
         if (p == ed_.entry.card_count()) ed_.entry.set_card_count(p + 1);
         stored = true;
-        if (++stored_since_write_ == kStoresPerHoldingWrite) holding_write();
+        // Every stored card reaches the holding file at once: a window closed or a crash
+        // costs at most the card being typed.
+        holding_write();
       }
       if (r.page && r.page_up) {
         if (p > 0) {
@@ -210,7 +217,7 @@ class AddNewData {
   cardstore::ChangeBuffers buffers_;
   cardstore::SaveTarget target_;
   cardstore::HoldingState holding_;
-  int stored_since_write_ = 0;
+  bool holding_created_ = false;
 };
 
 }  // namespace

@@ -152,6 +152,24 @@ DosStatus FileSlotTable::replace(int a, int b) {
   return m_.disk().replace(fa->name, fb->name);
 }
 
+DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& v) {
+  FileSlot* fs = find(scratch);
+  FileSlot* ft = find(target);
+  if (!fs || !ft) return kBadSlot;
+  std::string leaf = fs->name.substr(fs->name.find_last_of("/\\:") + 1);
+  DosStatus st = cardstore::begin_new_version(m_.disk(), ft->name, leaf, v);
+  if (!st) return st;
+  // Set whole: with a directory in front the name may pass the slot's usual length.
+  if (drive_of(fs->name).empty()) fs->name = v.scratch;
+  else v.scratch = fs->name;
+  return st;
+}
+
+DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion& v) {
+  close(scratch);
+  return cardstore::put_new_version_in_place(m_.disk(), v);
+}
+
 DosStatus FileSlotTable::flush(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;

@@ -59,6 +59,7 @@ enum class MergeStop : std::uint8_t {
   NoSpace,       // the disk-space check gave up
   DiskFull,      // a write came up short
   DiskError,     // open, create, read, write or rename failed otherwise
+  Refused,       // a destination this user may not write (read-only file or directory, read-only disk)
 };
 
 struct MergeResult {
@@ -105,7 +106,6 @@ class MergeSession {
   void take_file_card();
   bool find_deleted_cards(const BlockBuffer& block, const IndexList& list, int from, int to);
   bool put_new_version_in_place();
-  bool copy_temp_into(const std::string& name);
 
   FileSlotTable& slots_;
   BlockBuffer& output_;
@@ -116,6 +116,8 @@ class MergeSession {
   MergeResult result_;
 
   int target_ = -1;  // the open destination's slot, -1 when none
+  NewVersion version_;  // where the destination's new version is written and goes
+  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the session named it beside a target
   bool target_exists_ = false;
   std::optional<CardReader> reader_;
   std::optional<CardWriter> writer_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/dos_status.h"
+
 namespace qs::cardstore {
 namespace {
 
@@ -9,10 +11,20 @@ void clear_help_lines(ui::ScreenUnit& s) { s.clear_window(1, 11, 2, 79); }
 
 }  // namespace
 
-void show_not_card_file(ui::ScreenUnit& s) {
+void show_not_card_file(ui::ScreenUnit& s, std::string_view name) {
   clear_help_lines(s);
   s.write_at(1, 12, "ERROR-Input file not a QUILLSET file.", 0x60);
+  s.write_at(2, 12, "FILE: " + std::string(name.substr(0, 60)), 0x06);
   s.timed_key_wait(20);
+}
+
+void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t code) {
+  clear_help_lines(s);
+  s.write_at(1, 12, code == doserr::kAccessDenied ? "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY" : "DISK ERROR-FILE NOT WRITTEN",
+             0x60);
+  s.write_at(2, 12, "FILE NOT CHANGED: " + std::string(name.substr(0, 45)), 0x06);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
 }
 
 void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DISK", 0x06); }

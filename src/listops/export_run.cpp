@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "cardstore/dates.h"
 #include "listops/card_counter.h"
@@ -24,7 +25,7 @@ std::span<std::uint8_t> card_text_area(ListContext& ctx) {
 }  // namespace
 
 ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
-                        bool from_master_files) {
+                        bool from_master_files, std::string_view destination) {
   ui::Dialogue& d = ctx.d;
   ui::ScreenUnit& s = d.screen();
   cardstore::FileSlotTable& slots = ctx.slots;
@@ -35,7 +36,7 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
   s.clear_window(4, 12, 22, 74);
   s.set_cursor(3, 12);
   s.write_repeated(kDoubleLine, 63, ui::attr::kNormal);
-  s.write_at(3, 13, "EXPORT TO " + slots.at(slot::kTextFile).name, ui::attr::kNormal);
+  s.write_at(3, 13, "EXPORT TO " + std::string(destination), ui::attr::kNormal);
 
   const std::uint16_t today = cardstore::today(ctx.machine);
   auto expanded = std::make_unique<ExpandedText>();

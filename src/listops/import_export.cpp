@@ -66,7 +66,6 @@ std::size_t leaf_start(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' ? 2 : 0;
 }
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
-std::string directory_part(std::string_view name) { return std::string(name.substr(0, leaf_start(name))); }
 
 bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
   MergeTable table;
@@ -154,7 +153,27 @@ class ImportExportDialogue {
   }
 
   Step open_text() {
-    const DosStatus st = importing_ ? slots_.open(slot::kTextFile) : slots_.create(slot::kTextFile);
+    DosStatus st;
+    if (importing_) {
+      st = slots_.open(slot::kTextFile);
+    } else {
+      // The export is written beside the text file and takes its place at the end: until then a
+      // file of that name keeps what it held, and one this user may not write stays as it is.
+      export_target_ = slots_.at(slot::kTextFile).name;
+      st = cardstore::begin_new_version(ctx_.machine.disk(), export_target_, cardstore::scratch_leaf_for(export_target_),
+                                        version_);
+      if (st) {
+        slots_.at(slot::kTextFile).name = version_.scratch;
+        st = slots_.create(slot::kTextFile);
+        if (!st) slots_.at(slot::kTextFile).name = export_target_;
+      }
+      if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
+        cardstore::show_not_written(s_, export_target_, st.code);
+        d_.clear_help_lines();
+        s_.escape_flag = 0;
+        return Step::TextName;
+      }
+    }
     if (st) return Step::Destination;
     open_failed(d_, st);
     const bool back = d_.escaped();
@@ -176,11 +195,17 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
-      // Set whole: with the destination's directory in front it may pass the slot's usual length.
-      slots_.at(slot::kTemp).name = directory_part(destination) + std::string(kScratchName);
-      const DosStatus st = slots_.create(slot::kTemp);
+      // Beside the destination's real file; one this user may not write is refused here.
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      DosStatus st = slots_.begin_new_version(slot::kTemp, slot::kCardFile, version_);
+      if (st) st = slots_.create(slot::kTemp);
       if (st) break;
-      open_failed(d_, st);
+      if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
+        cardstore::show_not_written(s_, destination, st.code);
+        d_.clear_help_lines();
+      } else {
+        open_failed(d_, st);
+      }
       s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
@@ -205,10 +230,14 @@ class ImportExportDialogue {
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
     if (whole || rescued) {
-      if (slots_.replace(slot::kTemp, slot::kCardFile)) return;
-      if (whole) ui::file_name_invalid(d_);  // the name cannot take a file after all
+      st = slots_.put_new_version_in_place(slot::kTemp, version_);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      if (st) return;
+      if (whole) cardstore::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
+      return;
     }
     (void)disk.remove(scratch.name);
+    slots_.at(slot::kTemp).name = std::string(kScratchName);
   }
 
   // Where the export's cards come from, then the export itself.
@@ -220,21 +249,39 @@ class ImportExportDialogue {
       d_.answer(true, master_files);
       if (d_.escaped()) {
         s_.escape_flag = 0;
-        slots_.close(slot::kTextFile);
+        give_up_export();
         return Step::TextName;
       }
       d_.answer(false, master_files);
       if (!master_files && !open_source_card_file()) continue;
-      const std::string text_file = slots_.at(slot::kTextFile).name;
-      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files);
+      const std::string scratch = slots_.at(slot::kTextFile).name;
+      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_);
       s_.escape_flag = 0;
-      if (r == ExportResult::Done) return Step::Done;
+      if (r == ExportResult::Done) {
+        const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
+        slots_.at(slot::kTextFile).name = export_target_;
+        if (!st) cardstore::show_not_written(s_, export_target_, st.code);
+        return Step::Done;
+      }
       // After a failed write the text file is closed: the user names another.
       redraw_after_selection();
-      if (r == ExportResult::WriteFailed) return Step::TextName;
-      slots_.set_name(slot::kTextFile, text_file);
-      s_.write_at(6, 12, "DESTINATION FILE: " + text_file, kNormal);
+      if (r == ExportResult::WriteFailed) {
+        // The cards that fitted are kept where there was no file; a file there stays whole.
+        if (version_.target_exists) give_up_export();
+        else (void)slots_.put_new_version_in_place(slot::kTextFile, version_);
+        slots_.at(slot::kTextFile).name = export_target_;
+        return Step::TextName;
+      }
+      slots_.at(slot::kTextFile).name = scratch;
+      s_.write_at(6, 12, "DESTINATION FILE: " + export_target_, kNormal);
     }
+  }
+
+  // An export given up: its new version goes, the text file stays as it was.
+  void give_up_export() {
+    slots_.close(slot::kTextFile);
+    cardstore::drop_new_version(ctx_.machine.disk(), version_);
+    slots_.at(slot::kTextFile).name = export_target_;
   }
 
   // The card file an export reads instead of the MASTER FILES; false after ESC.
@@ -250,7 +297,7 @@ class ImportExportDialogue {
       if (st) st = slots_.read_header(slot::kCardFile);
       if (st) return true;
       if (st.code == cardstore::kNotCardFile) {
-        cardstore::show_not_card_file(s_);
+        cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         d_.clear_help_lines();
       } else {
         open_failed(d_, st);
@@ -281,6 +328,10 @@ class ImportExportDialogue {
   std::unique_ptr<MergeTable> table_;
   std::unique_ptr<ImportLayout> layout_;
   bool importing_ = true;
+  // The new version an import or export writes beside its destination, and the export's text
+  // file as the user named it.
+  cardstore::NewVersion version_;
+  std::string export_target_;
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ bool SelectionEngine::open_next_master() {
     if (!st) continue;  // a MASTER FILE that does not exist holds no cards
     st = slots_.read_header(n);
     if (!st) {
-      if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_);
+      if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(n).name);
       stop(true);
       return false;
     }
@@ -78,7 +78,7 @@ void SelectionEngine::select_next() {
     if (index_ >= count_) {
       DosStatus st = slots_.read_block(slot_);
       if (!st) {
-        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_);
+        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(slot_).name);
         stop(true);
         break;
       }

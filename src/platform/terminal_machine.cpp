@@ -27,6 +27,7 @@
 #include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
+#include "platform/chain_exit.h"
 #include "platform/terminal_style.h"
 
 namespace qs {
@@ -56,6 +57,7 @@ struct SignalRestore {
 };
 SignalRestore g_restore;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_end_signal = 0;  // SIGHUP or SIGTERM, taken at the next key wait
 volatile sig_atomic_t g_continued = 0;
 
 void write_all(const char* p, std::size_t n) {
@@ -102,6 +104,10 @@ void on_stop_signal(int) {
   errno = saved;
 }
 
+// The window closed or an end asked for: only noted here; the program sees it at its next key
+// wait and keeps its work on the way out.
+void on_end_signal(int sig) { g_end_signal = sig; }
+
 void on_continue(int) { g_continued = 1; }
 void on_resize(int) { g_resized = 1; }
 
@@ -109,7 +115,10 @@ void install_signal_handlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_fatal_signal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_end_signal;
+  for (int sig : {SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
@@ -403,6 +412,7 @@ void TerminalMachine::read_input(int timeout_us) {
 
 bool TerminalMachine::key_deliverable() {
   read_input(0);
+  if (g_end_signal) throw HungUp{g_end_signal};
   // Bytes that may still grow into a sequence wait out the short pause, at most once here.
   if (impl_->keys.holding()) {
     std::uint64_t t = now_us();

@@ -134,12 +134,12 @@ TEST(Review, TakenBackChangesLeaveNothingPending) {
   }
 }
 
-TEST(Review, HoldingFileIsWrittenWhenTheChangeWeightReachesTwenty) {
+TEST(Review, HoldingFileIsWrittenAfterEveryChange) {
   const std::string change = "{F1}{ENTER}{PGDN}Y";
   const std::pair<std::string, std::size_t> cases[] = {
-      {repeat(change, 9), 0},                        // weight 18
-      {repeat(change, 10), 20},                      // 20: ten changes and their copies
-      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // 18 + 1 + 1
+      {change, 2},                                   // a change and its deletion copy
+      {repeat(change, 9), 18},
+      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // and two deletions
   };
   for (const auto& [keys, held] : cases) {
     Bench b;
@@ -258,11 +258,13 @@ TEST(Review, TheChangeBufferNeverTakesMoreThan200Cards) {
   Bench b;
   write_master_files(b, numbered(200));
   const std::string change = "{F1}{ENTER}{PGDN}Y";  // Reference accepted, next card
-  // From 160 pending cards on, each holding-file write warns and waits.
-  std::string keys = std::string(kAllCards) + repeat(change, 80) + "{WAIT 200}" + repeat(change, 9) +
-                     "{F7}100{ENTER}{PGDN}{WAIT 200}" +                // 178 pending at the segment's end
-                     repeat(change, 10) + "{WAIT 200}" + change +     // 200
-                     "{F1}{F9}" + "{END}Y{WAIT 200}" + kLeave;       // the last write warns too
+  // From 160 pending cards on, every tenth more pending card warns and waits.
+  const std::string wait = "{WAIT 200}";
+  std::string keys = std::string(kAllCards) + repeat(change, 80) + wait + repeat(change, 5) + wait +  // 160, 170
+                     repeat(change, 4) + "{F7}100{ENTER}{PGDN}" +   // 178 pending at the segment's end
+                     change + wait + repeat(change, 5) + wait +     // 180, 190
+                     repeat(change, 4) + change + wait +            // 200
+                     "{F1}{F9}" + "{END}Y{WAIT 200}" + kLeave;
   ASSERT_EQ(b.run(6, keys), 7);
   EXPECT_TRUE(ever_shown(b, 1, 12, "CHANGE BUFFER IS FULL-PLEASE PRESS END TO SAVE YOUR WORK"));
   CardFileImage img = read_cards(b.file("ZIP3030.CFD"));

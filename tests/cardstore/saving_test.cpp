@@ -300,17 +300,18 @@ TEST(Saving, DiskFullWhileWritingTheNewVersionLeavesTheOldOne) {
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
 }
 
-TEST(Saving, WhenTheRenameFailsTheNewVersionIsCopiedBesideTheTargetAndRenamedOver) {
+TEST(Saving, WhenTheRenameFailsTheOldVersionStaysAndNothingIsLeftBehind) {
   SaveBench b;
   b.master(3, {make_card(zip("30000-0000", "Old"))});
+  auto before = qs::test::read_file(b.file("ZIP3030.CFD"));
   b.m.disk().faults().inject = [](DiskOp op, const std::string& name) {
     return op == DiskOp::Rename && name == "TEMPFILE.CFD" ? EXDEV : 0;
   };
   b.add(zip("30000-0001", "New"));
-  ASSERT_TRUE(b.save().complete());
-  EXPECT_EQ(test::last_names(b.cards("ZIP3030.CFD")), (std::vector<std::string>{"Old", "New"}));
+  SaveOutcome r = b.save();
+  EXPECT_EQ(r.merge.stop, MergeStop::DiskError);
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
-  EXPECT_FALSE(qs::test::file_exists(b.file("ZIP3030.$$$")));
 }
 
 TEST(Saving, NotEnoughSpaceOnTheFixedDiskStopsBeforeAnythingIsWritten) {

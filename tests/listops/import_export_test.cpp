@@ -3,6 +3,8 @@
 // through the shipped EXPTFORM.CFS and comes back through the shipped import format unchanged.
 #include "listops/import_export.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -249,7 +251,9 @@ TEST_F(ExportFixture, NoMatchingCardLeavesOnlyTheEndByte) {
 
 TEST_F(ExportFixture, EscAtTheQuestionClosesTheTextFileAndAsksItsNameAgain) {
   ASSERT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}{ESC}"));
-  EXPECT_TRUE(qs::test::file_exists(file("OUT.TXT")));
+  // Nothing was exported: no file is made, and no scratch file is left.
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.TXT")));
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
   EXPECT_EQ(ctx->slots.at(cardstore::slot::kTextFile).state, cardstore::SlotState::Closed);
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
   EXPECT_EQ(m.text_at(6, 30, 8), "TEXTFILE");
@@ -271,6 +275,23 @@ TEST_F(ExportFixture, FullDiskKeepsTheCardsWrittenAndNoEndByte) {
   EXPECT_EQ(std::string(got.begin(), got.end()), expansion(cards[0]) + expansion(cards[1]) + expansion(cards[2]));
   // The text file is gone from the slot: its name is asked again.
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
+}
+
+TEST_F(ExportFixture, AnExistingTextFileStaysWholeWhenTheDiskFills) {
+  const std::vector<std::uint8_t> before = {'o', 'l', 'd', 0x1A};
+  qs::test::write_file(file("OUT.TXT"), before);
+  ::chmod(file("OUT.TXT").c_str(), 0600);
+  m.disk().faults().write_budget = static_cast<std::int64_t>(expansion(cards[0]).size()) + 5;
+  ASSERT_FALSE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  EXPECT_EQ(read_file(file("OUT.TXT")), before);
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
+  // A whole export takes its place and keeps its permission bits.
+  m.disk().faults().write_budget.reset();
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  EXPECT_NE(read_file(file("OUT.TXT")), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(file("OUT.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Cards the conversions carry exactly: one-word names, titles, states; cities without commas or

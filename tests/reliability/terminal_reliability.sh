@@ -112,14 +112,14 @@ hangup_during_add_new_data() {
   for i in $(seq 11); do card "$i" "Card$i"; done
   tm send-keys -t qs -l 12; tm send-keys -t qs Enter; tm send-keys -t qs -l Card12
   wait_for "the twelfth card" 'Card12'
-  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
   # The window is closed: the program gets SIGHUP.
   tm kill-server
   wait_gone "$pid"
   signals=$((signals + 1))
-  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
   [ "$(size_of ZIP3030.CFD)" = missing ] || fail "ZIP3030.CFD written before the next start"
-  # The next start saves the ten cards before anything else.
+  # The next start saves the eleven stored cards before anything else.
   start_shell
   type_line "$bin/qsetcard 0; echo status=\$?"
   wait_for "the panel" 'Select function to be performed'
@@ -127,14 +127,13 @@ hangup_during_add_new_data() {
   wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
   tm send-keys -t qs y
   wait_for "the end" '^status=7'
-  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 10)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
+  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 11)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
   [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
   tm kill-server
 }
 
-# A window closed in the middle of REVIEW/CHANGE FILES: the ten changes of the last holding-file
-# write (the change weight reaches 20) are saved at the next start; the eleventh, made after it,
-# is not; nothing reaches the MASTER FILES before.
+# A window closed in the middle of REVIEW/CHANGE FILES: every change made (the holding file is
+# written after each) is saved at the next start, once; nothing reaches the MASTER FILES before.
 hangup_during_review() {
   "$bin/gencards" --count 40 --master "$work" >/dev/null
   cat "$work"/ZIP*.CFD | md5sum > "$work/masters.before"
@@ -164,7 +163,7 @@ hangup_during_review() {
   signals=$((signals + 1))
   cmp -s "$work/HOLDFORM.CFD" "$work/holding.before" || fail "the holding file changed at the hang-up"
   cat "$work"/ZIP*.CFD | md5sum | cmp -s - "$work/masters.before" || fail "MASTER FILES written before the next start"
-  # The next start saves the ten changes before anything else.
+  # The next start saves the eleven changes before anything else.
   start_shell
   type_line "$bin/qsetcard 0; echo status=\$?"
   wait_for "the panel" 'Select function to be performed'
@@ -173,10 +172,33 @@ hangup_during_review() {
   tm send-keys -t qs y
   wait_for "the end" '^status=7'
   [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
-  for i in $(seq 0 9); do
-    [ "$(cat "$work"/ZIP*.CFD | grep -ao "Changed$i" | wc -l)" = 1 ] || fail "Changed$i is not in the MASTER FILES once"
+  for i in $(seq 0 10); do
+    [ "$(cat "$work"/ZIP*.CFD | grep -ao "Changed[0-9]*" | grep -cx "Changed$i")" = 1 ] || fail "Changed$i is not in the MASTER FILES once"
   done
-  ! grep -aq Changed10 "$work"/ZIP*.CFD || fail "the change after the last holding-file write was saved"
+  tm kill-server
+}
+
+# SIGTERM in the middle of a card: the program sees it at its next key wait, writes the holding
+# file once more (a new version: another inode) with every stored card, and ends as the signal
+# ends a program.
+terminate_during_add_new_data() {
+  start_shell
+  type_line "$bin/qsetcard 1; echo status=\$?"
+  wait_for "the card form" 'ADD NEW DATA TO MASTER FILES'
+  card 1 Card1
+  card 2 Card2
+  tm send-keys -t qs -l 3; tm send-keys -t qs Enter; tm send-keys -t qs -l Card3
+  wait_for "the third card" 'Card3'
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 2)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
+  local inode pid
+  inode=$(stat -c %i "$work/HOLDFORM.CFD")
+  pid=$(program_pid)
+  kill -TERM "$pid"
+  wait_gone "$pid"
+  wait_for "the status" '^status=143'
+  signals=$((signals + 1))
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 2)) ] || fail "holding file after SIGTERM: $(size_of HOLDFORM.CFD)"
+  [ "$(stat -c %i "$work/HOLDFORM.CFD")" != "$inode" ] || fail "the holding file was not written on the way out"
   tm kill-server
 }
 
@@ -258,12 +280,12 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data hangup_during_review signals_give_the_terminal_back resize_loses_nothing; do
+    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data signals_give_the_terminal_back resize_loses_nothing; do
       run_one "$t"
     done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | hangup_during_review | signals_give_the_terminal_back | resize_loses_nothing)
+  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | signals_give_the_terminal_back | resize_loses_nothing)
     run_one "$test_name"
     ;;
   *) echo "unknown test $test_name"; exit 2 ;;

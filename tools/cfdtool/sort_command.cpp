@@ -4,7 +4,7 @@
 
 #include "cardstore/card_sort.h"
 #include "cardstore/file_slot.h"
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"

@@ -1,6 +1,6 @@
-// The machine cfdtool runs the card store on: no screen to show and no keyboard to read, a clock
-// that moves on by itself while the store waits (a message's timed wait costs nothing), no
-// speaker, and the real disk with the given directory as the current one. Settings are the
+// The machine of the programs that run without a terminal (cfdtool, QSETNOLF from a script): no
+// screen to show and no keyboard to read, a clock that moves on by itself while the store waits
+// (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
 // environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
 
-namespace qs::cfdtool {
+namespace qs {
 
 class BatchMachine : public Machine {
  public:
@@ -34,4 +34,4 @@ class BatchMachine : public Machine {
   std::uint64_t now_us_ = 0;
 };
 
-}  // namespace qs::cfdtool
+}  // namespace qs

@@ -1,8 +1,8 @@
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 
 #include <cstdlib>
 
-namespace qs::cfdtool {
+namespace qs {
 
 BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {}
 
@@ -16,4 +16,4 @@ std::optional<std::string> BatchMachine::setting(std::string_view name) {
   return std::string(v);
 }
 
-}  // namespace qs::cfdtool
+}  // namespace qs
