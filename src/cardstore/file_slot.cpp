@@ -103,6 +103,9 @@ DosStatus FileSlotTable::open(int number) {
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
+  // A file this user may only read is still read: every writer makes a new version through the
+  // replace routine, which refuses such a file itself.
+  if (st.code == doserr::kAccessDenied) st = m_.disk().open(f->name, OpenMode::Read, f->handle);
   f->at_end = false;
   if (st) f->state = SlotState::Opened;
   return st;

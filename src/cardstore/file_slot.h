@@ -86,6 +86,7 @@ class FileSlotTable {
   // What returning to the main panel does: slots 2, 4 and 5 get their default names back.
   void restore_default_names();
 
+  // Opens for reading and writing, or for reading alone when that is all this user may.
   DosStatus open(int number);
   DosStatus create(int number);
   DosStatus close(int number);

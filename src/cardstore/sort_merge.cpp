@@ -257,8 +257,16 @@ bool MergeSession::merge_card(const CardRecord& change) {
   }
 }
 
-bool MergeSession::merge(const BlockBuffer& block, const IndexList& list) {
+bool MergeSession::merge(const BlockBuffer& block, const IndexList& given) {
   if (!result_.complete()) return false;
+  // A card whose first ZIP digit is no digit (a damaged card) has no MASTER FILE: it is left out
+  // and said so, never put into one where a check would fail the file.
+  IndexList list;
+  for (int p = 0; p < given.count; ++p) {
+    const bool damaged = dest_.master_files && block.card(given.index[p]).bytes[card_offset::kZip] > 9;
+    if (damaged) ++result_.damaged_left_out;
+    else list.index[list.count++] = given.index[p];
+  }
   found_.assign(static_cast<std::size_t>(list.count), false);
   for (int p = 0; p < list.count; ++p) {
     const CardRecord& change = block.card(list.index[p]);
@@ -274,6 +282,7 @@ bool MergeSession::merge(const BlockBuffer& block, const IndexList& list) {
 }
 
 bool MergeSession::finish() {
+  if (result_.damaged_left_out > 0) show_damaged_zip_left_out(slots_.screen(), result_.damaged_left_out);
   if (!result_.complete()) return false;
   return target_ < 0 || finish_target();
 }

@@ -66,6 +66,7 @@ struct MergeResult {
   MergeStop stop = MergeStop::None;
   std::uint16_t dos_code = 0;
   std::vector<int> finished;  // destination slots written anew, in order
+  int damaged_left_out = 0;   // cards whose first ZIP digit is no digit, kept out of the MASTER FILES
   bool complete() const { return stop == MergeStop::None; }
 };
 

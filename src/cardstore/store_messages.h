@@ -20,6 +20,14 @@ void show_not_card_file(ui::ScreenUnit& s, std::string_view name);
 // the two-tone alert and a timed wait; the file is as it was.
 void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t code);
 
+// Cards whose ZIP code's first digit is damaged (no digit), left out of the MASTER FILES: their
+// count on the line below. Shown with the two-tone alert and a timed wait.
+void show_damaged_zip_left_out(ui::ScreenUnit& s, int count);
+
+// A damaged card (its ZIP code holds no digits) skipped while reading `name`: the file and the
+// card's number, with the two-tone alert and a timed wait; the cards after it are still read.
+void show_damaged_card_skipped(ui::ScreenUnit& s, std::string_view name, std::uint64_t number);
+
 // "SAVING WORK TO DISK" at row 2, column 12.
 void show_saving_work(ui::ScreenUnit& s);
 

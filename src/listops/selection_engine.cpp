@@ -49,6 +49,7 @@ bool SelectionEngine::open_next_master() {
     }
     slot_ = n;
     index_ = count_ = 0;
+    file_card_ = 0;
     return true;
   }
   return false;
@@ -61,6 +62,7 @@ void SelectionEngine::select_next() {
     if (other_file_) {
       slot_ = slot::kCardFile;
       slots_.set_buffer(slot_, block_);
+      file_card_ = 0;
     } else {
       next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
       last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
@@ -91,6 +93,13 @@ void SelectionEngine::select_next() {
     }
     while (index_ < count_) {
       const cardstore::CardRecord& card = block_.card(index_++);
+      ++file_card_;
+      if (cardstore::has_damaged_zip(card)) {
+        // Shown and passed over: it must neither be taken as a card nor end a MASTER FILE's
+        // walk early, so the cards after it are still found.
+        cardstore::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
+        continue;
+      }
       if (zip_above_high(card, criteria_)) {
         // A MASTER FILE is in ZIP order: nothing after this card is in range.
         if (!other_file_) {

@@ -45,6 +45,19 @@ bool ever_shown(const Bench& b, int row, int col, const std::string& text) {
   return b.first_showing(row, col, text) != nullptr;
 }
 
+// A card whose ZIP bytes are no digits sorts above every range: it must not end the walk of its
+// MASTER FILE. It is named and passed over, and the cards after it are still found.
+TEST(Review, ADamagedCardIsNamedAndTheCardsAfterItAreStillFound) {
+  Bench b;
+  std::vector<cardstore::CardRecord> cards = numbered(36, "70301");
+  cards[1].zip()[1] = 0xAB;
+  cards[1].zip()[2] = 0xCD;
+  write_master_files(b, cards);
+  ASSERT_FALSE(b.run(6, std::string(kAllCards) + "{PGDN}").has_value());
+  EXPECT_TRUE(ever_shown(b, 1, 12, "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"));
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 035 cards."));
+}
+
 TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {
   Bench b;
   qs::test::write_file(b.file("ZIP2020.CFD"), std::string("not a card file"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "card_fixtures.h"
 #include "cardstore/card_stream.h"
 #include "cardstore/le_bytes.h"
@@ -75,6 +77,19 @@ TEST(FileSlot, HeaderCheck) {
       EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed) << c.what;
     }
   }
+}
+
+// A card file this user may only read is read all the same (writers refuse it themselves).
+TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
+  StoreBench b;
+  test::write_card_file(b.file("ZIP3030.CFD"), {make_card(CardSpec{.zip = "30000-0000"})}, kKindMaster,
+                        kStandardSortOrder);
+  b.m.disk().faults().fail(DiskOp::Open, 1, EACCES, "ZIP3030.CFD");
+  ASSERT_TRUE(b.slots.open(slot::master(3)));
+  ASSERT_TRUE(b.slots.read_header(slot::master(3)));
+  ASSERT_TRUE(b.slots.read_block(slot::master(3)));
+  EXPECT_EQ(b.slots.at(slot::master(3)).byte_count(), 2 + kCardSize);
+  b.slots.close(slot::master(3));
 }
 
 TEST(FileSlot, LayoutOf200And201Cards) {
