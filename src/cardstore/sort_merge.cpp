@@ -282,9 +282,9 @@ bool MergeSession::merge(const BlockBuffer& block, const IndexList& given) {
 }
 
 bool MergeSession::finish() {
+  const bool ok = result_.complete() && (target_ < 0 || finish_target());
   if (result_.damaged_left_out > 0) show_damaged_zip_left_out(slots_.screen(), result_.damaged_left_out);
-  if (!result_.complete()) return false;
-  return target_ < 0 || finish_target();
+  return ok;
 }
 
 bool MergeSession::finish_target() {

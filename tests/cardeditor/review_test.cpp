@@ -53,9 +53,15 @@ TEST(Review, ADamagedCardIsNamedAndTheCardsAfterItAreStillFound) {
   cards[1].zip()[1] = 0xAB;
   cards[1].zip()[2] = 0xCD;
   write_master_files(b, cards);
-  ASSERT_FALSE(b.run(6, std::string(kAllCards) + "{PGDN}").has_value());
-  EXPECT_TRUE(ever_shown(b, 1, 12, "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"));
-  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 035 cards."));
+  // The message stands while the file is read on.
+  std::vector<std::string> shown;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
+    if (op == DiskOp::Read) shown.push_back(b.m.text_at(1, 12, 40));
+    return 0;
+  };
+  ASSERT_FALSE(b.run(6, std::string(kAllCards)).has_value());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"), shown.end());
+  EXPECT_EQ(b.m.text_at(24, 12, 22), "Card 001 of 035 cards.");
 }
 
 TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {

@@ -110,7 +110,7 @@ TEST_F(ExtractCombineTest, CombineLeavesOutACardWithADamagedFirstZipDigit) {
   std::vector<CardRecord> source = {test::make_card({.zip = "10000-0000", .last = "One"}), damaged,
                                     test::make_card({.zip = "90000-0000", .last = "Nine"})};
   test::write_card_file(file("NEW.CFD"), source, cardstore::kKindOther, cardstore::kStandardSortOrder);
-  run("{ENTER}NEW{ENTER}Y");
+  run("{ENTER}NEW{ENTER}Y ");  // the blank passes the message
   EXPECT_EQ(last_names(read_cards(file("ZIP1010.CFD"))), std::vector<std::string>{"One"});
   EXPECT_EQ(last_names(read_cards(file("ZIP9090.CFD"))), std::vector<std::string>{"Nine"});
   EXPECT_EQ(m.text_at(1, 12, 51), "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES");

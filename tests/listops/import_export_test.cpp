@@ -125,6 +125,23 @@ TEST_F(ImportExportTest, ImportWritesBlocksOf200InRecordOrder) {
   }
 }
 
+// A ZIP code with characters that are no digits (a shifted field) never gives a damaged packed
+// digit: such a place becomes 0, and the first line of such a record is named.
+TEST_F(ImportExportTest, ImportGivesOnlyPackedDigitsAndNamesTheLineThatHadNone) {
+  std::string text = three_line_records(3, true);
+  const std::size_t at = text.find("10001");
+  text.replace(at, 5, "1O0?1");  // the letter O and a question mark: low nibbles 15
+  write_file(file("FORMAT.TXT"), kThreeLineFormat);
+  write_file(file("LIST.TXT"), text);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER} "));  // the blank passes the message
+  const CardFileImage img = read_card_file(file("NEWLIST.CFD"));
+  ASSERT_EQ(img.cards.size(), 3u);
+  EXPECT_EQ(cardstore::zip_to_text(img.cards[1]), "10001-0000");
+  for (const CardRecord& c : img.cards) EXPECT_FALSE(cardstore::has_damaged_zip(c));
+  EXPECT_EQ(m.text_at(1, 12, 52), "NOT A DIGIT IN A ZIP CODE OR PHONE NUMBER-TAKEN AS 0");
+  EXPECT_EQ(m.text_at(2, 12, 47), "1 record, the first at line 4 of the text file.");
+}
+
 // 400 records of 80 bytes fill two pieces of 16,000 exactly, the 200th ending on the boundary.
 TEST_F(ImportExportTest, ImportOfAFileOfWholePiecesLosesNothing) {
   std::string text;
