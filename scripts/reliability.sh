@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reliability figures, one line each: the crash matrix, the full disk, fuzzing, the whole
-# suite under the sanitizers, two programs at once, and the terminal. Builds what it needs in
+# suite under the sanitizers, two programs at once, the terminal, and the user's read-only files
+# and links as an unprivileged user. Builds what it needs in
 # build/ (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in
 # build/fuzz-build-reliability/. QUILLSET_RELIABILITY=long runs the long forms (ten minutes of
 # fuzzing a target; FUZZ_SECONDS sets it freely).
@@ -31,5 +32,6 @@ else
 fi
 collect "$build/bin/test_reliability" --gtest_filter='DataLock.*'
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
+collect bash tests/reliability/read_only_files.sh "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 exit $status

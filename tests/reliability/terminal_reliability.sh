@@ -202,6 +202,38 @@ terminate_during_add_new_data() {
   tm kill-server
 }
 
+# As an unprivileged user (setpriv; skipped where it is missing or this is not root): MASTER FILES
+# of mode 0444 are read by REVIEW/CHANGE FILES, and ADD NEW DATA in a directory that user may not
+# write says why it cannot start instead of going back to the panel without a word.
+read_only_as_another_user() {
+  if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then echo "skipped: no other user to become"; return 0; fi
+  chmod 755 "$work"
+  "$bin/gencards" --count 40 --master "$work" >/dev/null
+  chmod 0444 "$work"/ZIP*.CFD
+  chown 65534:65534 "$work"
+  start_shell
+  type_line "setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetcard 6; echo status=\$?"
+  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
+  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  wait_for "the first card of the read-only files" 'Card 001 of'
+  tm send-keys -t qs Escape
+  wait_for "the quit question" 'QUIT' 5
+  tm send-keys -t qs y
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status='
+  chown root:root "$work"
+  chmod 0555 "$work"
+  type_line "clear; setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetcard 1; echo status=\$?"
+  wait_for "the reason ADD NEW DATA cannot start" 'ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY'
+  wait_for "the holding file named" 'FILE NOT CHANGED: HOLDFORM.CFD'
+  [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "a holding file was made"
+  tm kill-server
+  chmod 755 "$work"
+}
+
 signals_give_the_terminal_back() {
   start_shell
   type_line "stty -g > before"
@@ -280,12 +312,12 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data signals_give_the_terminal_back resize_loses_nothing; do
+    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user signals_give_the_terminal_back resize_loses_nothing; do
       run_one "$t"
     done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | signals_give_the_terminal_back | resize_loses_nothing)
+  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | signals_give_the_terminal_back | resize_loses_nothing)
     run_one "$test_name"
     ;;
   *) echo "unknown test $test_name"; exit 2 ;;
