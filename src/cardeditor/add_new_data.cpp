@@ -2,6 +2,7 @@
 
 #include "cardeditor/card_file_prompt.h"
 #include "cardeditor/card_form.h"
+#include "cardeditor/held_changes.h"
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
 #include "cardstore/store_messages.h"
@@ -41,14 +42,14 @@ class AddNewData {
     bool keep = false;
     if (e == Ending::Finished) {
       // Every card goes into the holding file before the save begins, so that a save cut short
-      // brings them all in at the next start, not only those of the last tenth-card write. The
+      // brings them all in at the next start, whatever came since the last write. The
       // user is saving already: no capacity warning.
       holding_.warned_count = cardstore::kCardsPerBlock;
       holding_write();
       keep = !save();
     }
     ed_.entry.clear();
-    cardstore::end_holding_file(ed_.slots, keep);
+    cardstore::end_holding_file(ed_.slots, keep, failure_);
   }
 
  private:
@@ -73,8 +74,7 @@ class AddNewData {
     }
     target_.order = ed_.current_order;
 
-    cardstore::HoldingStart h = cardstore::create_holding_file(ed_.slots, buffers_, target_, holding_);
-    if (h != cardstore::HoldingStart::Created) return Ending::Abandoned;
+    if (!start_holding_file(ed_, buffers_, target_, holding_)) return Ending::Abandoned;
     holding_created_ = true;
 
     ed_.change.clear();
@@ -144,7 +144,9 @@ class AddNewData {
     c.set_state(cardstore::CARD_STORED);
   }
 
-  void holding_write() { cardstore::holding_file_write(ed_.slots, ed_.entry, holding_); }
+  void holding_write() {
+    cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_);
+  }
 
   Ending card_loop() {
     int p = 0;
@@ -197,7 +199,7 @@ class AddNewData {
     holding_write();
     if (!save()) {
       ed_.slots.close(slot::kHolding);
-      cardstore::end_holding_file(ed_.slots, true);
+      cardstore::end_holding_file(ed_.slots, true, failure_);
       return false;
     }
     ed_.entry.clear();
@@ -208,6 +210,7 @@ class AddNewData {
 
   bool save() {
     cardstore::SaveOutcome o = cardstore::save_pending_changes(ed_.slots, buffers_, target_, false);
+    failure_ = cardstore::save_failure(ed_.slots, o);
     return o.complete();
   }
 
@@ -218,6 +221,7 @@ class AddNewData {
   cardstore::SaveTarget target_;
   cardstore::HoldingState holding_;
   bool holding_created_ = false;
+  std::string failure_;  // what stopped the last save, for its message
 };
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
   test::write_card_file(b.file("ZIP3030.CFD"), {make_card(CardSpec{.zip = "30000-0000"})}, kKindMaster,
                         kStandardSortOrder);
   b.m.disk().faults().fail(DiskOp::Open, 1, EACCES, "ZIP3030.CFD");
+  BlockBuffer block;
+  b.slots.set_buffer(slot::master(3), block);
   ASSERT_TRUE(b.slots.open(slot::master(3)));
   ASSERT_TRUE(b.slots.read_header(slot::master(3)));
   ASSERT_TRUE(b.slots.read_block(slot::master(3)));

@@ -11,6 +11,7 @@ set -euo pipefail
 bin=$1
 command -v setpriv >/dev/null || { echo "setpriv is not installed"; exit 77; }
 [ "$(id -u)" = 0 ] || { echo "not root: no other user to become"; exit 77; }
+for p in qsetnolf cfdtool; do [ -x "$bin/$p" ] || { echo "no $p in $bin"; exit 1; }; done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
