@@ -105,6 +105,7 @@ grep -qi 'permission denied' "$work/err" || fail "no reason given: $(cat "$work/
 status=0
 (cd "$dir" && as_user "$bin/cfdtool" sort LIST.CFD --standard 2>"$work/err") || status=$?
 [ $status != 0 ] || fail "a read-only file was sorted in place"
+grep -qi 'permission denied' "$work/err" || fail "no reason given for the sort: $(cat "$work/err")"
 [ "$(md5sum < "$dir/LIST.CFD")" = "$before" ] || fail "the read-only card file changed"
 no_scratch "$dir"
 ok
