@@ -58,7 +58,8 @@ class Review {
     } catch (const HungUp&) {
       // The window closed: every change is in the holding file already; it is written once
       // more on the way out, and the next start saves it.
-      if (engine_) holding_write();
+      // (During the save the change buffer is its output: the file was written just before.)
+      if (engine_ && !saving_) holding_write();
       throw;
     }
   }
@@ -106,6 +107,7 @@ class Review {
         // saved into one file and whose new version was not yet in another is never lost.
         holding_.warned_count = cardstore::kCardsPerBlock;
         cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        saving_ = true;
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
         failure_ = cardstore::save_failure(slots_, o);
@@ -426,6 +428,7 @@ class Review {
   long offset_ = 0;    // selected cards in the segments before this one
   int committed_ = 0;  // change-buffer cards of the earlier segments
   std::string failure_;  // what stopped the save, for its message
+  bool saving_ = false;  // the changes are being saved: the holding file holds them all
   // Cards of this segment that have a deletion copy after the segment.
   std::array<bool, kSegmentSize> has_copy_{};
 };

@@ -142,8 +142,12 @@ CardRecord blank_card() {
 }
 
 bool has_damaged_zip(const CardRecord& card) {
-  CardRecord copy = card;
-  return clear_damaged_digits(copy);
+  const auto z = card.zip();
+  if (z[0] > 9) return true;
+  for (std::size_t i = 1; i < z.size(); ++i) {
+    if ((z[i] >> 4) > 9 || (z[i] & 0x0F) > 9) return true;
+  }
+  return false;
 }
 
 bool clear_damaged_digits(CardRecord& card) {

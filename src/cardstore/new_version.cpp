@@ -54,9 +54,10 @@ DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
   DosStatus st = disk.open(v.scratch, OpenMode::Read, h);
   if (st) {
     if (v.target_exists) {
-      st = disk.set_mode(h, v.mode);
-      // Only the superuser may give a file away; anyone else keeps the new file as theirs.
-      if (st) (void)disk.set_owner(h, v.owner, v.group);
+      // Both where the file system has them: a FAT stick or a network share may refuse either,
+      // and only the superuser may give a file away (anyone else keeps the new file as theirs).
+      (void)disk.set_mode(h, v.mode);
+      (void)disk.set_owner(h, v.owner, v.group);
     }
     if (st) st = disk.flush(h);
     DosStatus closed = disk.close(h);

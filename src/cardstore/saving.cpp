@@ -224,9 +224,9 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
     case MergeStop::None: return {};
     case MergeStop::NotCardFile: return name.empty() ? std::string() : "Cannot read " + name;
     case MergeStop::NoSpace:
-    case MergeStop::DiskFull: return "The disk is full";
+    case MergeStop::DiskFull: return name.empty() ? "The disk is full" : "The disk is full for " + name;
     case MergeStop::DiskError: return name.empty() ? std::string() : "Cannot write " + name;
-    case MergeStop::Refused: return name.empty() ? std::string() : name + " may not be written (read-only)";
+    case MergeStop::Refused: return name.empty() ? std::string() : name + " is read-only";
   }
   return {};
 }

@@ -110,4 +110,26 @@ grep -qi 'permission denied' "$work/err" || fail "no reason given for the sort: 
 no_scratch "$dir"
 ok
 
+# cfdtool pdf: a PDF this user may not write stays as it is; a writable one keeps its mode.
+fresh cfdtool_pdf
+printf 'Dear member,\r\nthe meeting is on Friday.\r\n\f' > "$dir/PRINTER.PRN"
+chmod 644 "$dir/PRINTER.PRN"
+if (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN FIRST.pdf 2>/dev/null); then
+  chmod 0600 "$dir/FIRST.pdf"
+  (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN FIRST.pdf) || fail "the second PDF was not written"
+  [ "$(mode "$dir/FIRST.pdf")" = 600 ] || fail "mode $(mode "$dir/FIRST.pdf")"
+  printf 'old' > "$dir/OLD.pdf"
+  chmod 0444 "$dir/OLD.pdf"
+  status=0
+  (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN OLD.pdf 2>"$work/err") || status=$?
+  [ $status != 0 ] || fail "a read-only PDF was replaced"
+  [ "$(cat "$dir/OLD.pdf")" = old ] || fail "the read-only PDF changed"
+  grep -qi 'permission denied' "$work/err" || fail "no reason given: $(cat "$work/err")"
+  no_scratch "$dir"
+  ls "$dir" | grep -q '\.part-' && fail "a scratch file was left: $(ls "$dir")"
+  ok
+else
+  echo "skipped: cfdtool pdf cannot render here (no font)"
+fi
+
 echo "FIGURE read-only: $checks unprivileged cases (read-only file and directory, mode kept, link written through), 0 files replaced"
