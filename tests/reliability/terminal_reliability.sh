@@ -234,6 +234,24 @@ read_only_as_another_user() {
   chmod 755 "$work"
 }
 
+# One card of a MASTER FILE with its ZIP bytes damaged (AB CD): REVIEW names it with the file
+# and card number, and the 35 cards after and around it are still found.
+damaged_card_is_named() {
+  { echo "last_name,zip"; for i in $(seq 10 45); do echo "Member$i,703$i"; done; } > "$work/in.csv"
+  (cd "$work" && "$bin/cfdtool" import in.csv SEVEN.CFD >/dev/null && "$bin/cfdtool" sort SEVEN.CFD --standard >/dev/null)
+  printf 'M' | dd of="$work/SEVEN.CFD" bs=1 seek=3 conv=notrunc status=none
+  printf '\xab\xcd' | dd of="$work/SEVEN.CFD" bs=1 seek=$((32 + 2 + 160 + 1)) conv=notrunc status=none
+  mv "$work/SEVEN.CFD" "$work/ZIP7070.CFD"
+  start_shell
+  type_line "$bin/qsetcard 6; echo status=\$?"
+  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
+  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  wait_for "the damaged card named" 'DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2'
+  tm send-keys -t qs Space
+  wait_for "every other card" 'Card 001 of 035 cards'
+  tm kill-server
+}
+
 signals_give_the_terminal_back() {
   start_shell
   type_line "stty -g > before"
@@ -312,12 +330,12 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user signals_give_the_terminal_back resize_loses_nothing; do
+    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user damaged_card_is_named signals_give_the_terminal_back resize_loses_nothing; do
       run_one "$t"
     done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | signals_give_the_terminal_back | resize_loses_nothing)
+  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | damaged_card_is_named | signals_give_the_terminal_back | resize_loses_nothing)
     run_one "$test_name"
     ;;
   *) echo "unknown test $test_name"; exit 2 ;;
