@@ -148,13 +148,6 @@ DosStatus FileSlotTable::rename(int a, int b) {
   return m_.disk().rename(fa->name, drive_of(fa->name) + without_drive(fb->name));
 }
 
-DosStatus FileSlotTable::replace(int a, int b) {
-  FileSlot* fa = find(a);
-  FileSlot* fb = find(b);
-  if (!fa || !fb) return kBadSlot;
-  return m_.disk().replace(fa->name, fb->name);
-}
-
 DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& v) {
   FileSlot* fs = find(scratch);
   FileSlot* ft = find(target);

@@ -93,9 +93,6 @@ class FileSlotTable {
   DosStatus remove(int number);  // by name; closes the slot first if it is open
   // Renames slot a's file to slot b's name; a drive prefix on the new name is dropped.
   DosStatus rename(int a, int b);
-  // Puts slot a's file in place of slot b's in one step, whether or not b's file exists; the new
-  // name is on disk before this returns. Slot a must be closed.
-  DosStatus replace(int a, int b);
   DosStatus flush(int number);  // the file's data reaches the disk
 
   // A new version of slot `target`'s file is to be written through slot `scratch` (its name's

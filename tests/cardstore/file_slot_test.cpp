@@ -234,7 +234,9 @@ TEST(FileSlot, UnknownSlotAndReplace) {
   qs::test::write_file(b.file("TEMPFILE.CFD"), "new");
   qs::test::write_file(b.file("ZIP3030.CFD"), "old");
   EXPECT_TRUE(b.slots.rename(slot::kTemp, slot::master(3)).failed) << "DOS rename refuses an existing name";
-  ASSERT_TRUE(b.slots.replace(slot::kTemp, slot::master(3)));
+  NewVersion v;
+  ASSERT_TRUE(b.slots.begin_new_version(slot::kTemp, slot::master(3), v));
+  ASSERT_TRUE(b.slots.put_new_version_in_place(slot::kTemp, v));
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
   auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");

@@ -79,6 +79,13 @@ card() {
     sleep 0.05
   done
 }
+# REVIEW/CHANGE FILES of every card of the MASTER FILES, started with the given command prefix
+# ("exec", "setpriv ..." or nothing); the selection dialogue is passed with its defaults.
+review_every_card() {
+  if [ "$1" = exec ]; then type_line "exec $bin/qsetcard 6"; else type_line "$1$bin/qsetcard 6; echo status=\$?"; fi
+  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
+  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+}
 size_of() { if [ -f "$work/$1" ]; then stat -c %s "$work/$1"; else echo missing; fi; }
 # Shrinks the window below 80 x 25 and enlarges it again; the screen must come back as it was.
 shrink_and_enlarge() {
@@ -138,11 +145,9 @@ hangup_during_review() {
   "$bin/gencards" --count 40 --master "$work" >/dev/null
   cat "$work"/ZIP*.CFD | md5sum > "$work/masters.before"
   start_shell
-  type_line "exec $bin/qsetcard 6"
-  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
   local pid i
+  review_every_card exec
   pid=$(shell_pid)
-  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
   wait_for "the first card" 'Card 001 of'
   for i in $(seq 0 10); do
     tm send-keys -t qs F1
@@ -212,9 +217,7 @@ read_only_as_another_user() {
   chmod 0444 "$work"/ZIP*.CFD
   chown 65534:65534 "$work"
   start_shell
-  type_line "setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetcard 6; echo status=\$?"
-  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
-  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  review_every_card "setpriv --reuid=65534 --regid=65534 --clear-groups "
   wait_for "the first card of the read-only files" 'Card 001 of'
   tm send-keys -t qs Escape
   wait_for "the quit question" 'QUIT' 5
@@ -243,9 +246,7 @@ damaged_card_is_named() {
   printf '\xab\xcd' | dd of="$work/SEVEN.CFD" bs=1 seek=$((32 + 2 + 160 + 1)) conv=notrunc status=none
   mv "$work/SEVEN.CFD" "$work/ZIP7070.CFD"
   start_shell
-  type_line "$bin/qsetcard 6; echo status=\$?"
-  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
-  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  review_every_card ""
   wait_for "the damaged card named" 'DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2'
   tm send-keys -t qs Space
   wait_for "every other card" 'Card 001 of 035 cards'
