@@ -49,13 +49,28 @@ std::string trimmed_row(const TextScreen& t, int row) {
   return text.substr(first, last - first + 1);
 }
 
+// What the help lines say at the end, each line after the program's name.
+std::vector<std::string> help_line_messages(const TextScreen& t) {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= 2; ++row) {
+    std::string line = trimmed_row(t, row);
+    if (!line.empty()) lines.push_back("qsetnolf: " + line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 int run_qsetnolf(Machine& m, std::uint8_t /*chain_code*/) {
   ui::ScreenUnit s(m, ui::ScreenUnit::Mapping::NoForegroundMask);
   ui::Dialogue d(s);
   install_disk_error_handler(d);
-  return switch_line_feed(s) ? 0 : 1;
+  if (switch_line_feed(s)) return 0;
+  // The screen goes when the program ends: why it failed stays on the terminal below it.
+  std::string parting;
+  for (const auto& line : help_line_messages(m.screen())) parting += (parting.empty() ? "" : "\n") + line;
+  m.set_parting_message(parting);
+  return 1;
 }
 
 int run_qsetnolf_without_terminal(Machine& m, std::FILE* messages) {
@@ -70,11 +85,9 @@ int run_qsetnolf_without_terminal(Machine& m, std::FILE* messages) {
   });
   const bool ok = switch_line_feed(s);
   m.disk().set_critical_error_handler(nullptr);
-  for (int row = 1; row <= 2; ++row) {
-    std::string line = trimmed_row(m.screen(), row);
-    if (!line.empty()) said.push_back(line);
-  }
-  for (const auto& line : said) std::fprintf(messages, "qsetnolf: %s\n", line.c_str());
+  for (auto& line : said) line = "qsetnolf: " + line;
+  for (auto& line : help_line_messages(m.screen())) said.push_back(line);
+  for (const auto& line : said) std::fprintf(messages, "%s\n", line.c_str());
   return ok ? 0 : 1;
 }
 

@@ -233,8 +233,25 @@ read_only_as_another_user() {
   wait_for "the reason ADD NEW DATA cannot start" 'ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY'
   wait_for "the holding file named" 'FILE NOT CHANGED: HOLDFORM.CFD'
   [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "a holding file was made"
-  tm kill-server
+  tm send-keys -t qs Space
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status='
+  # QSETNOLF on a read-only PRNPARAM.CFS: the reason on the screen, and below it once it ends.
   chmod 755 "$work"
+  (cd "$work" && "$bin/qsetnolf" </dev/null 2>/dev/null)
+  chmod 0444 "$work/PRNPARAM.CFS"
+  local before
+  before=$(md5sum < "$work/PRNPARAM.CFS")
+  type_line "clear; setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetnolf; echo status=\$?"
+  wait_for "the reason on the screen" 'ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY'
+  tm send-keys -t qs Space
+  wait_for "the reason after the end" '^qsetnolf: FILE NOT CHANGED: PRNPARAM.CFS'
+  wait_for "the status" '^status=1'
+  [ "$(md5sum < "$work/PRNPARAM.CFS")" = "$before" ] || fail "PRNPARAM.CFS changed"
+  tm kill-server
 }
 
 # One card of a MASTER FILE with its ZIP bytes damaged (AB CD): REVIEW names it with the file
