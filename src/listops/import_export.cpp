@@ -67,15 +67,6 @@ std::size_t leaf_start(std::string_view name) {
 }
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
 
-bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
-  MergeTable table;
-  scan_document(doc.text(), table);
-  std::array<std::uint8_t, kMergeCodesMax> codes{};
-  for (int i = 0; i < table.count; ++i) codes[static_cast<std::size_t>(i)] = table.codes[static_cast<std::size_t>(i)].code;
-  return parse_import_format(doc.text(), std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(table.count)),
-                             layout);
-}
-
 class ImportExportDialogue {
  public:
   explicit ImportExportDialogue(ListContext& ctx)
@@ -131,7 +122,7 @@ class ImportExportDialogue {
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
     if (importing_) {
-      if (!parse_format(*doc_, *layout_)) {
+      if (!read_import_format(doc_->text(), *layout_)) {
         format_error(d_);
         return Step::Done;
       }
@@ -195,12 +186,16 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
-      // Beside the destination's real file; one this user may not write is refused here.
+      // Beside the destination's real file; one this user may not write (or a name another kind
+      // of file has) is refused now, not after the whole import.
       slots_.at(slot::kTemp).name = std::string(kScratchName);
       DosStatus st = slots_.begin_new_version(slot::kTemp, slot::kCardFile, version_);
       if (st) st = slots_.create(slot::kTemp);
       if (st) break;
-      if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      FileInfo info;
+      const bool no_file = ctx_.machine.disk().file_info(destination, info) && info.exists && !info.regular;
+      if (!no_file && (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical)) {
         cardstore::show_not_written(s_, destination, st.code);
         d_.clear_help_lines();
       } else {
@@ -209,14 +204,29 @@ class ImportExportDialogue {
       s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
-    finish_import(import_run(ctx_, *layout_, slot::kTemp), had_destination);
+    const ImportOutcome outcome = import_run(ctx_, *layout_, slot::kTemp);
+    if (finish_import(outcome.status, had_destination) && outcome.cut_short_line > 0) {
+      record_cut_short(outcome.cut_short_line);
+    }
     return Step::Done;
+  }
+
+  // The text file's last record was cut short: the cards before it are in the new file; the
+  // user learns where the text stopped.
+  void record_cut_short(long line) {
+    d_.clear_help_lines();
+    s_.write_at(1, 12, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE " + std::to_string(line) + ")", ui::attr::kHighlight);
+    s_.write_at(2, 12, "PRESS ANY KEY TO CONTINUE...", kNormal);
+    s_.timed_key_wait(100);
+    s_.escape_flag = 0;
+    d_.clear_help_lines();
   }
 
   // The new version takes the destination's place, or goes. A full disk leaves the cards that
   // fitted as a well-formed file: that becomes the destination only where there was none, since
-  // an existing file is never given up for part of a new one.
-  void finish_import(DosStatus st, bool had_destination) {
+  // an existing file is never given up for part of a new one. True when the whole new version
+  // took the destination's place.
+  bool finish_import(DosStatus st, bool had_destination) {
     Disk& disk = ctx_.machine.disk();
     cardstore::FileSlot& scratch = slots_.at(slot::kTemp);
     const bool full_disk = st.code == doserr::kShortWrite;
@@ -232,12 +242,13 @@ class ImportExportDialogue {
     if (whole || rescued) {
       st = slots_.put_new_version_in_place(slot::kTemp, version_);
       slots_.at(slot::kTemp).name = std::string(kScratchName);
-      if (st) return;
+      if (st) return whole;
       if (whole) cardstore::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
-      return;
+      return false;
     }
     (void)disk.remove(scratch.name);
     slots_.at(slot::kTemp).name = std::string(kScratchName);
+    return false;
   }
 
   // Where the export's cards come from, then the export itself.
@@ -246,13 +257,12 @@ class ImportExportDialogue {
       clear_from(s_, 8);
       label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
       bool master_files = false;
-      d_.answer(true, master_files);
+      d_.answer(true, master_files);  // leaves the answer written
       if (d_.escaped()) {
         s_.escape_flag = 0;
         give_up_export();
         return Step::TextName;
       }
-      d_.answer(false, master_files);
       if (!master_files && !open_source_card_file()) continue;
       const std::string scratch = slots_.at(slot::kTextFile).name;
       const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_);

@@ -582,8 +582,8 @@ void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer
   if (other) u.slots.close(slot::kCardFile);
   const std::uint8_t whole = kind;
   if ((whole == select_kind::kLetters || whole == select_kind::kOtherLetters) && !d.escaped() && u.printer) {
-    u.printer->send_byte(0x0C);
-    u.printer->flush();
+    // A failure has shown its PRINTER ERROR message; the run is over either way.
+    (void)(u.printer->send_byte(0x0C) && u.printer->flush());
   }
 }
 

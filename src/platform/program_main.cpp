@@ -47,6 +47,8 @@ const char* machine_settings_help() {
          "  QUILLSET_PRINTER       printer: a file path (bytes appended) or |command\n"
          "                         (bytes piped, e.g. \"|lp -o raw\"); default PRINTER.PRN in\n"
          "                         the data directory\n"
+         "  QUILLSET_PRINTER_CHARSET=utf-8\n"
+         "                         the printer gets the PC's letters in UTF-8\n"
          "  QUILLSET_SYSDIR        the system directory (drive A:) with the shipped files\n"
          "  QUILLSET_DISPLAY=mono  monochrome display (as does NO_COLOR)\n"
          "  NO_COLOR               any value: monochrome display\n"

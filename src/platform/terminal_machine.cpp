@@ -25,10 +25,11 @@
 
 #include "pdfprinter/pdf_printer.h"
 #include "platform/cp437.h"
+#include "platform/chain_exit.h"
 #include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
-#include "platform/chain_exit.h"
+#include "platform/terminal_printer_port.h"
 #include "platform/terminal_style.h"
 
 namespace qs {
@@ -259,7 +260,8 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 }
 
 TerminalMachine::~TerminalMachine() {
-  if (impl_->printer) impl_->printer->flush();
+  // A failure of this last flush has no screen left to be shown on; the print runs check theirs.
+  if (impl_->printer) (void)impl_->printer->flush();
   if (impl_->open && g_restore.open) {
     if (impl_->chained) {
       // The launcher's screen stays up; only the modes and the cursor are put back.
@@ -449,7 +451,14 @@ std::uint32_t TerminalMachine::ticks() {
   return static_cast<std::uint32_t>(secs * kTicksPerSecond) % kTicksPerDay;
 }
 
+void TerminalMachine::deliver_printer_output() {
+  // A failed write stays in the printer's status: the next byte, or the run's closing flush,
+  // shows PRINTER ERROR for it.
+  if (impl_->printer) (void)impl_->printer->flush();
+}
+
 void TerminalMachine::idle(unsigned microseconds) {
+  deliver_printer_output();
   std::uint64_t end = now_us() + microseconds;
   for (;;) {
     present();
@@ -480,8 +489,10 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
     impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
-    if (!impl_->printer)
-      impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
+    if (!impl_->printer) {
+      impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
+                                             impl_->disk->current_directory());
+    }
   }
   return *impl_->printer;
 }

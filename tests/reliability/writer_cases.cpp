@@ -242,7 +242,7 @@ void lay_out_text_list(const std::string& dir) {
   HeadlessMachine m(dir);
   m.set_idle_limit_seconds(30);
   try {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
   } catch (const KeysExhausted&) {
   }
 }
@@ -277,7 +277,7 @@ WriterCase export_over_an_earlier_export() {
     test::write_file(dir + "/OUT.TXT", std::string("|An|earlier|export|\r\n\x1a"));
   };
   c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
   return c;
