@@ -129,6 +129,13 @@ bool text_to_phone(std::string_view text, CardRecord& card);
 
 // The template a new entry starts from.
 CardRecord blank_card();
+
+// Makes the packed ZIP code and telephone valid: every nibble above 9 (a character that was no
+// digit, taken by its low four bits) becomes 0, and so does the unused high nibble of the ZIP's
+// first byte. True when anything had to be changed.
+bool clear_damaged_digits(CardRecord& card);
+// Whether the ZIP code holds anything but nine packed digits (a damaged card).
+bool has_damaged_zip(const CardRecord& card);
 inline constexpr std::uint16_t kBlankCardUpdateDate = 31685;  // 1 October 1986
 
 }  // namespace qs::cardstore

@@ -177,7 +177,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   const std::uint64_t data = length > kHeaderSize ? length - kHeaderSize : 0;
   const std::uint64_t budget = options.memory_budget > 0 ? options.memory_budget : default_sort_budget(slots.machine());
 
-  SortedFileWriter out(slots);
+  SortedFileWriter out(slots, slot);
 
   if (data > budget) {
     result.external = true;
@@ -240,7 +240,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
     }
   }
 
-  if (!out.finish_and_replace(slot)) {
+  if (!out.finish_and_replace()) {
     slots.close(slot);
     return stopped(result, out.stop(), out.dos_code());
   }

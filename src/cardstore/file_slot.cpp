@@ -103,6 +103,9 @@ DosStatus FileSlotTable::open(int number) {
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
+  // A file this user may only read is still read: every writer makes a new version through the
+  // replace routine, which refuses such a file itself.
+  if (st.code == doserr::kAccessDenied) st = m_.disk().open(f->name, OpenMode::Read, f->handle);
   f->at_end = false;
   if (st) f->state = SlotState::Opened;
   return st;
@@ -145,11 +148,22 @@ DosStatus FileSlotTable::rename(int a, int b) {
   return m_.disk().rename(fa->name, drive_of(fa->name) + without_drive(fb->name));
 }
 
-DosStatus FileSlotTable::replace(int a, int b) {
-  FileSlot* fa = find(a);
-  FileSlot* fb = find(b);
-  if (!fa || !fb) return kBadSlot;
-  return m_.disk().replace(fa->name, fb->name);
+DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& v) {
+  FileSlot* fs = find(scratch);
+  FileSlot* ft = find(target);
+  if (!fs || !ft) return kBadSlot;
+  std::string leaf = fs->name.substr(fs->name.find_last_of("/\\:") + 1);
+  DosStatus st = cardstore::begin_new_version(m_.disk(), ft->name, leaf, v);
+  if (!st) return st;
+  // Set whole: with a directory in front the name may pass the slot's usual length.
+  if (drive_of(fs->name).empty()) fs->name = v.scratch;
+  else v.scratch = fs->name;
+  return st;
+}
+
+DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion& v) {
+  close(scratch);
+  return cardstore::put_new_version_in_place(m_.disk(), v);
 }
 
 DosStatus FileSlotTable::flush(int number) {

@@ -5,6 +5,7 @@
 
 #include "cardstore/le_bytes.h"
 #include "cardstore/parallel_sort.h"
+#include "cardstore/store_messages.h"
 #include "ui/indicators.h"
 
 namespace qs::cardstore {
@@ -15,7 +16,8 @@ constexpr std::size_t kBlocksPerWrite = 512;
 
 }  // namespace
 
-SortedFileWriter::SortedFileWriter(FileSlotTable& slots) : slots_(slots) {}
+SortedFileWriter::SortedFileWriter(FileSlotTable& slots, int target)
+    : slots_(slots), target_(target), scratch_name_(slots.at(slot::kTemp).name) {}
 
 SortedFileWriter::~SortedFileWriter() {
   if (open_) abandon();
@@ -24,6 +26,7 @@ SortedFileWriter::~SortedFileWriter() {
 void SortedFileWriter::abandon() {
   slots_.close(slot::kTemp);
   slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
+  slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
 }
 
@@ -37,9 +40,14 @@ bool SortedFileWriter::fail(CardSortStop why, std::uint16_t code) {
 }
 
 bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected_cards) {
-  DosStatus st = slots_.create(slot::kTemp);
-  if (!st) return fail(CardSortStop::DiskError, st.code);
+  DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
+  if (!st) {
+    show_not_written(slots_.screen(), slots_.at(target_).name, st.code);
+    return fail(CardSortStop::DiskError, st.code);
+  }
   open_ = true;
+  st = slots_.create(slot::kTemp);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
   std::uint64_t blocks = kBlocksPerWrite;
   if (expected_cards > 0) blocks = std::min<std::uint64_t>(blocks, expected_cards / kCardsPerBlock + 1);
   buffer_.resize(kHeaderSize + static_cast<std::size_t>(blocks) * kBlockBytes);
@@ -123,19 +131,17 @@ bool SortedFileWriter::put_all(std::span<const CardRecord* const> cards, int thr
   return true;
 }
 
-bool SortedFileWriter::finish_and_replace(int slot) {
+bool SortedFileWriter::finish_and_replace() {
   if (!open_) return false;
   if (in_block_ > 0) put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
   in_block_ = 0;
   if (!write_out()) return false;
   // The new version reaches the disk before it takes the old one's place in a single rename;
   // the old file is never deleted first.
-  DosStatus st = slots_.flush(slot::kTemp);
+  slots_.close(target_);
+  DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   if (!st) return fail(CardSortStop::DiskError, st.code);
-  slots_.close(slot::kTemp);
-  slots_.close(slot);
-  st = slots_.replace(slot::kTemp, slot);
-  if (!st) return fail(CardSortStop::DiskError, st.code);
+  slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
   return true;
 }

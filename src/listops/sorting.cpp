@@ -55,7 +55,7 @@ void run_sort(ListContext& ctx) {
     ctx.slots.header.set_descriptor(ctx.current_sort);
     cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort);
     if (r.stop == cardstore::CardSortStop::NotCardFile) {
-      cardstore::show_not_card_file(s);
+      cardstore::show_not_card_file(s, ctx.slots.at(kTextFile).name);
       d.clear_help_lines();
     } else if (r.stop == cardstore::CardSortStop::DiskFull) {
       // The sorted version did not fit beside the file: the file is as it was, and the user

@@ -26,6 +26,7 @@
 #include "pdfprinter/pdf_printer.h"
 #include "platform/child_process.h"
 #include "platform/cp437.h"
+#include "platform/chain_exit.h"
 #include "platform/display_state.h"
 #include "platform/hand_over.h"
 #include "platform/posix_disk.h"
@@ -62,6 +63,7 @@ struct SignalRestore {
 };
 SignalRestore g_restore;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_end_signal = 0;  // SIGHUP or SIGTERM, taken at the next key wait
 volatile sig_atomic_t g_continued = 0;
 
 void write_all(const char* p, std::size_t n) {
@@ -108,6 +110,10 @@ void on_stop_signal(int) {
   errno = saved;
 }
 
+// The window closed or an end asked for: only noted here; the program sees it at its next key
+// wait and keeps its work on the way out.
+void on_end_signal(int sig) { g_end_signal = sig; }
+
 void on_continue(int) { g_continued = 1; }
 void on_resize(int) { g_resized = 1; }
 
@@ -115,7 +121,10 @@ void install_signal_handlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_fatal_signal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_end_signal;
+  for (int sig : {SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
@@ -445,6 +454,7 @@ void TerminalMachine::finish_held_keys() {
 
 bool TerminalMachine::key_deliverable() {
   read_input(0);
+  if (g_end_signal) throw HungUp{g_end_signal};
   // Bytes that may still grow into a sequence wait out the short pause, at most once here.
   if (impl_->keys.holding()) {
     std::uint64_t t = now_us();
@@ -502,6 +512,9 @@ constexpr std::int64_t kLookRoundUs = 50000;
 void TerminalMachine::sleep(std::chrono::microseconds length) {
   const SteadyTime end = now() + length;
   for (;;) {
+    // A program that only shows (the cartoon, a tone) must end on SIGHUP or SIGTERM as well as
+    // one that waits for keys.
+    if (g_end_signal) throw HungUp{g_end_signal};
     present();
     SteadyTime t = now();
     if (t >= end) return;

@@ -1,5 +1,7 @@
 #include "cfdtool/card_file_write.h"
 
+#include "cardstore/new_version.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -62,13 +64,22 @@ bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& 
     }
   }
 
-  std::string temp = temporary_name_beside(path);
   std::size_t slash = path.find_last_of('/');
   remove_stale_scratch_files(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
-  FileHandle h = -1;
-  DosStatus st = disk.create(temp, h);
+  // Beside the real file (through a link, the file it points to), with its permission bits; a
+  // file this user may not write is left as it is.
+  NewVersion v;
+  DosStatus st = begin_new_version(disk, path, scratch_leaf(), v);
   if (!st) {
-    error = "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
+    error = st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
+                                             : "cannot write there (DOS error " + std::to_string(st.code) + ")";
+    return false;
+  }
+  FileHandle h = -1;
+  st = disk.create(v.scratch, h);
+  if (!st) {
+    error = st.code == doserr::kAccessDenied ? "permission denied: cannot create the new file beside it"
+                                             : "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
     return false;
   }
   std::size_t written = 0;
@@ -77,18 +88,15 @@ bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& 
     error = "the disk is full: " + std::to_string(written) + " of " + std::to_string(bytes.size()) + " bytes written";
   } else if (!st) {
     error = "write error (DOS error " + std::to_string(st.code) + ")";
-  } else if (DosStatus f = disk.flush(h); !f) {
-    error = "flush failed (DOS error " + std::to_string(f.code) + ")";
   }
   DosStatus c = disk.close(h);
   if (error.empty() && !c) error = "close failed (DOS error " + std::to_string(c.code) + ")";
   if (error.empty()) {
-    if (DosStatus r = disk.replace(temp, path); !r) error = "cannot put the new file in place (DOS error " + std::to_string(r.code) + ")";
+    if (DosStatus r = put_new_version_in_place(disk, v); !r) error = "cannot put the new file in place (DOS error " + std::to_string(r.code) + ")";
+  } else {
+    drop_new_version(disk, v);
   }
-  if (!error.empty()) {
-    disk.remove(temp);
-    return false;
-  }
+  if (!error.empty()) return false;
   return true;
 }
 
