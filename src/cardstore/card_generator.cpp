@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
@@ -147,7 +148,8 @@ bool write_cards(Disk& disk, const std::string& name, std::uint8_t kind, const S
   bool ok = disk.write(h, header.bytes.data(), header.bytes.size(), written) && written == header.bytes.size();
   for (std::size_t i = 0; ok && i < cards.size(); i += kCardsPerBlock) {
     std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
-    block.assign({static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)});
+    block.assign(2, 0);
+    put_block_count(block, 0, n);
     for (std::size_t k = 0; k < n; ++k) block.insert(block.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
     ok = disk.write(h, block.data(), block.size(), written) && written == block.size();
   }

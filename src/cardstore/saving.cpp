@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
@@ -34,7 +35,7 @@ bool read_holding_block(FileSlotTable& slots, BlockBuffer& entry) {
   std::size_t got = 0;
   if (!disk.read(h.handle, raw.data() + 2, kBlockBytes, got)) return false;
   if (got < 2) return true;
-  int count = get_u16(raw, 2);
+  int count = block_count_at(raw, 2);
   int whole = static_cast<int>((got - 2) / kCardSize);
   entry.set_card_count(std::min({count, whole, kCardsPerBlock}));
   return true;
