@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,9 +28,9 @@ class SortedFileWriter {
   bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
   // Adds a card with state byte 0.
   bool put(const CardRecord& card);
-  // Adds the cards in the given order, gathering each large write on `threads` threads. Only
-  // put() calls may come before; finish_and_replace() must follow.
-  bool put_all(std::span<const CardRecord* const> cards, int threads);
+  // Adds `count` cards, card_at(k) the k-th, gathering each large write on `threads` threads.
+  // Only put() calls may come before; finish_and_replace() must follow.
+  bool put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at, int threads);
   // The last block, flush, and the new version in place of `slot`'s file (closed first).
   bool finish_and_replace(int slot);
 

@@ -154,8 +154,7 @@ template <typename PerCard>
 bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
-    for (const CardRecord& c : scan.cards) per_card(c);
+    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name), [&](const CardRecord& c, const CardPlace&) { per_card(c); });
     if (scan.problem) {
       cx.problem(name, *scan.problem);
       ok = false;
@@ -232,13 +231,13 @@ int cmd_check(Context& cx, const std::vector<std::string>& args) {
   if (!fl.error.empty()) return cx.usage("check: " + fl.error);
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
-    if (auto p = check_card_file(scan, master_digit_of(name))) {
+    CardFileScan scan;
+    if (auto p = check_card_file(cx.disk(), cx.path(name), master_digit_of(name), scan)) {
       cx.problem(name, *p);
       ok = false;
     } else if (!quiet) {
-      cx.out << name << ": ok, " << scan.cards.size() << (scan.cards.size() == 1 ? " card" : " cards") << " in "
-             << scan.block_counts.size() << (scan.block_counts.size() == 1 ? " block" : " blocks") << ", "
+      cx.out << name << ": ok, " << scan.cards << (scan.cards == 1 ? " card" : " cards") << " in "
+             << scan.blocks << (scan.blocks == 1 ? " block" : " blocks") << ", "
              << describe_order(scan.header.descriptor()) << "\n";
     }
   }
@@ -251,14 +250,15 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
   bool ok = true;
   std::uint64_t total = 0;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name));
+    // The block counts tell the cards; the cards themselves are not read.
+    CardFileScan scan = scan_card_file_structure(cx.disk(), cx.path(name));
     if (scan.problem) {
       cx.problem(name, *scan.problem);
       ok = false;
       if (!scan.opened) continue;
     }
-    total += scan.cards.size();
-    cx.out << scan.cards.size() << "\t" << name << "\n";
+    total += scan.cards;
+    cx.out << scan.cards << "\t" << name << "\n";
   }
   if (fl.names.size() > 1 || fl.master) cx.out << total << "\ttotal\n";
   return ok ? kExitOk : kExitProblem;
