@@ -12,12 +12,18 @@
 
 namespace qs::cardstore {
 
+// The threads worth starting for work spread over the machine's cores: its cores, at most 8.
+// The one place the card store asks how many cores there are.
+inline int worker_threads() {
+  int hw = static_cast<int>(std::thread::hardware_concurrency());
+  return std::min(hw > 0 ? hw : 1, 8);
+}
+
 // How many threads a sort of n elements is worth: one below a few ten thousand elements, else
-// up to `limit` (0: the machine's cores, at most 8).
+// up to `limit` (0: worker_threads()).
 inline int sort_threads_for(std::size_t n, int limit = 0) {
   if (n < 50000) return 1;
-  int hw = static_cast<int>(std::thread::hardware_concurrency());
-  int t = limit > 0 ? limit : std::min(hw > 0 ? hw : 1, 8);
+  int t = limit > 0 ? limit : worker_threads();
   return std::max(1, t);
 }
 

@@ -12,6 +12,7 @@
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
+#include "cfdtool/card_text_batches.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
 #include "cfdtool/sort_command.h"
@@ -150,11 +151,13 @@ bool read_input(Context& cx, const std::string& name, std::string& text) {
 
 // Reads the cards of every file; damaged files are named and what they held before the damage
 // is still handed on. False when any file had a problem.
-template <typename PerCard>
-bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
+// The cards are turned into text in batches (see CardTextBatches), which are written out before
+// a file's problem is named.
+bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name), [&](const CardRecord& c, const CardPlace&) { per_card(c); });
+    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name), [&](const CardRecord& c, const CardPlace&) { text.add(c); });
+    text.flush();
     if (scan.problem) {
       cx.problem(name, *scan.problem);
       ok = false;
@@ -167,7 +170,8 @@ int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return cx.usage("dump: " + fl.error);
   cx.out << csv_record(csv_columns());
-  bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << csv_record(card_to_csv_row(c)); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); });
+  bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
 }
@@ -220,7 +224,8 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
   FileList fl = file_list(cx, args, 2);
   if (!fl.error.empty()) return cx.usage("vcard out: " + fl.error);
-  bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << card_to_vcard(c); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); });
+  bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
 }
