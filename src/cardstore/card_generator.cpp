@@ -59,6 +59,17 @@ constexpr std::size_t size_of(const T (&)[N]) {
   return N;
 }
 
+// The room the card entry gives each field: the comments get what fields 2 to 8 leave of 116,
+// and all nine strings fit the text area. The generated texts keep to the fixed limits already.
+void keep_to_entry_limits(CardText& t) {
+  std::size_t used = 0;
+  for (int f = 1; f <= 7; ++f) used += t.fields[f].size();
+  std::size_t room = used >= 116 ? 0 : 116 - used;
+  std::string& comments = t[CardField::Comments];
+  if (comments.size() > room) comments.resize(room);
+  while (t.packed_size() > kTextAreaSize && !comments.empty()) comments.pop_back();
+}
+
 }  // namespace
 
 CardGenerator::CardGenerator(std::uint64_t seed) : rng_(seed) {}
@@ -91,12 +102,8 @@ CardRecord CardGenerator::fresh() {
   t[CardField::City] = std::string(p.city);
   t[CardField::State] = std::string(p.state);
   t[CardField::Comments] = std::string(kComment[pick(size_of(kComment))]);
-  // Keep to the entry limits: the comments get what fields 2 to 8 leave of 116.
-  std::size_t used = 0;
-  for (int f = 1; f <= 7; ++f) used += t.fields[f].size();
-  std::size_t room = used >= 116 ? 0 : 116 - used;
-  if (t[CardField::Comments].size() > room) t[CardField::Comments].resize(room);
-  while (pack_text(c, t) != PackResult::Ok) t[CardField::Comments].pop_back();
+  keep_to_entry_limits(t);
+  pack_text(c, t);
 
   c.set_update_date(static_cast<std::uint16_t>(31685 + pick(13500)));
   c.set_date1(pick(2) ? static_cast<std::uint16_t>(25000 + pick(20000)) : 0);
@@ -117,7 +124,9 @@ CardRecord CardGenerator::near_duplicate() {
     case 3: t[CardField::Middle] = t[CardField::Middle].empty() ? "J" : ""; break;
     default: t[CardField::Street] = "1" + t[CardField::Street]; break;
   }
-  if (pack_text(c, t) != PackResult::Ok) return c;
+  // A longer street or middle name leaves the comments less room.
+  keep_to_entry_limits(t);
+  pack_text(c, t);
   return c;
 }
 
