@@ -297,6 +297,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   const std::uint64_t budget = options.memory_budget > 0 ? options.memory_budget : default_sort_budget(slots.machine());
 
   SortedFileWriter out(slots);
+  if (options.progress) out.set_progress(options.progress);
 
   // The whole data area in memory, read at once; without the memory for it, through scratch
   // files.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,10 +24,16 @@
 namespace qs::cardstore {
 
 struct CardSortOptions {
+  CardSortOptions() = default;
+  CardSortOptions(std::uint64_t budget, int thread_count) : memory_budget(budget), threads(thread_count) {}
   // Bytes of cards sorted in memory at once; 0 takes the default budget of the machine.
   std::uint64_t memory_budget = 0;
   // Threads for the in-memory sort; 0 lets the sort choose by the file's size.
   int threads = 0;
+  // Told the cards written to the new version so far and the cards it will hold (while cards
+  // may still be dropped as same cards, the cards of the file): at the start of the writing,
+  // after every large write and at the end, so that a screen can show the work going on.
+  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
 };
 
 // QUILLSET_SORT_MEMORY (bytes) when set, else a quarter of the machine's memory.

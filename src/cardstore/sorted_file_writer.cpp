@@ -48,6 +48,8 @@ bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected
   used_ = kHeaderSize;
   block_start_ = used_;
   in_block_ = 0;
+  expected_ = expected_cards;
+  if (progress_) progress_(0, expected_);
   return true;
 }
 
@@ -59,6 +61,7 @@ bool SortedFileWriter::write_out() {
   if (!st) return fail(CardSortStop::DiskError, st.code);
   if (written < used_) return fail(CardSortStop::DiskFull, doserr::kShortWrite);
   used_ = 0;
+  if (progress_) progress_(written_, std::max(expected_, written_));
   return true;
 }
 
@@ -138,6 +141,7 @@ bool SortedFileWriter::finish_and_replace(int slot) {
   st = slots_.replace(slot::kTemp, slot);
   if (!st) return fail(CardSortStop::DiskError, st.code);
   open_ = false;
+  if (progress_) progress_(written_, written_);
   return true;
 }
 

@@ -24,8 +24,11 @@ class SortedFileWriter {
   SortedFileWriter& operator=(const SortedFileWriter&) = delete;
 
   // Creates TEMPFILE.CFD and writes the 32 header bytes as given; `expected_cards` (0 when not
-  // known) keeps the write buffer small for a small file.
+  // known) keeps the write buffer small for a small file and is the total the progress is told.
   bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
+  // Called with the cards written and the expected total after every large write, and with the
+  // final count twice when the new version is complete.
+  void set_progress(std::function<void(std::uint64_t, std::uint64_t)> progress) { progress_ = std::move(progress); }
   // Adds a card with state byte 0.
   bool put(const CardRecord& card);
   // Adds `count` cards, card_at(k) the k-th, gathering each large write on `threads` threads.
@@ -52,6 +55,8 @@ class SortedFileWriter {
   CardSortStop stop_ = CardSortStop::None;
   std::uint16_t code_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t expected_ = 0;
+  std::function<void(std::uint64_t, std::uint64_t)> progress_;
 };
 
 }  // namespace qs::cardstore
