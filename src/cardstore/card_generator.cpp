@@ -9,7 +9,7 @@
 #include "cardstore/card_compare.h"
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
-#include "platform/disk.h"
+#include "platform/posix_disk.h"
 
 namespace qs::cardstore {
 namespace {
@@ -172,7 +172,7 @@ bool write_cards(Disk& disk, const std::string& name, std::uint8_t kind, const S
 
 bool generate_master_files(const std::string& dir, std::uint64_t seed, std::uint64_t count, std::string& error) {
   std::string where = std::filesystem::absolute(dir).string();
-  Disk disk(where, where);
+  PosixDisk disk(where, where);
   std::array<std::vector<CardRecord>, 10> files;
   CardGenerator g(seed);
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -204,7 +204,7 @@ bool generate_master_files(const std::string& dir, std::uint64_t seed, std::uint
 bool generate_card_file(const std::string& path, std::uint64_t seed, std::uint64_t count, std::string& error) {
   std::filesystem::path full = std::filesystem::absolute(path);
   std::string dir = full.parent_path().string(), name = full.filename().string();
-  Disk disk(dir, dir);
+  PosixDisk disk(dir, dir);
   CardGenerator g(seed);
   std::vector<CardRecord> cards;
   cards.reserve(static_cast<std::size_t>(count));

@@ -16,7 +16,7 @@ std::string default_sysdir(const std::string& given) {
 }  // namespace
 
 HeadlessMachine::HeadlessMachine(const std::string& data_dir, const std::string& system_dir)
-    : disk_(data_dir, default_sysdir(system_dir)), program_dir_(data_dir) {}
+    : real_disk_(data_dir, default_sysdir(system_dir)), program_dir_(data_dir) {}
 
 void HeadlessMachine::type(std::string_view script) {
   for (auto& e : parse_key_script(script)) events_.push_back(e);

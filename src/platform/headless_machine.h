@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_disk.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/posix_disk.h"
 
 namespace qs {
 
@@ -51,7 +53,8 @@ class HeadlessMachine : public Machine {
   void clear_tones() { tones_.clear(); }
   Printer& printer() override { return printer_; }
   BufferPrinter& buffer_printer() { return printer_; }
-  Disk& disk() override { return disk_; }
+  // The real files of the test's directory behind the fault injector.
+  FaultInjectingDisk& disk() override { return disk_; }
   std::string program_directory() override { return program_dir_; }
   void set_program_directory(std::string d) { program_dir_ = std::move(d); }
   std::optional<std::string> setting(std::string_view name) override;
@@ -87,7 +90,8 @@ class HeadlessMachine : public Machine {
   std::uint64_t idle_limit_us_ = 3600ull * 1000000;
   std::vector<ToneEvent> tones_;
   BufferPrinter printer_;
-  Disk disk_;
+  PosixDisk real_disk_;
+  FaultInjectingDisk disk_{real_disk_};
   std::string program_dir_;
   std::map<std::string, std::string, std::less<>> settings_;
   ProgramHook program_hook_;

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_style.h"
@@ -184,7 +185,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 }  // namespace
 
 struct TerminalMachine::Impl {
-  std::unique_ptr<Disk> disk;
+  std::unique_ptr<PosixDisk> disk;
   std::unique_ptr<DevicePrinter> printer;
   KeyDecoder keys;
   bool colour = true;
@@ -204,7 +205,7 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   std::setlocale(LC_ALL, "");
   // The screens are drawn in UTF-8; a locale without it would turn the box lines into noise.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  impl_->disk = std::make_unique<Disk>(current_dir(), system_dir(program_dir_));
+  impl_->disk = std::make_unique<PosixDisk>(current_dir(), system_dir(program_dir_));
   impl_->chained = env_or(kChainedVariable, "") == "1";
   impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
   bool want_colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";

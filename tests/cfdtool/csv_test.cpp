@@ -12,6 +12,7 @@
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
+#include "platform/posix_disk.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -70,7 +71,7 @@ TEST(CsvTrip, HundredThousandGeneratedCardsComeBackFromDumpAndImportUncut) {
   EXPECT_EQ(imp.err.substr(0, 2000), "");
   // The same cards in the same order: every field alike (the bytes after the nine strings are
   // not part of a card).
-  Disk disk(dir.path(), dir.path());
+  PosixDisk disk(dir.path(), dir.path());
   std::vector<CardRecord> gen, back;
   CardFileScan a = scan_card_file(disk, dir.file("GEN.CFD"), [&](const CardRecord& c, const CardPlace&) { gen.push_back(c); });
   CardFileScan b = scan_card_file(disk, dir.file("BACK.CFD"), [&](const CardRecord& c, const CardPlace&) { back.push_back(c); });

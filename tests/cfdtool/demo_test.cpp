@@ -8,6 +8,7 @@
 #include "cardstore/file_slot.h"
 #include "cfdtool/card_file_scan.h"
 #include "listops/merge_codes.h"
+#include "platform/posix_disk.h"
 #include "support/temp_dir.h"
 #include "typewriter/document_file.h"
 
@@ -19,7 +20,7 @@ using namespace qs::cardstore;
 const std::string kDemo = std::string(QUILLSET_SOURCE_DIR) + "/data/demo/";
 
 TEST(DemoList, TenSoundMasterFilesOfAFewHundredCards) {
-  Disk disk(kDemo, kDemo);
+  PosixDisk disk(kDemo, kDemo);
   std::size_t total = 0;
   for (int d = 0; d <= 9; ++d) {
     CardFileScan scan;
@@ -39,7 +40,7 @@ TEST(DemoList, TheFormLetterLoadsInTheTypewriterAndMergesACard) {
   EXPECT_EQ(lines.text(1), "[Month DD, Year]\x11");
   EXPECT_EQ(settings.left_margin, 5);
 
-  Disk disk(kDemo, kDemo);
+  PosixDisk disk(kDemo, kDemo);
   std::vector<CardRecord> cards;
   scan_card_file(disk, kDemo + "ZIP0000.CFD", [&](const CardRecord& c, const CardPlace&) { cards.push_back(c); });
   ASSERT_FALSE(cards.empty());

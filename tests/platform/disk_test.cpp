@@ -1,9 +1,13 @@
-#include "platform/disk.h"
+#include "platform/fault_disk.h"
+#include "platform/posix_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -13,7 +17,7 @@ namespace {
 
 TEST(Disk, CreateWriteReadSeek) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk d(dir.path(), dir.path());
   FileHandle h;
   ASSERT_TRUE(d.create("DATA.CFD", h));
   std::size_t n;
@@ -30,7 +34,7 @@ TEST(Disk, CreateWriteReadSeek) {
 
 TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk d(dir.path(), dir.path());
   FileHandle h;
   DosStatus st = d.open("ZIP3030.CFD", OpenMode::Read, h);
   EXPECT_TRUE(st.failed);
@@ -46,7 +50,7 @@ TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
 
 TEST(Disk, ListFilesIsRegularFilesInNameOrder) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk d(dir.path(), dir.path());
   test::write_file(dir.file("B.TXT"), "b");
   test::write_file(dir.file("A.TXT"), "a");
   std::filesystem::create_directory(dir.file("SUBDIR"));
@@ -59,7 +63,7 @@ TEST(Disk, ChangeDirectoryTakesAbsolutePathsAndDrives) {
   test::TempDir dir;
   test::TempDir sys;
   std::filesystem::create_directory(dir.file("sub"));
-  Disk d(dir.path(), sys.path());
+  PosixDisk d(dir.path(), sys.path());
   struct Case {
     std::string path;
     bool ok;
@@ -89,14 +93,15 @@ TEST(Disk, SystemDriveResolvesToTheSystemDirectory) {
   test::TempDir dir;
   test::TempDir sys;
   test::write_file(sys.file("DRECFORM.CFS"), "form");
-  Disk d(dir.path(), sys.path());
+  PosixDisk d(dir.path(), sys.path());
   EXPECT_FALSE(d.exists("DRECFORM.CFS"));
   EXPECT_TRUE(d.exists("A:DRECFORM.CFS"));
 }
 
 TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk real(dir.path(), dir.path());
+  FaultInjectingDisk d(real);
   int failures_left = 2;
   d.faults().inject = [&](DiskOp op, const std::string&) {
     if (op == DiskOp::Write && failures_left > 0) {
@@ -126,7 +131,8 @@ TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
 
 TEST(Disk, WriteBudgetGivesAShortWrite) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk real(dir.path(), dir.path());
+  FaultInjectingDisk d(real);
   d.faults().write_budget = 4;
   FileHandle h;
   ASSERT_TRUE(d.create("X", h));
@@ -139,7 +145,7 @@ TEST(Disk, WriteBudgetGivesAShortWrite) {
 
 TEST(Disk, ReplaceIsAtomicOverAnExistingFile) {
   test::TempDir dir;
-  Disk d(dir.path(), dir.path());
+  PosixDisk d(dir.path(), dir.path());
   test::write_file(dir.file("ZIP0000.CFD"), "old");
   test::write_file(dir.file("TEMPFILE.CFD"), "new");
   EXPECT_TRUE(d.rename("TEMPFILE.CFD", "ZIP0000.CFD").failed);  // DOS rename refuses
@@ -147,6 +153,128 @@ TEST(Disk, ReplaceIsAtomicOverAnExistingFile) {
   auto bytes = test::read_file(dir.file("ZIP0000.CFD"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_FALSE(test::file_exists(dir.file("TEMPFILE.CFD")));
+}
+
+
+// A safe replace as the file writers do it: the new version beside the target, flushed, given
+// the target's bits, closed, renamed over it and the directory flushed. The first failure ends
+// it (an open handle is still closed).
+DosStatus replace_safely(Disk& d) {
+  FileHandle h = -1;
+  std::size_t n = 0;
+  DosStatus st = d.create("LIST.$$$", h);
+  if (!st) return st;
+  if (!(st = d.write(h, "new", 3, n)) || !(st = d.flush(h)) || !(st = d.set_mode(h, 0600))) {
+    (void)d.close(h);  // the failure above is the one to report
+    return st;
+  }
+  if (!(st = d.close(h)) || !(st = d.replace("LIST.$$$", "LIST.CFD"))) return st;
+  return d.sync_directory("LIST.CFD");
+}
+
+// Each step failed in turn: the wrapper gives the DOS result of its errno and records every step
+// in order, the failed one marked; the target keeps its old bytes unless the rename was done.
+TEST(FaultInjectingDisk, FailsAnyStepWithAnErrnoAndRecordsTheOrder) {
+  using enum DiskOp;
+  struct Case {
+    DiskOp op;
+    int error;
+    std::uint16_t code;
+    std::vector<DiskOp> recorded;
+  } cases[] = {
+      {Create, EACCES, doserr::kAccessDenied, {Create}},
+      {Write, EIO, doserr::kFailOnCritical, {Create, Write, Close}},
+      {Flush, EIO, doserr::kFailOnCritical, {Create, Write, Flush, Close}},
+      {SetMode, EPERM, doserr::kAccessDenied, {Create, Write, Flush, SetMode, Close}},
+      {Close, ENOSPC, doserr::kGeneralFailure, {Create, Write, Flush, SetMode, Close}},
+      {Rename, EXDEV, doserr::kGeneralFailure, {Create, Write, Flush, SetMode, Close, Rename}},
+      {SyncDirectory, EIO, doserr::kFailOnCritical, {Create, Write, Flush, SetMode, Close, Rename, SyncDirectory}},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    test::write_file(dir.file("LIST.CFD"), "old");
+    PosixDisk real(dir.path(), dir.path());
+    FaultInjectingDisk d(real);
+    d.set_critical_error_handler([](std::uint8_t) { return CriticalAnswer::Fail; });
+    d.faults().record = true;
+    d.faults().fail(c.op, 1, c.error);
+    DosStatus st = replace_safely(d);
+    EXPECT_TRUE(st.failed) << static_cast<int>(c.op);
+    EXPECT_EQ(st.code, c.code) << static_cast<int>(c.op);
+    std::vector<DiskOp> seen;
+    for (const auto& e : d.faults().recorded) {
+      seen.push_back(e.op);
+      EXPECT_EQ(e.injected, e.op == c.op ? c.error : 0) << static_cast<int>(c.op);
+    }
+    EXPECT_EQ(seen, c.recorded) << static_cast<int>(c.op);
+    auto bytes = test::read_file(dir.file("LIST.CFD"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.op == SyncDirectory ? "new" : "old") << static_cast<int>(c.op);
+  }
+}
+
+// The n-th operation of a kind, on a given name or any.
+TEST(FaultInjectingDisk, PlannedFailureHitsTheNthOperationOnly) {
+  test::TempDir dir;
+  PosixDisk real(dir.path(), dir.path());
+  FaultInjectingDisk d(real);
+  d.faults().fail(DiskOp::Write, 3, ENOSPC);
+  d.faults().fail(DiskOp::Create, 1, EACCES, "B.TXT");
+  FileHandle a, b;
+  ASSERT_TRUE(d.create("A.TXT", a));
+  EXPECT_TRUE(d.create("B.TXT", b).failed);
+  std::size_t n;
+  EXPECT_TRUE(d.write(a, "1", 1, n));
+  EXPECT_TRUE(d.write(a, "2", 1, n));
+  EXPECT_TRUE(d.write(a, "3", 1, n).failed);
+  EXPECT_TRUE(d.write(a, "4", 1, n));
+  ASSERT_TRUE(d.close(a));
+  auto bytes = test::read_file(dir.file("A.TXT"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "124");
+}
+
+// What a writer needs to replace a file as the user has it: its permission bits, whether it may
+// be written, and where a link leads, so that the new version goes beside the real file.
+TEST(Disk, FileInfoFollowsLinksAndTellsModeAndWritability) {
+  test::TempDir dir;
+  test::TempDir elsewhere;
+  test::write_file(elsewhere.file("REAL.CFD"), "cards");
+  ::chmod(elsewhere.file("REAL.CFD").c_str(), 0640);
+  ASSERT_EQ(::symlink(elsewhere.file("REAL.CFD").c_str(), dir.file("LINKED.CFD").c_str()), 0);
+  test::write_file(dir.file("LOCKED.CFD"), "x");
+  ::chmod(dir.file("LOCKED.CFD").c_str(), 0444);
+  PosixDisk d(dir.path(), dir.path());
+
+  FileInfo linked;
+  ASSERT_TRUE(d.file_info("linked.cfd", linked));
+  EXPECT_TRUE(linked.exists && linked.regular && linked.link);
+  EXPECT_EQ(linked.mode, 0640u);
+  EXPECT_EQ(linked.size, 5u);
+  char* real_dir = ::realpath(elsewhere.path().c_str(), nullptr);
+  EXPECT_EQ(linked.real_path, std::string(real_dir) + "/REAL.CFD");
+  std::free(real_dir);
+
+  FileInfo locked;
+  ASSERT_TRUE(d.file_info("LOCKED.CFD", locked));
+  EXPECT_FALSE(locked.link);
+  EXPECT_EQ(locked.mode, 0444u);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(locked.writable);  // root may write anything
+  }
+
+  FileInfo missing;
+  ASSERT_TRUE(d.file_info("NEW.CFD", missing));
+  EXPECT_FALSE(missing.exists);
+  EXPECT_NE(missing.real_path.find("/NEW.CFD"), std::string::npos);
+
+  // A new version takes the old one's bits.
+  FileHandle h;
+  ASSERT_TRUE(d.create("COPY.CFD", h));
+  ASSERT_TRUE(d.set_mode(h, linked.mode));
+  ASSERT_TRUE(d.close(h));
+  FileInfo copy;
+  ASSERT_TRUE(d.file_info("COPY.CFD", copy));
+  EXPECT_EQ(copy.mode, 0640u);
+  EXPECT_TRUE(d.sync_directory("COPY.CFD"));
 }
 
 }  // namespace

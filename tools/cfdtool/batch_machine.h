@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/posix_disk.h"
 
 namespace qs::cfdtool {
 
@@ -28,7 +29,7 @@ class BatchMachine : public Machine {
   std::optional<std::string> setting(std::string_view name) override;
 
  private:
-  Disk disk_;
+  PosixDisk disk_;
   BufferPrinter printer_;
   std::uint64_t now_us_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_fit.h"
 #include "platform/cp437.h"
+#include "platform/posix_disk.h"
 #include "typewriter/document_file.h"
 
 namespace {
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
     char buf[4096];
     dir = std::string(::getcwd(buf, sizeof buf) ? buf : ".") + "/" + dir;
   }
-  qs::Disk disk(dir, dir);
+  qs::PosixDisk disk(dir, dir);
 
   Dice dice(seed);
   std::vector<CardRecord> members;

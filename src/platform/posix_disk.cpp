@@ -1,0 +1,405 @@
+#include "platform/posix_disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace qs {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string slashes(std::string_view s) {
+  std::string out(s);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool is_regular(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Joins and removes "." and ".." so the directory text stays a clean absolute path.
+std::string normalise(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int fsync_directory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) < 0 ? errno : 0;
+  ::close(fd);
+  // File systems that cannot flush a directory (some network and FUSE ones) say EINVAL: there
+  // is nothing more to be done there.
+  return err == EINVAL ? 0 : err;
+}
+
+// The path with every symbolic link resolved: of the file itself when it is there, else of its
+// directory (a file about to be made).
+std::string real_path_of(const std::string& path) {
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string r = real;
+    std::free(real);
+    return r;
+  }
+  std::string dir = directory_of(path);
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    std::string r = join(real, path.substr(path.find_last_of('/') + 1));
+    std::free(real);
+    return r;
+  }
+  return path;
+}
+
+}  // namespace
+
+PosixDisk::PosixDisk(std::string current_dir, std::string system_dir)
+    : cwd_(normalise(slashes(current_dir))), startdir_(cwd_), sysdir_(normalise(slashes(system_dir))) {}
+
+PosixDisk::~PosixDisk() {
+  for (auto& [h, f] : files_) ::close(f.fd);
+}
+
+std::string PosixDisk::resolve(std::string_view raw) const {
+  std::string name = slashes(raw);
+  std::string dir = cwd_;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    dir = drive == 'A' ? sysdir_ : (drive == 'C' ? startdir_ : cwd_);
+    name = name.substr(2);
+    if (!name.empty() && name[0] == '/') {
+      name = name.substr(1);  // "A:/X" is X in that drive's directory
+    }
+  }
+  std::string path = join(dir, name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  // Case-blind fallback within the directory.
+  std::size_t slash = path.find_last_of('/');
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  std::string leaf = path.substr(slash + 1);
+  std::string want = upper(leaf);
+  DIR* d = ::opendir(parent.c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (upper(e->d_name) == want) {
+      if (found.empty() || std::string(e->d_name) < found) found = e->d_name;
+    }
+  }
+  ::closedir(d);
+  return found.empty() ? path : join(parent, found);
+}
+
+PosixDisk::OpenFile* PosixDisk::lookup(FileHandle h) {
+  auto it = files_.find(h);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::string PosixDisk::handle_name(FileHandle h) const {
+  auto it = files_.find(h);
+  return it == files_.end() ? std::string() : it->second.name;
+}
+
+DosStatus PosixDisk::create(std::string_view name, FileHandle& h) {
+  std::string path = resolve(name);
+  int fd = -1;
+  DosStatus st = run([&] {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? errno : 0;
+  });
+  if (!st) return st;
+  h = next_handle_++;
+  files_[h] = OpenFile{fd, std::string(name)};
+  return st;
+}
+
+DosStatus PosixDisk::open(std::string_view name, OpenMode mode, FileHandle& h) {
+  std::string path = resolve(name);
+  int flags = mode == OpenMode::Read ? O_RDONLY : (mode == OpenMode::Write ? O_WRONLY : O_RDWR);
+  int fd = -1;
+  DosStatus st = run([&] {
+    if (!is_regular(path)) {
+      if (is_directory(path)) return EACCES;
+      struct stat lst;
+      if (::lstat(path.c_str(), &lst) != 0) return ENOENT;
+    }
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == EROFS && mode != OpenMode::Write) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only disk can still be read
+    }
+    return fd < 0 ? errno : 0;
+  });
+  if (!st) return st;
+  h = next_handle_++;
+  files_[h] = OpenFile{fd, std::string(name)};
+  return st;
+}
+
+DosStatus PosixDisk::read(FileHandle h, void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] {
+    std::size_t total = 0;
+    auto* p = static_cast<char*>(buf);
+    while (total < n) {
+      ssize_t r = ::read(f->fd, p + total, n - total);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (r == 0) break;
+      total += static_cast<std::size_t>(r);
+    }
+    got = total;
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) {
+  written = 0;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] {
+    std::size_t total = 0;
+    const auto* p = static_cast<const char*>(buf);
+    while (total < n) {
+      ssize_t w = ::write(f->fd, p + total, n - total);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno == ENOSPC || errno == EFBIG) break;  // a short write: the disk is full
+        return errno;
+      }
+      total += static_cast<std::size_t>(w);
+    }
+    written = total;
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  int whence = from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
+  return run([&] {
+    off_t r = ::lseek(f->fd, offset, whence);
+    if (r < 0) return errno;
+    pos = static_cast<std::uint64_t>(r);
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::truncate(FileHandle h, std::uint64_t length) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] { return ::ftruncate(f->fd, static_cast<off_t>(length)) < 0 ? errno : 0; });
+}
+
+DosStatus PosixDisk::flush(FileHandle h) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] { return ::fsync(f->fd) < 0 ? errno : 0; });
+}
+
+DosStatus PosixDisk::set_mode(FileHandle h, std::uint32_t mode) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] { return ::fchmod(f->fd, static_cast<mode_t>(mode & 07777)) < 0 ? errno : 0; });
+}
+
+DosStatus PosixDisk::lock(FileHandle h, unsigned wait_ms, bool& held) {
+  held = false;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  // Tried every 10 ms: flock itself cannot wait for a bounded time.
+  for (unsigned waited = 0;; waited += 10) {
+    if (::flock(f->fd, LOCK_EX | LOCK_NB) == 0) {
+      held = true;
+      return DosStatus::ok();
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return DosStatus::error(dos_code_for_errno(errno));
+    if (waited >= wait_ms) return DosStatus::ok();
+    timespec ts{0, 10'000'000};
+    ::nanosleep(&ts, nullptr);
+  }
+}
+
+DosStatus PosixDisk::close(FileHandle h) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  int fd = f->fd;
+  files_.erase(h);
+  // The descriptor is gone whatever close says: it is tried once, never again.
+  int err = ::close(fd) < 0 && errno != EINTR ? errno : 0;
+  return run([&] {
+    int e = err;
+    err = 0;
+    return e;
+  });
+}
+
+DosStatus PosixDisk::remove(std::string_view name) {
+  std::string path = resolve(name);
+  return run([&] {
+    if (!is_regular(path)) return ENOENT;
+    return ::unlink(path.c_str()) < 0 ? errno : 0;
+  });
+}
+
+DosStatus PosixDisk::rename(std::string_view from, std::string_view to) {
+  std::string src = resolve(from);
+  std::string dst = resolve(to);
+  return run([&] {
+    if (!is_regular(src)) return ENOENT;
+    if (::access(dst.c_str(), F_OK) == 0) return EACCES;  // DOS refuses an existing new name
+    if (::rename(src.c_str(), dst.c_str()) < 0) return errno;
+    (void)fsync_directory(directory_of(dst));  // the rename itself is done; see sync_directory
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::replace(std::string_view from, std::string_view to) {
+  std::string src = resolve(from);
+  std::string dst = resolve(to);
+  return run([&] {
+    if (!is_regular(src)) return ENOENT;
+    if (::rename(src.c_str(), dst.c_str()) < 0) return errno;
+    (void)fsync_directory(directory_of(dst));  // the rename itself is done; see sync_directory
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::sync_directory(std::string_view name) {
+  std::string dir = directory_of(resolve(name));
+  return run([&] { return fsync_directory(dir); });
+}
+
+bool PosixDisk::exists(std::string_view name) { return is_regular(resolve(name)); }
+
+std::optional<std::uint64_t> PosixDisk::file_size(std::string_view name) {
+  struct stat st;
+  if (::stat(resolve(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
+  info = FileInfo{};
+  std::string path = resolve(name);
+  return run([&] {
+    struct stat lst;
+    if (::lstat(path.c_str(), &lst) != 0) {
+      int err = errno;
+      info.real_path = real_path_of(path);
+      return err == ENOENT || err == ENOTDIR ? 0 : err;
+    }
+    info.link = S_ISLNK(lst.st_mode);
+    info.real_path = real_path_of(path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;  // a link to nothing
+    info.exists = true;
+    info.regular = S_ISREG(st.st_mode);
+    info.directory = S_ISDIR(st.st_mode);
+    info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.writable = ::access(path.c_str(), W_OK) == 0;
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::list_files(std::vector<std::string>& names) {
+  names.clear();
+  return run([&] {
+    DIR* d = ::opendir(cwd_.c_str());
+    if (!d) return errno;
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == ".." || n[0] == '.') continue;  // dot files count as hidden
+      if (is_regular(join(cwd_, n))) names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::free_space(std::uint64_t& bytes) {
+  return run([&] {
+    struct statvfs sv;
+    if (::statvfs(cwd_.c_str(), &sv) < 0) return errno;
+    bytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return 0;
+  });
+}
+
+DosStatus PosixDisk::change_directory(std::string_view raw) {
+  std::string path = slashes(raw);
+  std::string base;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (drive == 'A') base = sysdir_;
+    else if (drive == 'C') base = startdir_;
+    else return DosStatus::error(doserr::kInvalidDrive);
+    path = path.substr(2);
+    if (path.empty()) {
+      cwd_ = base;
+      return DosStatus::ok();
+    }
+  }
+  if (path.empty() || path[0] != '/') return DosStatus::error(doserr::kPathNotFound);
+  std::string target = normalise(path);
+  if (!is_directory(target)) return DosStatus::error(doserr::kPathNotFound);
+  if (::access(target.c_str(), X_OK) != 0) return DosStatus::error(doserr::kAccessDenied);
+  cwd_ = target;
+  return DosStatus::ok();
+}
+
+}  // namespace qs
