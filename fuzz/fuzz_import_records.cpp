@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "card_limits.h"
 #include "cardstore/card_record.h"
 #include "listops/import_conversions.h"
 #include "listops/import_format.h"
@@ -16,7 +17,6 @@
 #include "listops/merge_codes.h"
 
 using namespace qs::listops;
-using qs::cardstore::CardField;
 using qs::cardstore::CardRecord;
 
 namespace {
@@ -40,17 +40,6 @@ std::vector<CardRecord> import(std::span<const std::uint8_t> text, const ImportL
     }
   }
   return cards;
-}
-
-void check(const CardRecord& c) {
-  const qs::cardstore::CardText t = qs::cardstore::unpack_text(c);
-  if (t.packed_size() > qs::cardstore::kTextAreaSize) std::abort();
-  auto n = [&](CardField f) { return t[f].size(); };
-  if (n(CardField::Title) > 30 || n(CardField::LastName) + n(CardField::FirstName) + n(CardField::Middle) > 30 ||
-      n(CardField::Company) > 34 || n(CardField::Street) > 34 || n(CardField::City) + n(CardField::State) > 20) {
-    std::abort();
-  }
-  if (c.ref_nr() > 9999 || c.state() != 0) std::abort();
 }
 
 }  // namespace
@@ -78,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in_pieces.size() != whole.size()) std::abort();
   for (std::size_t i = 0; i < whole.size(); ++i) {
     if (std::memcmp(in_pieces[i].bytes.data(), whole[i].bytes.data(), qs::cardstore::kCardSize) != 0) std::abort();
-    check(whole[i]);
+    if (!qs::fuzz::card_within_limits(whole[i])) std::abort();
   }
   return 0;
 }

@@ -14,8 +14,9 @@ fi
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
   -DQUILLSET_FUZZ=ON -DQUILLSET_TESTS=OFF -DQUILLSET_WERROR=OFF >/dev/null
-cmake --build "$build" -j4 --target fuzz_card_file fuzz_date_parser fuzz_import_format fuzz_import_records >/dev/null
-for target in card_file date_parser import_format import_records; do
+cmake --build "$build" -j4 --target fuzz_card_file fuzz_date_parser fuzz_import_format fuzz_import_records \
+  fuzz_card_readers >/dev/null
+for target in card_file date_parser import_format import_records card_readers; do
   scratch="$build/fuzz-corpus-$target"
   mkdir -p "$scratch"
   echo "fuzz_$target: $runs runs"

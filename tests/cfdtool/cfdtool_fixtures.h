@@ -8,6 +8,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_record.h"
+#include "cfdtool/card_csv.h"
 #include "support/card_file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +28,16 @@ struct Card {
   std::uint16_t date1 = 0, date2 = 0, update = 31685, ref = 0;
 };
 cardstore::CardRecord card(const Card& c);
+
+// How an import reads, for the readers called directly.
+inline ImportOptions import_options(std::uint16_t today = 0, DateOrder dates = DateOrder::Unknown,
+                                    std::string charset = {}) {
+  ImportOptions o;
+  o.today = today;
+  o.dates = dates;
+  o.charset = std::move(charset);
+  return o;
+}
 
 // Header and blocks of 200, as the suite writes them.
 using qs::test::card_file_bytes;

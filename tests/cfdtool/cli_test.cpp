@@ -2,6 +2,11 @@
 // files that are never written in place.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cardstore/card_file.h"
@@ -71,7 +76,7 @@ TEST(Cli, MasterReadsTheTenFilesInOrderAndStatCountsThem) {
   EXPECT_EQ(stat.code, 0);
   EXPECT_EQ(stat.out, "2\tZIP0000.CFD\n1\tZIP7070.CFD\n3\ttotal\n");
   CfdRun missing_dir = cfd(dir.path(), {"stat", "--master", "nowhere"});
-  EXPECT_EQ(missing_dir.code, kExitUsage);
+  EXPECT_EQ(missing_dir.code, kExitProblem);
 }
 
 TEST(Cli, StatNamesADamagedFileAndCountsWhatIsSound) {
@@ -108,6 +113,134 @@ TEST(Cli, VcardOutAndInThroughTheCommands) {
   CfdRun in = cfd(dir.path(), {"vcard", "in", "-", "B.CFD"}, out.out);
   ASSERT_EQ(in.code, 0) << in.err;
   EXPECT_EQ(qs::test::read_file(dir.file("B.CFD")), qs::test::read_file(dir.file("A.CFD")));
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Cli, StandardInputStandsForAnyInputFile) {
+  TempDir dir, tmp;
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);  // where the copy of standard input would lie
+  auto bytes = card_file_bytes({card({.last = "Lee"}), card({.last = "Kim", .phone = "3125551234"})}, kKindOther,
+                               SortDescriptor{});
+  qs::test::write_file(dir.file("A.CFD"), bytes);
+  const std::string input(bytes.begin(), bytes.end());
+  struct Case {
+    std::vector<std::string> args;  // "-" read from standard input; the same with A.CFD named
+    std::string out;                // what "-" writes instead of A.CFD, where it differs
+  };
+  const Case cases[] = {
+      {{"dump", "-"}, ""},
+      {{"vcard", "out", "-"}, ""},
+      {{"check", "-"}, "stdin: ok, 2 cards in 1 block, unsorted\n"},
+      {{"stat", "-"}, "2\tstdin\n"},
+  };
+  for (const Case& k : cases) {
+    CfdRun piped = cfd(dir.path(), k.args, input);
+    std::vector<std::string> named = k.args;
+    named.back() = "A.CFD";
+    CfdRun file = cfd(dir.path(), named);
+    EXPECT_EQ(piped.code, 0) << k.args[0] << piped.err;
+    EXPECT_EQ(piped.out, k.out.empty() ? file.out : k.out) << k.args[0];
+    EXPECT_NE(piped.out, "") << k.args[0];
+  }
+  CfdRun damaged = cfd(dir.path(), {"check", "-"}, input.substr(0, input.size() - 10));
+  EXPECT_EQ(damaged.code, kExitProblem);
+  EXPECT_EQ(damaged.err.rfind("cfdtool: stdin: block 1 at offset 32: truncated", 0), 0u) << damaged.err;
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{});
+}
+
+TEST(Cli, ExitCodesSayWhetherTheCommandOrTheInputWasAtFault) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::string err;  // the first line of standard error begins with it
+  };
+  const Case cases[] = {
+      {{"dump", "--master", "/nonexistent/lists"}, "", kExitProblem,
+       "cfdtool: dump: --master: '/nonexistent/lists' is not a directory"},
+      {{"check", "--master", "nowhere"}, "", kExitProblem, "cfdtool: check: --master: 'nowhere' is not a directory"},
+      {{"vcard", "out", "--master", "nowhere"}, "", kExitProblem, "cfdtool: vcard out: --master:"},
+      {{"import", "-", "A.CFD"}, "last_name\r\n", kExitProblem, "cfdtool: stdin: no card in the input below the header row"},
+      {{"import", "-", "A.CFD"}, "last_name\r\rLee\r", kExitOk, ""},
+      {{"vcard", "in", "-", "A.CFD"}, "N:Lee;Ann\r\n", kExitProblem, "cfdtool: stdin: no vCard"},
+      {{"import", "-", "A.CFD"}, "last_name,date1\nLee,1/5/1988\n", kExitProblem,
+       "cfdtool: stdin: line 2: date1 \"1/5/1988\" could be"},
+      {{"import", "--dates", "mdy", "-", "A.CFD"}, "last_name,date1\nLee,1/5/1988\n", kExitOk, ""},
+      {{"vcard", "in", "--dates=dmy", "-", "A.CFD"}, "BEGIN:VCARD\nN:Lee\nREV:1/5/1988\nEND:VCARD\n", kExitOk, ""},
+      {{"import", "--dates=ydm", "-", "A.CFD"}, "last_name\nLee\n", kExitUsage,
+       "cfdtool: import: --dates takes dmy, mdy or ymd, not 'ydm'"},
+      {{"import", "--dates"}, "", kExitUsage, "cfdtool: import: --dates needs a value"},
+      {{"import", "--charset", "no-such-set", "-", "A.CFD"}, "last_name\nLee\n", kExitUsage,
+       "cfdtool: import: unknown character set 'no-such-set'"},
+      {{"import", "--charset=latin1", "-", "A.CFD"}, "last_name\nM\xFCller\n", kExitOk, ""},
+      {{"sort", "-", "--standard"}, "", kExitUsage, "cfdtool: sort: a card file is sorted where it lies"},
+  };
+  for (const Case& k : cases) {
+    CfdRun r = cfd(dir.path(), k.args, k.input);
+    EXPECT_EQ(r.code, k.code) << k.args[0] << " " << k.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, k.err.size()), k.err) << r.err;
+    if (k.code == kExitOk) {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(qs::test::file_exists(dir.file("A.CFD")), k.code == kExitOk && k.args[0] != "sort") << k.args[1];
+    std::filesystem::remove(dir.file("A.CFD"));
+  }
+}
+
+TEST(Cli, ImportMakesOnlyNamesTheSuitesPromptsTake) {
+  TempDir dir;
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {std::string(27, 'N') + ".CFD", true},   // 31 characters: the holding file records them
+      {std::string(28, 'N') + ".CFD", false},  // 32
+      {"new.cfd", true},
+      {"NEW", false},
+      {"NEW.TXT", false},
+      {"Zip1.cfd", false},
+      {"Müller.CFD", false},
+      {"A\\B.CFD", false},
+  };
+  for (const Case& k : cases) {
+    CfdRun r = cfd(dir.path(), {"import", "-", k.name}, "last_name\nLee\n");
+    EXPECT_EQ(r.code, k.taken ? kExitOk : kExitProblem) << k.name << ": " << r.err;
+    EXPECT_EQ(qs::test::file_exists(dir.file(k.name)), k.taken) << k.name;
+  }
+}
+
+// A run killed while it writes (SIGKILL leaves no chance to clean up) leaves its scratch file;
+// the next import or sort in that directory removes those of processes that are gone.
+TEST(Cli, ScratchFilesOfKilledRunsAreRemovedByTheNextRun) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+  TempDir dir;
+  auto litter = [&] {
+    for (const std::string& n : {".cfdtool-" + dead + ".CFD", ".LIST.CFD.cfdtool-" + dead}) {
+      qs::test::write_file(dir.file(n), std::string());
+    }
+  };
+  litter();
+  qs::test::write_file(dir.file(".cfdtool-" + live + ".CFD"), std::string());  // a run still going
+  qs::test::write_file(dir.file(".cfdtool-notes.CFD"), std::string("kept"));    // not a scratch file
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "LIST.CFD"}, "last_name\nLee\n").code, 0);
+  const std::vector<std::string> after = {".cfdtool-" + live + ".CFD", ".cfdtool-notes.CFD", "LIST.CFD"};
+  EXPECT_EQ(names_in(dir.path()), after);
+  litter();
+  ASSERT_EQ(cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name"}).code, 0);
+  EXPECT_EQ(names_in(dir.path()), after);
 }
 
 }  // namespace

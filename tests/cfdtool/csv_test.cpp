@@ -8,6 +8,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_generator.h"
+#include "cardstore/dates.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
@@ -102,7 +103,7 @@ TEST(CsvTrip, AccentedNameIsCodePage437OnTheCardAndUtf8Outside) {
 }
 
 TEST(CsvImport, CharactersCodePage437LacksBecomeQuestionMarksWithAWarning) {
-  CardImport imp = import_csv("last_name\nŁukasz?\n", 0);
+  CardImport imp = import_csv("last_name\nŁukasz?\n", import_options());
   ASSERT_EQ(imp.cards.size(), 1u);
   EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "?ukasz?");
   ASSERT_EQ(imp.warnings.size(), 1u);
@@ -110,7 +111,7 @@ TEST(CsvImport, CharactersCodePage437LacksBecomeQuestionMarksWithAWarning) {
 }
 
 TEST(CsvImport, ColumnsAreFoundByTheirNamesInAnyOrderAndCase) {
-  CardImport imp = import_csv("Ignored,ZIP Code,Surname,First-Name,Telephone,Notes\r\nq,60606,Lee,Ann,312 555 1234,hi\r\n", 0);
+  CardImport imp = import_csv("Ignored,ZIP Code,Surname,First-Name,Telephone,Notes\r\nq,60606,Lee,Ann,312 555 1234,hi\r\n", import_options());
   ASSERT_EQ(imp.error, "");
   ASSERT_EQ(imp.cards.size(), 1u);
   const CardRecord& c = imp.cards[0];
@@ -124,12 +125,12 @@ TEST(CsvImport, ColumnsAreFoundByTheirNamesInAnyOrderAndCase) {
 }
 
 TEST(CsvImport, MissingDateColumnsGetTheImportDatesEmptyCellsZero) {
-  CardImport missing = import_csv("last_name\nLee\n", 33000);
+  CardImport missing = import_csv("last_name\nLee\n", import_options(33000));
   ASSERT_EQ(missing.cards.size(), 1u);
   EXPECT_EQ(missing.cards[0].date1(), 31777);  // 1 January 1987
   EXPECT_EQ(missing.cards[0].date2(), 31777);
   EXPECT_EQ(missing.cards[0].update_date(), 33000);
-  CardImport empty = import_csv("last_name,date1,date2,updated\nLee,,5 JAN 1988,\n", 33000);
+  CardImport empty = import_csv("last_name,date1,date2,updated\nLee,,5 JAN 1988,\n", import_options(33000));
   ASSERT_EQ(empty.cards.size(), 1u);
   EXPECT_EQ(empty.cards[0].date1(), 0);
   EXPECT_EQ(empty.cards[0].date2(), 32146);  // the card editor's form is read too
@@ -169,7 +170,7 @@ TEST(CsvImport, TextsAreCutToTheRoomsOfTheCardWithAWarningEach) {
        CardField::Title, 14, "line 2: title cut to 14 characters (dropped \"tttttttttttttttt\")"},
   };
   for (const Case& k : cases) {
-    CardImport imp = import_csv(k.csv, 0);
+    CardImport imp = import_csv(k.csv, import_options());
     ASSERT_EQ(imp.cards.size(), 1u) << k.csv;
     EXPECT_EQ(field_text(imp.cards[0], k.field).size(), k.kept) << k.csv;
     ASSERT_EQ(imp.warnings.size(), 1u) << k.csv;
@@ -178,7 +179,7 @@ TEST(CsvImport, TextsAreCutToTheRoomsOfTheCardWithAWarningEach) {
 }
 
 TEST(CsvImport, BadValuesAreLeftEmptyWithAWarning) {
-  CardImport imp = import_csv("last_name,zip,phone,date1,ref_nr\nLee,1234,55-12,31-4-1988,10000\n", 0);
+  CardImport imp = import_csv("last_name,zip,phone,date1,ref_nr\nLee,1234,55-12,31-4-1988,10000\n", import_options());
   ASSERT_EQ(imp.cards.size(), 1u);
   EXPECT_EQ(imp.warnings.size(), 4u);
   EXPECT_EQ(zip_to_text(imp.cards[0]), "00000-0000");
@@ -196,6 +197,121 @@ TEST(CsvImport, UnreadableInputWritesNothingAndKeepsTheOldFile) {
   CfdRun none = cfd(dir.path(), {"import", "-", "X.CFD"}, "name,road\nLee,1 Main\n");
   EXPECT_EQ(none.code, kExitProblem);
   EXPECT_FALSE(qs::test::file_exists(dir.file("X.CFD")));
+}
+
+// UTF-16, little-endian, with its byte order mark, as some spreadsheets save "Unicode" text.
+std::string utf16le(std::u16string_view text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+std::uint16_t day(int year, int month, int d) {
+  return static_cast<std::uint16_t>(day_number_from_calendar(year - 1900, month, d));
+}
+
+// Files in the forms other programs write them, and the cards they must give.
+TEST(CsvImport, FilesAsSpreadsheetsWriteThem) {
+  const std::string blanked = " 1 line break(s), tab(s) or control character(s) replaced by a blank";
+  struct Case {
+    const char* what;
+    std::string csv;
+    ImportOptions options;
+    std::size_t cards;
+    std::string last, street;  // of the first card, code page 437
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a quoted cell over two lines; the line count goes on past it",
+       "last_name,address,zip\r\nSmith,\"1 Main St\r\nApt 4\",60606\r\nLee,2 Oak,123\r\n", import_options(), 2, "Smith",
+       "1 Main St Apt 4",
+       {"line 2: address:" + blanked, "line 4: zip \"123\" is not a ZIP code of 5 or 9 digits; left empty"}},
+      {"a tab in a cell and a lone LF in a quoted one", "last_name,address\nSmith\tJr,\"1 Main\nSt\"\n", import_options(), 1,
+       "Smith Jr", "1 Main St", {"line 2: last_name:" + blanked, "line 2: address:" + blanked}},
+      {"classic Mac OS line ends, CR alone",
+       "last_name,address,zip\rSmith,\"1 Main St\rApt 4\",60606\rLee,2 Oak,123\r", import_options(), 2, "Smith",
+       "1 Main St Apt 4",
+       {"line 2: address:" + blanked, "line 4: zip \"123\" is not a ZIP code of 5 or 9 digits; left empty"}},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBFlast_name,address\r\nMüller,1 Main\r\n", import_options(), 1,
+       "M\x81ller", "1 Main", {}},
+      {"UTF-16 with a byte order mark", utf16le(u"last_name,address\r\nMüller,1 Main\r\n"), import_options(), 1,
+       "M\x81ller", "1 Main", {}},
+      {"windows-1252 named with --charset", "last_name,address\r\nM\xFCller,1 Main\r\n",
+       import_options(0, DateOrder::Unknown, "windows-1252"), 1, "M\x81ller", "1 Main", {}},
+      {"windows-1252 not named: said so, not taken for a letter code page 437 lacks",
+       "last_name,address\r\nM\xFCller,1 Main\r\n", import_options(), 1, "M?ller", "1 Main",
+       {"line 2: last_name: 1 byte(s) that are not UTF-8 replaced by '?' (a file in another character set needs "
+        "--charset, e.g. --charset windows-1252)"}},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv(k.csv, k.options);
+    ASSERT_EQ(imp.error, "") << k.what;
+    ASSERT_EQ(imp.cards.size(), k.cards) << k.what;
+    EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), k.last) << k.what;
+    EXPECT_EQ(field_text(imp.cards[0], CardField::Street), k.street) << k.what;
+    EXPECT_EQ(imp.warnings, k.warnings) << k.what;
+  }
+}
+
+TEST(CsvImport, DatesOfThreeNumbersAreReadInTheOrderGivenOrOnlyWhenJustOneOrderFits) {
+  struct Case {
+    std::string date;
+    DateOrder order;
+    std::uint16_t day;  // 0: not a date, left empty with a warning
+  };
+  const Case cases[] = {
+      {"1/5/1988", DateOrder::MonthDayYear, day(1988, 1, 5)},
+      {"1/5/1988", DateOrder::DayMonthYear, day(1988, 5, 1)},
+      {"1.5.88", DateOrder::DayMonthYear, day(1988, 5, 1)},
+      {"13/1/1988", DateOrder::Unknown, day(1988, 1, 13)},   // no month 13: only day first fits
+      {"1/13/1988", DateOrder::Unknown, day(1988, 1, 13)},
+      {"5/5/88", DateOrder::Unknown, day(1988, 5, 5)},        // either order, the same day
+      {"1988/1/5", DateOrder::DayMonthYear, day(1988, 1, 5)},  // four digits first: the year
+      {"88/1/5", DateOrder::YearMonthDay, day(1988, 1, 5)},
+      {"1988-01-05", DateOrder::MonthDayYear, day(1988, 1, 5)},  // ISO whatever the order
+      {"Jan 5, 1988", DateOrder::Unknown, day(1988, 1, 5)},
+      {"5 JAN 1988", DateOrder::MonthDayYear, day(1988, 1, 5)},
+      {"1/13/1988", DateOrder::DayMonthYear, 0},  // said day first, but there is no month 13
+      {"5--1-88", DateOrder::DayMonthYear, 0},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv("last_name,date1\nLee,\"" + k.date + "\"\n", import_options(0, k.order));
+    ASSERT_EQ(imp.error, "") << k.date;
+    ASSERT_EQ(imp.cards.size(), 1u) << k.date;
+    EXPECT_EQ(imp.cards[0].date1(), k.day) << k.date;
+    EXPECT_EQ(imp.warnings.size(), k.day ? 0u : 1u) << k.date;
+  }
+}
+
+TEST(CsvImport, ADateThatReadsTwoWaysStopsTheImportAtItsLine) {
+  struct Case {
+    std::string date, error;
+  };
+  const Case cases[] = {
+      {"1/5/1988", "line 3: date2 \"1/5/1988\" could be 1 May 1988 (dmy) or 5 January 1988 (mdy): say which with --dates dmy or mdy"},
+      {"01/02/03", "line 3: date2 \"01/02/03\" could be 1 February 1903 (dmy), 2 January 1903 (mdy) or 3 February 1901 "
+                   "(ymd): say which with --dates dmy, mdy or ymd"},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv("last_name,date2\nLee,1988-01-05\nKim," + k.date + "\n", import_options());
+    EXPECT_EQ(imp.error, k.error);
+    EXPECT_TRUE(imp.cards.empty());
+  }
+}
+
+TEST(CsvImport, WarningsShowControlBytesEscaped) {
+  // A header name with ESC, a ZIP code with BEL, and a cut whose dropped part holds the PC glyph
+  // of a control byte: no warning may carry a raw control byte to the terminal.
+  CardImport imp = import_csv("last_name,na\x1bme,zip\n" + std::string(30, 'L') + "X♪,q,12\x07\n", import_options());
+  ASSERT_EQ(imp.cards.size(), 1u);
+  EXPECT_EQ(imp.warnings, (std::vector<std::string>{
+                              "line 1: column \"na\\x1bme\" is not a card field; ignored",
+                              "line 2: last_name cut to 30 characters (dropped \"X♪\")",
+                              "line 2: zip \"12\\x07\" is not a ZIP code of 5 or 9 digits; left empty",
+                          }));
 }
 
 }  // namespace

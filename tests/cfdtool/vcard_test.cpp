@@ -22,7 +22,7 @@ TEST(VcardTrip, EveryFieldSurvives) {
   };
   for (const CardRecord& c : cards) {
     std::string v = card_to_vcard(c);
-    CardImport back = import_vcards(v, 12345);
+    CardImport back = import_vcards(v, import_options(12345));
     ASSERT_EQ(back.cards.size(), 1u) << v;
     EXPECT_TRUE(back.warnings.empty()) << back.warnings[0];
     const CardRecord& b = back.cards[0];
@@ -76,7 +76,7 @@ TEST(VcardIn, AnAddressBookExportIsRead) {
       "TEL;TYPE=CELL:+1 (207) 555-0199\nTEL;TYPE=WORK:207-555-0000\nNOTE:line one\\nline two\n"
       "EMAIL:mary@example.com\nEND:VCARD\n"
       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Only A Formatted Name\r\nEND:VCARD\r\n";
-  CardImport imp = import_vcards(book, 33000);
+  CardImport imp = import_vcards(book, import_options(33000));
   ASSERT_EQ(imp.cards.size(), 2u);
   const CardRecord& a = imp.cards[0];
   EXPECT_EQ(field_text(a, CardField::LastName), "O'Brien");
@@ -85,10 +85,128 @@ TEST(VcardIn, AnAddressBookExportIsRead) {
   EXPECT_EQ(field_text(a, CardField::Company), "Harbor Marine");
   EXPECT_EQ(field_text(a, CardField::City), "Bar Harbor");
   EXPECT_EQ(zip_to_text(a), "04609-0000");
-  EXPECT_EQ(phone_to_text(a), "(207) 555-0199");  // the first TEL
+  EXPECT_EQ(phone_to_text(a), "(207) 555-0000");  // the work number over the cell phone
   EXPECT_EQ(field_text(a, CardField::Comments), "line one line two");
   EXPECT_EQ(a.update_date(), 33000);  // no REV: today
   EXPECT_EQ(field_text(imp.cards[1], CardField::LastName), "Only A Formatted Name");
+}
+
+std::string vcard(const std::string& version, const std::string& body) {
+  return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
+}
+
+// vCards as phones and old address books write them: version 2.1's quoted-printable with its
+// soft line breaks, CHARSET parameters, base64 text, CR-only line ends, UTF-16.
+TEST(VcardIn, OldVersionsAsPhonesAndAddressBooksWriteThem) {
+  struct Case {
+    const char* what;
+    std::string vcf;
+    ImportOptions options;
+    std::string last, first, comments;  // code page 437
+    std::vector<std::string> warnings;
+  };
+  const std::string blanked = " 1 line break(s), tab(s) or control character(s) replaced by a blank";
+  const Case cases[] = {
+      {"2.1 quoted-printable UTF-8, a soft line break inside a letter",
+       vcard("2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=\r\n=BCrgen;;;\r\n"), import_options(),
+       "M\x81ller", "J\x81rgen", "", {}},
+      {"2.1 NOTE: soft line breaks keep the rest, a hard one becomes a blank",
+       vcard("2.1", "N:Lee;Ann\r\nNOTE;ENCODING=QUOTED-PRINTABLE:Renewal due =\r\nin May=0D=0APaid =\r\nin June\r\n"),
+       import_options(), "Lee", "Ann", "Renewal due in May Paid in June", {"line 4: comments:" + blanked}},
+      {"2.1 bare QUOTED-PRINTABLE with CHARSET=ISO-8859-1",
+       vcard("2.1", "N;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:M=FCller;Ren=E9e\r\n"), import_options(), "M\x81ller",
+       "Ren\x82" "e", "", {}},
+      {"3.0 CHARSET=ISO-8859-1: no word of letters code page 437 lacks",
+       vcard("3.0", "N;CHARSET=ISO-8859-1:M\xFCller;J\xFCrgen;;;\r\n"), import_options(), "M\x81ller", "J\x81rgen", "", {}},
+      {"3.0 base64 text", vcard("3.0", "N:Lee;Ann\r\nNOTE;ENCODING=b:UGFpZCBpbiBmdWxs\r\n"), import_options(), "Lee", "Ann",
+       "Paid in full", {}},
+      {"2.1 BASE64 with CHARSET=UTF-8, folded", vcard("2.1", "N;CHARSET=UTF-8;ENCODING=BASE64:\r\n TcO8bGxl\r\n cjtBbm4=\r\n\r\n"),
+       import_options(), "M\x81ller", "Ann", "", {}},
+      {"CR-only line ends", "BEGIN:VCARD\rVERSION:3.0\rN:Lee;Ann\rNOTE:a long\r  note\rEND:VCARD\r", import_options(), "Lee",
+       "Ann", "a long note", {}},
+      {"a file without CHARSET in the character set named with --charset", vcard("2.1", "N:M\xFCller;Ann\r\n"),
+       import_options(0, DateOrder::Unknown, "windows-1252"), "M\x81ller", "Ann", "", {}},
+      {"3.0 text escapes: \\n is a line break, so a blank", vcard("3.0", "N:Lee;Ann\r\nNOTE:one\\ntwo\\, three\r\n"),
+       import_options(), "Lee", "Ann", "one two, three", {"line 4: comments:" + blanked}},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_vcards(k.vcf, k.options);
+    ASSERT_EQ(imp.error, "") << k.what;
+    ASSERT_EQ(imp.cards.size(), 1u) << k.what;
+    const CardRecord& c = imp.cards[0];
+    EXPECT_EQ(field_text(c, CardField::LastName), k.last) << k.what;
+    EXPECT_EQ(field_text(c, CardField::FirstName), k.first) << k.what;
+    EXPECT_EQ(field_text(c, CardField::Comments), k.comments) << k.what;
+    EXPECT_EQ(imp.warnings, k.warnings) << k.what;
+  }
+}
+
+TEST(VcardIn, UTF16WithItsByteOrderMarkIsRead) {
+  std::u16string text = u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Ann;;;\r\nEND:VCARD\r\n";
+  std::string bytes = "\xFE\xFF";  // big-endian
+  for (char16_t ch : text) {
+    bytes += static_cast<char>(ch >> 8);
+    bytes += static_cast<char>(ch & 0xFF);
+  }
+  CardImport imp = import_vcards(bytes, import_options());
+  ASSERT_EQ(imp.cards.size(), 1u) << imp.error;
+  EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "M\x81ller");
+}
+
+// Of several telephones and addresses the card keeps one it can hold, then the one PREF puts
+// first, then the kind a mailing list wants; every one dropped is named beside the one kept.
+TEST(VcardIn, ChoosesTheTelephoneAndAddressAMailingListWants) {
+  struct Case {
+    const char* what;
+    std::string version, body;  // after N, from line 4
+    std::string phone, street, zip;
+    std::vector<std::string> warnings;
+  };
+  const char* none = "(000) 000-0000";
+  const Case cases[] = {
+      {"a fax number before the voice number", "3.0", "TEL;TYPE=FAX:207-555-0100\r\nTEL;TYPE=VOICE:207-555-0199\r\n",
+       "(207) 555-0199", "", "00000-0000",
+       {"line 4: TEL \"207-555-0100\" (fax) dropped: a card holds one telephone and keeps \"207-555-0199\" (voice) of line 5"}},
+      {"a cell phone before a home number, in version 2.1's bare types", "2.1",
+       "TEL;CELL:207-555-0111\r\nTEL;HOME;VOICE:207-555-0199\r\n", "(207) 555-0199", "", "00000-0000",
+       {"line 4: TEL \"207-555-0111\" (cell) dropped: a card holds one telephone and keeps \"207-555-0199\" (home,voice) of "
+        "line 5"}},
+      {"TYPE=pref of version 3.0 comes first", "3.0", "TEL;TYPE=HOME:207-555-0199\r\nTEL;TYPE=WORK,PREF:207-555-0000\r\n",
+       "(207) 555-0000", "", "00000-0000",
+       {"line 4: TEL \"207-555-0199\" (home) dropped: a card holds one telephone and keeps \"207-555-0000\" (work,pref) of "
+        "line 5"}},
+      {"PREF=1 of version 4.0 over PREF=2", "4.0",
+       "TEL;VALUE=uri;TYPE=\"home,voice\";PREF=2:tel:+1-207-555-0199\r\nTEL;VALUE=uri;PREF=1:tel:+1-207-555-0000\r\n",
+       "(207) 555-0000", "", "00000-0000",
+       {"line 4: TEL \"tel:+1-207-555-0199\" (home,voice) dropped: a card holds one telephone and keeps "
+        "\"tel:+1-207-555-0000\" of line 5"}},
+      {"a number the card cannot hold gives way, PREF or not", "3.0", "TEL;TYPE=pref:+44 20 7946 0000\r\nTEL:207-555-0199\r\n",
+       "(207) 555-0199", "", "00000-0000",
+       {"line 4: TEL \"+44 20 7946 0000\" (pref) dropped: a card holds one telephone and keeps \"207-555-0199\" of line 5"}},
+      {"a foreign work address before the home address", "3.0",
+       "ADR;TYPE=WORK:;;10 Downing St;London;;SW1A 2AA;United Kingdom\r\nADR;TYPE=HOME:;;22 Dock Rd;Bar Harbor;ME;04609;USA\r\n",
+       none, "22 Dock Rd", "04609-0000",
+       {"line 4: ADR \"10 Downing St, London, SW1A 2AA, United Kingdom\" (work) dropped: a card holds one address and keeps "
+        "\"22 Dock Rd, Bar Harbor, ME, 04609, USA\" (home) of line 5"}},
+      {"the only address is abroad: what fits is kept, the rest named", "3.0",
+       "ADR:;;10 Downing St;London;;SW1A 2AA;United Kingdom\r\n", none, "10 Downing St", "00000-0000",
+       {"line 4: ADR country \"United Kingdom\" dropped: a card holds addresses in the United States",
+        "line 4: ADR postal code \"SW1A 2AA\" is not a ZIP code of 5 or 9 digits; left empty"}},
+      {"an extended address goes after the street", "4.0", "ADR;TYPE=home:;Apt 4;1 Main St;Springfield;IL;62701;\r\n", none,
+       "1 Main St Apt 4", "62701-0000", {}},
+      {"a post office box where there is no street", "2.1", "ADR;HOME:12;;;Springfield;IL;62701\r\n", none, "PO Box 12",
+       "62701-0000", {}},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_vcards(vcard(k.version, "N:Lee;Ann;;;\r\n" + k.body), import_options());
+    ASSERT_EQ(imp.error, "") << k.what;
+    ASSERT_EQ(imp.cards.size(), 1u) << k.what;
+    const CardRecord& c = imp.cards[0];
+    EXPECT_EQ(phone_to_text(c), k.phone) << k.what;
+    EXPECT_EQ(field_text(c, CardField::Street), k.street) << k.what;
+    EXPECT_EQ(zip_to_text(c), k.zip) << k.what;
+    EXPECT_EQ(imp.warnings, k.warnings) << k.what;
+  }
 }
 
 }  // namespace

@@ -83,8 +83,18 @@ std::vector<std::string> card_to_csv_row(const CardRecord& c) {
   return row;
 }
 
-CardImport import_csv(std::string_view text, std::uint16_t today) {
+CardImport import_csv(std::string_view input, const ImportOptions& opt) {
   CardImport out;
+  std::string text;
+  if (opt.charset.empty() || has_byte_order_mark(input)) {
+    text = input_as_utf8(input);  // a byte order mark outweighs --charset
+  } else {
+    std::size_t bad = 0;
+    text = charset_to_utf8(opt.charset, input, bad).value_or(std::string(input));
+    if (bad) {
+      out.warnings.push_back(std::to_string(bad) + " byte(s) that " + opt.charset + " does not have replaced by '?'");
+    }
+  }
   CsvReader reader(text);
   auto header = reader.next();
   if (!header) {
@@ -98,13 +108,14 @@ CardImport import_csv(std::string_view text, std::uint16_t today) {
     auto col = column_for(header->fields[i]);
     if (!col) {
       if (!header->fields[i].empty()) {
-        out.warnings.push_back("line 1: column \"" + header->fields[i] + "\" is not a card field; ignored");
+        out.warnings.push_back("line 1: column \"" + message_text(header->fields[i]) + "\" is not a card field; ignored");
       }
       continue;
     }
     if (where[*col] >= 0) {
       out.error = "line 1: two columns stand for " + csv_columns()[*col] + ": \"" +
-                  header->fields[static_cast<std::size_t>(where[*col])] + "\" and \"" + header->fields[i] + "\"";
+                  message_text(header->fields[static_cast<std::size_t>(where[*col])]) + "\" and \"" +
+                  message_text(header->fields[i]) + "\"";
       return out;
     }
     where[*col] = static_cast<int>(i);
@@ -133,21 +144,19 @@ CardImport import_csv(std::string_view text, std::uint16_t today) {
     CardText t;
     for (int col = kTitle; col <= kComments; ++col) {
       if (col == kZip || col == kPhone) continue;
-      std::size_t replaced = 0;
-      t[kTextColumn[col]] = utf8_to_card_text(cell(static_cast<Column>(col)), replaced);
-      if (replaced) {
-        out.warnings.push_back(at + csv_columns()[col] + ": " + std::to_string(replaced) +
-                               " character(s) that code page 437 lacks replaced by '?'");
-      }
+      CardTextIn in = utf8_to_card_text(cell(static_cast<Column>(col)));
+      t[kTextColumn[col]] = std::move(in.text);
+      for (std::string& w : card_text_warnings(in, at + csv_columns()[col] + ": ")) out.warnings.push_back(std::move(w));
     }
     for (const FieldCut& c : fit_card_text(t)) out.warnings.push_back(at + describe_cut(c));
     pack_text(card, t);  // fitted: cannot be too long
 
     if (std::string z = cell(kZip); !z.empty() && !read_zip(z, card)) {
-      out.warnings.push_back(at + "zip \"" + z + "\" is not a ZIP code of 5 or 9 digits; left empty");
+      out.warnings.push_back(at + "zip \"" + message_text(z) + "\" is not a ZIP code of 5 or 9 digits; left empty");
     }
     if (std::string p = cell(kPhone); !p.empty() && !read_phone(p, card)) {
-      out.warnings.push_back(at + "phone \"" + p + "\" is not a telephone number of 10 or 7 digits; left empty");
+      out.warnings.push_back(at + "phone \"" + message_text(p) +
+                             "\" is not a telephone number of 10 or 7 digits; left empty");
     }
     struct DateColumn {
       Column column;
@@ -156,23 +165,38 @@ CardImport import_csv(std::string_view text, std::uint16_t today) {
     };
     const DateColumn dates[] = {{kDate1, kImportDefaultDate, &CardRecord::set_date1},
                                 {kDate2, kImportDefaultDate, &CardRecord::set_date2},
-                                {kUpdated, today, &CardRecord::set_update_date}};
+                                {kUpdated, opt.today, &CardRecord::set_update_date}};
     for (const DateColumn& d : dates) {
       std::uint16_t n = where[d.column] < 0 ? d.missing : 0;
-      if (std::string v = cell(d.column); !v.empty() && !read_date(v, n)) {
-        out.warnings.push_back(at + csv_columns()[d.column] + " \"" + v + "\" is not a date (YYYY-MM-DD, 1900 to 5 June 2079); left empty");
-        n = 0;
+      if (std::string v = cell(d.column); !v.empty()) {
+        DateRead r = read_date(v, opt.dates);
+        std::string quoted = csv_columns()[d.column] + " \"" + message_text(v) + "\"";
+        if (r.result == DateRead::Ambiguous) {
+          out.error = at + quoted + " could be " + r.readings + ": say which with --dates " + r.orders;
+          out.cards.clear();
+          return out;
+        }
+        if (r.result == DateRead::Ok) {
+          n = r.day_number;
+        } else {
+          out.warnings.push_back(at + quoted + " is not a date (YYYY-MM-DD, 1900 to 5 June 2079); left empty");
+        }
       }
       (card.*d.set)(n);
     }
     if (std::string r = cell(kRefNr); !r.empty()) {
       std::uint16_t ref = 0;
       if (read_ref_nr(r, ref)) card.set_ref_nr(ref);
-      else out.warnings.push_back(at + "ref_nr \"" + r + "\" is not a number from 0 to 9999; left 0");
+      else out.warnings.push_back(at + "ref_nr \"" + message_text(r) + "\" is not a number from 0 to 9999; left 0");
     }
     out.cards.push_back(card);
   }
-  if (!reader.error().empty()) out.error = reader.error();
+  if (!reader.error().empty()) {
+    out.error = reader.error();
+    out.cards.clear();
+  } else if (out.cards.empty()) {
+    out.error = "no card in the input below the header row";
+  }
   return out;
 }
 

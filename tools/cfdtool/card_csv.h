@@ -8,7 +8,9 @@
 // "surname" or "zip code" understood), ignores columns it does not know with a warning, cuts
 // texts to the card's rooms with a warning for each cut, and gives a card the import function's
 // dates where a date column is missing altogether: date 1 and date 2 1 January 1987, the date
-// of last update today.
+// of last update today. A line break or tab inside a quoted field becomes a blank, with a
+// warning. A date of three numbers that could be read in more than one order (1/5/1988) stops
+// the import unless the order is given; an input that yields no card is refused.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "cardstore/card_record.h"
+#include "cfdtool/card_values.h"
 
 namespace qs::cfdtool {
 
@@ -26,11 +29,18 @@ std::vector<std::string> card_to_csv_row(const cardstore::CardRecord& c);
 struct CardImport {
   std::vector<cardstore::CardRecord> cards;
   std::vector<std::string> warnings;  // "line 5: last_name cut to 30 characters ..."
-  std::string error;                  // set when the input cannot be read at all
+  std::string error;                  // set when the input cannot be taken; then no cards
 };
 
 inline constexpr std::uint16_t kImportDefaultDate = 31777;  // 1 January 1987
 
-CardImport import_csv(std::string_view text, std::uint16_t today);
+// How an import reads its input; import and vcard in take them from the command line.
+struct ImportOptions {
+  std::uint16_t today = 0;              // the date of last update of cards that bring none
+  DateOrder dates = DateOrder::Unknown; // how dates of three numbers are read
+  std::string charset;                  // the input's character set; empty for UTF-8
+};
+
+CardImport import_csv(std::string_view input, const ImportOptions& options);
 
 }  // namespace qs::cfdtool

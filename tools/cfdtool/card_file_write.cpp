@@ -1,17 +1,50 @@
 #include "cfdtool/card_file_write.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace qs::cfdtool {
 
 using namespace qs::cardstore;
 
+std::string scratch_leaf() { return ".cfdtool-" + std::to_string(::getpid()) + ".CFD"; }
+
 std::string temporary_name_beside(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  // Hidden, so that the suite's directory listings do not offer it as a file.
-  return dir + "." + leaf + ".cfdtool-" + std::to_string(::getpid());
+  return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + scratch_leaf();
+}
+
+namespace {
+
+// The process a scratch file name stands for, or 0 when the name is no cfdtool scratch file.
+pid_t scratch_owner(const std::string& leaf) {
+  std::string_view digits;
+  std::string_view l(leaf);
+  if (l.starts_with(".cfdtool-") && l.ends_with(".CFD")) {
+    digits = l.substr(9, l.size() - 13);
+  } else if (auto at = l.rfind(".cfdtool-"); l.starts_with(".") && at != std::string_view::npos && at > 0) {
+    digits = l.substr(at + 9);
+  }
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return static_cast<pid_t>(std::stol(std::string(digits)));
+}
+
+bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+void remove_stale_scratch_files(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+    std::string leaf = e.path().filename().string();
+    pid_t pid = scratch_owner(leaf);
+    if (pid <= 0 || pid == ::getpid() || process_alive(pid)) continue;
+    std::error_code rm;
+    if (e.is_regular_file(rm)) std::filesystem::remove(e.path(), rm);
+  }
 }
 
 bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& header,
@@ -30,6 +63,8 @@ bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& 
   }
 
   std::string temp = temporary_name_beside(path);
+  std::size_t slash = path.find_last_of('/');
+  remove_stale_scratch_files(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
   FileHandle h = -1;
   DosStatus st = disk.create(temp, h);
   if (!st) {

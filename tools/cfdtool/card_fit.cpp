@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "cfdtool/text_codec.h"
 
 namespace qs::cfdtool {
 
@@ -68,7 +68,7 @@ std::vector<FieldCut> fit_card_text(CardText& t) {
 
 std::string describe_cut(const FieldCut& c) {
   return std::string(field_column_name(c.field)) + " cut to " + std::to_string(c.kept) + " characters (dropped \"" +
-         cp437::to_utf8(c.dropped) + "\")";
+         message_text(card_text_to_utf8(c.dropped)) + "\")";
 }
 
 }  // namespace qs::cfdtool

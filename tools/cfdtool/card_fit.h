@@ -24,7 +24,8 @@ const char* field_column_name(cardstore::CardField f);
 // Cuts the texts in place and lists the cuts in field order.
 std::vector<FieldCut> fit_card_text(cardstore::CardText& text);
 
-// "last_name cut to 30 characters (dropped "xyz")", in UTF-8.
+// "last_name cut to 30 characters (dropped "xyz")", in UTF-8, the dropped text as the CSV and
+// vCard writers would show it and never with a raw control byte.
 std::string describe_cut(const FieldCut& cut);
 
 }  // namespace qs::cfdtool

@@ -1,6 +1,7 @@
 #include "cfdtool/card_values.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "cardstore/dates.h"
 
@@ -57,6 +58,47 @@ bool read_iso(std::string_view s, std::uint16_t& day_number) {
   return true;
 }
 
+// Splits a date into its words: letters and digits, separated by blanks with at most one of
+// - / . , or backslash among them (5-1-88, 5. 1. 1988, Jan 5, 1988). False for two marks in a
+// row (5--1-88) or any other character.
+bool date_tokens(std::string_view s, std::vector<std::string_view>& tokens) {
+  auto is_word = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t start = i;
+    while (i < s.size() && is_word(s[i])) ++i;
+    if (i == start) return false;
+    tokens.push_back(s.substr(start, i - start));
+    int marks = 0;
+    while (i < s.size() && !is_word(s[i])) {
+      char c = s[i++];
+      if (c == ' ' || c == '\t') continue;
+      if (c != '-' && c != '/' && c != '.' && c != ',' && c != '\\') return false;
+      if (++marks > 1) return false;
+    }
+  }
+  return !tokens.empty();
+}
+
+// Year of 2 or 4 digits (two are 19xx), month and day of 1 or 2.
+bool numeric_date(std::string_view y, std::string_view m, std::string_view d, std::uint16_t& day_number) {
+  if ((y.size() != 2 && y.size() != 4) || m.size() > 2 || d.size() > 2) return false;
+  int year = y.size() == 2 ? number(y) : number(y) - 1900, month = number(m), day = number(d);
+  if (year < 0 || year > 179 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return false;
+  std::uint32_t n = day_number_from_calendar(year, month, day);
+  if (n > kLastDayNumber) return false;
+  day_number = static_cast<std::uint16_t>(n);
+  return true;
+}
+
+// "5 January 1988".
+std::string spoken_date(std::uint16_t n) {
+  static const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+  CalendarDate c = calendar_from_day_number(n);
+  return std::to_string(c.day) + " " + kMonths[c.month - 1] + " " + std::to_string(c.year + 1900);
+}
+
 }  // namespace
 
 std::string iso_date(std::uint16_t n) {
@@ -73,10 +115,64 @@ std::string iso_date_basic(std::uint16_t n) {
   return buf;
 }
 
-bool read_date(std::string_view text, std::uint16_t& day_number) {
+std::optional<DateOrder> date_order_named(std::string_view name) {
+  if (name == "dmy") return DateOrder::DayMonthYear;
+  if (name == "mdy") return DateOrder::MonthDayYear;
+  if (name == "ymd") return DateOrder::YearMonthDay;
+  return std::nullopt;
+}
+
+DateRead read_date(std::string_view text, DateOrder order) {
+  DateRead r;
   text = trim(text);
-  if (read_iso(text, day_number)) return true;
-  return text.size() <= 17 && parse_date(text, day_number);
+  if (read_iso(text, r.day_number)) {
+    r.result = DateRead::Ok;
+    return r;
+  }
+  std::vector<std::string_view> tokens;
+  if (!date_tokens(text, tokens)) return r;
+  if (tokens.size() == 3 && all_digits(tokens[0]) && all_digits(tokens[1]) && all_digits(tokens[2])) {
+    struct Reading {
+      DateOrder order;
+      const char* name;
+      int y, m, d;  // token numbers
+    };
+    static const Reading kReadings[] = {{DateOrder::DayMonthYear, "dmy", 2, 1, 0},
+                                        {DateOrder::MonthDayYear, "mdy", 2, 0, 1},
+                                        {DateOrder::YearMonthDay, "ymd", 0, 1, 2}};
+    std::vector<std::pair<std::uint16_t, const char*>> found;
+    for (const Reading& k : kReadings) {
+      bool year_first = tokens[0].size() == 4;  // no day or month has four digits
+      if (year_first ? k.order != DateOrder::YearMonthDay : order != DateOrder::Unknown && k.order != order) continue;
+      std::uint16_t n = 0;
+      if (!numeric_date(tokens[static_cast<std::size_t>(k.y)], tokens[static_cast<std::size_t>(k.m)],
+                        tokens[static_cast<std::size_t>(k.d)], n)) {
+        continue;
+      }
+      bool same = false;
+      for (const auto& f : found) same = same || f.first == n;
+      if (!same) found.emplace_back(n, k.name);
+    }
+    if (found.size() == 1) {
+      r.result = DateRead::Ok;
+      r.day_number = found[0].first;
+    } else if (found.size() > 1) {
+      r.result = DateRead::Ambiguous;
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == found.size() ? " or " : ", ";
+        r.readings += joint + spoken_date(found[i].first) + " (" + found[i].second + ")";
+        r.orders += joint + std::string(found[i].second);
+      }
+    }
+    return r;
+  }
+  // A month in letters: day, month, year as the card editor has them, or the month first.
+  std::string editor_form(text);
+  if (tokens.size() == 3 && !all_digits(tokens[0]) && all_digits(tokens[1])) {
+    editor_form = std::string(tokens[1]) + " " + std::string(tokens[0]) + " " + std::string(tokens[2]);
+  }
+  if (editor_form.size() <= 17 && parse_date(editor_form, r.day_number)) r.result = DateRead::Ok;
+  return r;
 }
 
 bool zip_is_zero(const CardRecord& c) {

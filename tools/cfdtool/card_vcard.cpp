@@ -1,6 +1,8 @@
 #include "cfdtool/card_vcard.h"
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "cfdtool/card_fit.h"
@@ -66,12 +68,13 @@ std::vector<std::string> split_unescaped(std::string_view s, char sep) {
   return parts;
 }
 
+// \n stands for a line break, which the card text codec then makes a blank (and says so).
 std::string unescape(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\' && i + 1 < s.size()) {
       char n = s[++i];
-      out += (n == 'n' || n == 'N') ? ' ' : n;  // a card has no line breaks
+      out += (n == 'n' || n == 'N') ? '\n' : n;
     } else {
       out += s[i];
     }
@@ -92,35 +95,269 @@ std::string component(const std::vector<std::string>& parts, std::size_t i) {
   return out;
 }
 
+std::string upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  return s;
+}
+
+// Splits at the separator where it is not inside double quotes.
+std::vector<std::string> split_unquoted(std::string_view s, char sep) {
+  std::vector<std::string> parts(1);
+  bool quoted = false;
+  for (char c : s) {
+    if (c == '"') quoted = !quoted;
+    else if (c == sep && !quoted) parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
 struct ContentLine {
-  std::string name;    // upper case, group removed
-  std::string params;  // upper case
+  std::size_t line = 0;  // the physical line it begins on
+  std::string name;      // upper case, group removed
+  // Parameters by upper-case name, values upper case, one pair per value (TYPE=home,voice is
+  // two). Version 2.1's bare parameters are filed as they mean: NOTE;QUOTED-PRINTABLE under
+  // ENCODING, TEL;FAX under TYPE.
+  std::vector<std::pair<std::string, std::string>> params;
   std::string value;
+
+  std::optional<std::string> param(std::string_view n) const {
+    for (const auto& [k, v] : params) {
+      if (k == n) return v;
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> types() const {
+    std::vector<std::string> t;
+    for (const auto& [k, v] : params) {
+      if (k == "TYPE") t.push_back(v);
+    }
+    return t;
+  }
+  // 1 (most preferred) to 100, 101 when not preferred at all: PREF=n of version 4.0, TYPE=pref
+  // of 3.0 and a bare PREF of 2.1 count as 1.
+  int pref() const {
+    int best = 101;
+    for (const auto& [k, v] : params) {
+      if (k == "TYPE" && v == "PREF") best = std::min(best, 1);
+      if (k == "PREF" && !v.empty() && v.size() <= 3 && v.find_first_not_of("0123456789") == std::string::npos) {
+        best = std::min(best, std::max(1, std::stoi(v)));
+      }
+    }
+    return best;
+  }
 };
 
-std::optional<ContentLine> parse_line(std::string_view line) {
-  // The value starts at the first colon outside a quoted parameter value.
+// Where the value begins: the first colon outside a quoted parameter value.
+std::size_t value_colon(std::string_view line) {
   bool quoted = false;
-  std::size_t colon = std::string_view::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
-    else if (line[i] == ':' && !quoted) {
-      colon = i;
-      break;
+    else if (line[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<ContentLine> parse_line(std::string_view line, std::size_t line_no) {
+  std::size_t colon = value_colon(line);
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::vector<std::string> head = split_unquoted(line.substr(0, colon), ';');
+  ContentLine cl;
+  cl.line = line_no;
+  cl.value = std::string(line.substr(colon + 1));
+  cl.name = upper(head[0]);
+  if (auto dot = cl.name.find('.'); dot != std::string::npos) cl.name = cl.name.substr(dot + 1);
+  for (std::size_t i = 1; i < head.size(); ++i) {
+    std::string p = head[i];
+    auto eq = p.find('=');
+    std::string key = eq == std::string::npos ? std::string() : upper(p.substr(0, eq));
+    std::string values = eq == std::string::npos ? p : p.substr(eq + 1);
+    for (std::string v : split_unquoted(values, ',')) {
+      v = upper(v);
+      if (v.empty()) continue;
+      std::string k = key;
+      if (k.empty()) {
+        if (v == "QUOTED-PRINTABLE" || v == "BASE64" || v == "8BIT" || v == "7BIT") k = "ENCODING";
+        else k = "TYPE";
+      }
+      cl.params.emplace_back(k, v);
     }
   }
-  if (colon == std::string_view::npos) return std::nullopt;
-  std::string_view head = line.substr(0, colon);
-  ContentLine cl;
-  cl.value = std::string(line.substr(colon + 1));
-  std::size_t semi = head.find(';');
-  std::string name(head.substr(0, semi));
-  if (semi != std::string_view::npos) cl.params = std::string(head.substr(semi + 1));
-  if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  for (char& ch : name) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-  for (char& ch : cl.params) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-  cl.name = name;
   return cl;
+}
+
+bool is_quoted_printable(std::string_view line) {
+  std::size_t colon = value_colon(line);
+  return colon != std::string_view::npos && upper(std::string(line.substr(0, colon))).find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Quoted-printable (RFC 2045): =XX is a byte; the soft line breaks were joined on reading.
+std::string quoted_printable(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '=' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 && hex_digit(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2]));
+      i += 2;
+    } else if (s[i] == '=' && i + 1 == s.size()) {
+      break;  // a soft line break at the very end
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> base64(std::string_view s) {
+  std::string out;
+  unsigned bits = 0;
+  int have = 0;
+  for (char c : s) {
+    int v;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    else if (c == '=' || c == ' ' || c == '\t') continue;
+    else return std::nullopt;
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    have += 6;
+    if (have >= 8) {
+      have -= 8;
+      out += static_cast<char>((bits >> have) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// The text of a property as UTF-8: quoted-printable or base64 undone, then its CHARSET (or the
+// one given for the whole input) read through iconv.
+std::string value_text(const ContentLine& cl, const std::string& default_charset, std::vector<std::string>& warnings) {
+  std::string at = "line " + std::to_string(cl.line) + ": " + cl.name + ": ";
+  std::string bytes = cl.value;
+  std::string enc = cl.param("ENCODING").value_or("");
+  if (enc == "QUOTED-PRINTABLE") {
+    bytes = quoted_printable(bytes);
+  } else if (enc == "BASE64" || enc == "B") {
+    auto b = base64(bytes);
+    if (!b) {
+      warnings.push_back(at + "the value is not base64 as its ENCODING says; left empty");
+      return {};
+    }
+    bytes = *b;
+  }
+  std::string charset = cl.param("CHARSET").value_or(default_charset);
+  if (charset.empty() || charset == "UTF-8" || charset == "UTF8") return bytes;
+  std::size_t bad = 0;
+  auto utf8 = charset_to_utf8(charset, bytes, bad);
+  if (!utf8) {
+    warnings.push_back(at + "character set \"" + message_text(charset) + "\" is unknown; read as UTF-8");
+    return bytes;
+  }
+  if (bad) warnings.push_back(at + std::to_string(bad) + " byte(s) that " + charset + " does not have replaced by '?'");
+  return *utf8;
+}
+
+// A telephone or an address of a vCard, one of those a card chooses from.
+struct Candidate {
+  ContentLine cl;
+  std::string text;  // the value as UTF-8
+};
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  return s;
+}
+
+bool has_type(const ContentLine& cl, std::initializer_list<const char*> names) {
+  for (const std::string& t : cl.types()) {
+    for (const char* n : names) {
+      if (t == n) return true;
+    }
+  }
+  return false;
+}
+
+// " (home,pref)", or nothing for a property without TYPE.
+std::string kinds(const ContentLine& cl) {
+  std::string out;
+  for (const std::string& t : cl.types()) out += (out.empty() ? "" : ",") + lower(t);
+  return out.empty() ? out : " (" + message_text(out) + ")";
+}
+
+// The number of a TEL value: "tel:+1-312-555-1234;ext=5" is +1-312-555-1234.
+std::string tel_number(std::string v) {
+  if (v.rfind("tel:", 0) == 0 || v.rfind("TEL:", 0) == 0) v = v.substr(4);
+  if (auto semi = v.find(';'); semi != std::string::npos) v.resize(semi);
+  return v;
+}
+
+// Whether a card can hold a telephone: 1 for a number of 10 or 7 digits (or +1 and 10).
+int tel_fits(const std::string& text) {
+  CardRecord scratch;
+  return read_phone(tel_number(text), scratch) ? 1 : 0;
+}
+
+// A voice number first, then a cell phone, then fax, pager and the like.
+int tel_kind(const ContentLine& cl) {
+  if (has_type(cl, {"VOICE"})) return 2;
+  if (has_type(cl, {"FAX", "PAGER", "MODEM", "BBS", "TEXTPHONE", "TEXT", "VIDEO"})) return 0;
+  if (has_type(cl, {"CELL"})) return 1;
+  return 2;
+}
+
+bool united_states(std::string country) {
+  std::string f;
+  for (char c : upper(std::move(country))) {
+    if (c != '.' && c != ' ') f += c;
+  }
+  return f.empty() || f == "US" || f == "USA" || f == "UNITEDSTATES" || f == "UNITEDSTATESOFAMERICA";
+}
+
+// Whether a card can hold an address: 2 with a ZIP code in the United States, 1 without a postal
+// code, 0 abroad or with a postal code that is not a ZIP code.
+int adr_fits(const std::string& text) {
+  auto parts = split_unescaped(text, ';');
+  if (!united_states(component(parts, 6))) return 0;
+  std::string zip = component(parts, 5);
+  if (zip.empty()) return 1;
+  CardRecord scratch;
+  return read_zip(zip, scratch) ? 2 : 0;
+}
+
+// Home and work addresses (and postal ones, and those without TYPE) are what a mailing list wants.
+int adr_kind(const ContentLine& cl) {
+  return cl.types().empty() || has_type(cl, {"HOME", "WORK", "POSTAL", "DOM", "INTL", "PREF"}) ? 1 : 0;
+}
+
+std::string adr_shown(const std::string& text) {
+  auto parts = split_unescaped(text, ';');
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string c = component(parts, i);
+    if (!c.empty()) out += (out.empty() ? "" : ", ") + c;
+  }
+  return out;
+}
+
+bool adr_empty(const std::string& text) { return adr_shown(text).empty(); }
+
+// The candidate a card keeps: one it can hold, then by PREF, then by kind, then the first.
+template <typename Fits, typename Kind>
+std::size_t choose(const std::vector<Candidate>& c, Fits fits, Kind kind) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    auto key = [&](std::size_t k) { return std::make_tuple(fits(c[k].text), -c[k].cl.pref(), kind(c[k].cl)); };
+    if (key(i) > key(best)) best = i;
+  }
+  return best;
 }
 
 }  // namespace
@@ -166,29 +403,39 @@ std::string card_to_vcard(const CardRecord& c) {
   return out;
 }
 
-CardImport import_vcards(std::string_view text, std::uint16_t today) {
+CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
   CardImport out;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string text = input_as_utf8(input);
 
-  // Unfold into logical lines, each with the physical line it began on.
+  // Unfold into logical lines, each with the physical line it began on. A line ends in CR LF,
+  // LF or a lone CR. A quoted-printable value that ends in "=" goes on in the next line
+  // (version 2.1's soft line break) whatever that line begins with.
   std::vector<std::pair<std::string, std::size_t>> lines;
   std::size_t line_no = 0;
+  bool soft_break = false;
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    std::string_view raw = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    at = end == std::string_view::npos ? text.size() : end + 1;
+    std::size_t end = text.find_first_of("\r\n", at);
+    std::string_view raw = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (end != std::string::npos && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
     ++line_no;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t') && !lines.empty()) {
+    if (soft_break) {
+      lines.back().first.pop_back();  // the "="
+      lines.back().first.append(raw);
+    } else if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t') && !lines.empty()) {
       lines.back().first.append(raw.substr(1));
     } else if (!raw.empty()) {
       lines.emplace_back(std::string(raw), line_no);
+    } else {
+      continue;
     }
+    soft_break = !lines.back().first.empty() && lines.back().first.back() == '=' && is_quoted_printable(lines.back().first);
   }
 
   struct Pending {
     std::size_t line = 0;
-    std::optional<std::string> n, fn, org, adr, tel, note, rev, date1, date2, ref;
+    std::optional<ContentLine> n, fn, org, note, rev, date1, date2, ref;
+    std::vector<Candidate> tels, adrs;
   };
   std::optional<Pending> card;
 
@@ -196,74 +443,119 @@ CardImport import_vcards(std::string_view text, std::uint16_t today) {
     std::string at = "line " + std::to_string(p.line) + ": ";
     CardRecord c;
     CardText t;
-    auto set = [&](CardField f, const std::string& utf8) {
-      std::size_t replaced = 0;
-      t[f] = utf8_to_card_text(utf8, replaced);
-      if (replaced) {
-        out.warnings.push_back(at + field_column_name(f) + ": " + std::to_string(replaced) +
-                               " character(s) that code page 437 lacks replaced by '?'");
-      }
+    auto text_of = [&](const std::optional<ContentLine>& cl) { return value_text(*cl, opt.charset, out.warnings); };
+    auto set = [&](CardField f, const std::string& utf8, std::size_t line) {
+      CardTextIn in = utf8_to_card_text(utf8);
+      t[f] = std::move(in.text);
+      std::string what = "line " + std::to_string(line) + ": " + field_column_name(f) + ": ";
+      for (std::string& w : card_text_warnings(in, what)) out.warnings.push_back(std::move(w));
     };
     if (p.n) {
-      auto parts = split_unescaped(*p.n, ';');
-      set(CardField::LastName, component(parts, 0));
-      set(CardField::FirstName, component(parts, 1));
-      set(CardField::Middle, component(parts, 2));
-      set(CardField::Title, component(parts, 3));
+      auto parts = split_unescaped(text_of(p.n), ';');
+      set(CardField::LastName, component(parts, 0), p.n->line);
+      set(CardField::FirstName, component(parts, 1), p.n->line);
+      set(CardField::Middle, component(parts, 2), p.n->line);
+      set(CardField::Title, component(parts, 3), p.n->line);
     } else if (p.fn) {
-      set(CardField::LastName, unescape(*p.fn));
+      set(CardField::LastName, unescape(text_of(p.fn)), p.fn->line);
     }
-    if (p.org) set(CardField::Company, component(split_unescaped(*p.org, ';'), 0));
+    if (p.org) set(CardField::Company, component(split_unescaped(text_of(p.org), ';'), 0), p.org->line);
+
+    // One address and one telephone: the kept one is named beside each one dropped.
     std::string zip;
-    if (p.adr) {
-      auto parts = split_unescaped(*p.adr, ';');
-      set(CardField::Street, component(parts, 2));
-      set(CardField::City, component(parts, 3));
-      set(CardField::State, component(parts, 4));
+    std::size_t zip_line = 0;
+    if (!p.adrs.empty()) {
+      std::size_t k = choose(p.adrs, adr_fits, adr_kind);
+      const Candidate& a = p.adrs[k];
+      std::string kept = "\"" + message_text(adr_shown(a.text)) + "\"" + kinds(a.cl) + " of line " + std::to_string(a.cl.line);
+      for (std::size_t i = 0; i < p.adrs.size(); ++i) {
+        if (i == k) continue;
+        const Candidate& d = p.adrs[i];
+        out.warnings.push_back("line " + std::to_string(d.cl.line) + ": ADR \"" + message_text(adr_shown(d.text)) + "\"" +
+                               kinds(d.cl) + " dropped: a card holds one address and keeps " + kept);
+      }
+      auto parts = split_unescaped(a.text, ';');
+      std::string street = component(parts, 2), extended = component(parts, 1), box = component(parts, 0);
+      if (!extended.empty()) street += (street.empty() ? "" : " ") + extended;  // "1 Main St Apt 4"
+      if (!box.empty()) {
+        if (street.empty()) street = box.find_first_not_of("0123456789") == std::string::npos ? "PO Box " + box : box;
+        else out.warnings.push_back("line " + std::to_string(a.cl.line) + ": ADR post office box \"" + message_text(box) +
+                                    "\" dropped beside the street address");
+      }
+      set(CardField::Street, street, a.cl.line);
+      set(CardField::City, component(parts, 3), a.cl.line);
+      set(CardField::State, component(parts, 4), a.cl.line);
       zip = component(parts, 5);
+      if (std::string country = component(parts, 6); !united_states(country)) {
+        out.warnings.push_back("line " + std::to_string(a.cl.line) + ": ADR country \"" + message_text(country) +
+                               "\" dropped: a card holds addresses in the United States");
+      }
+      zip_line = a.cl.line;
     }
-    if (p.note) set(CardField::Comments, unescape(*p.note));
+    if (p.note) set(CardField::Comments, unescape(text_of(p.note)), p.note->line);
     for (const FieldCut& cut : fit_card_text(t)) out.warnings.push_back(at + describe_cut(cut));
     pack_text(c, t);
     if (!zip.empty() && !read_zip(zip, c)) {
-      out.warnings.push_back(at + "ADR postal code \"" + zip + "\" is not a ZIP code of 5 or 9 digits; left empty");
+      out.warnings.push_back("line " + std::to_string(zip_line) + ": ADR postal code \"" + message_text(zip) +
+                             "\" is not a ZIP code of 5 or 9 digits; left empty");
     }
-    if (p.tel) {
-      std::string v = *p.tel;
-      if (v.rfind("tel:", 0) == 0 || v.rfind("TEL:", 0) == 0) v = v.substr(4);
-      if (auto semi = v.find(';'); semi != std::string::npos) v.resize(semi);  // ;ext=...
-      if (!read_phone(v, c)) out.warnings.push_back(at + "TEL \"" + *p.tel + "\" is not a telephone number of 10 or 7 digits; left empty");
+    if (!p.tels.empty()) {
+      std::size_t k = choose(p.tels, tel_fits, tel_kind);
+      const Candidate& tel = p.tels[k];
+      std::string kept = "\"" + message_text(tel.text) + "\"" + kinds(tel.cl) + " of line " + std::to_string(tel.cl.line);
+      for (std::size_t i = 0; i < p.tels.size(); ++i) {
+        if (i == k) continue;
+        const Candidate& d = p.tels[i];
+        out.warnings.push_back("line " + std::to_string(d.cl.line) + ": TEL \"" + message_text(d.text) + "\"" +
+                               kinds(d.cl) + " dropped: a card holds one telephone and keeps " + kept);
+      }
+      if (!read_phone(tel_number(tel.text), c)) {
+        out.warnings.push_back("line " + std::to_string(tel.cl.line) + ": TEL \"" + message_text(tel.text) +
+                               "\" is not a telephone number of 10 or 7 digits; left empty");
+      }
     }
     struct DateProp {
-      const std::optional<std::string>& value;
-      const char* name;
+      const std::optional<ContentLine>& cl;
       std::uint16_t missing;
       void (CardRecord::*set)(std::uint16_t);
     };
-    const DateProp dates[] = {{p.rev, "REV", today, &CardRecord::set_update_date},
-                              {p.date1, "X-QUILLSET-DATE1", 0, &CardRecord::set_date1},
-                              {p.date2, "X-QUILLSET-DATE2", 0, &CardRecord::set_date2}};
+    const DateProp dates[] = {{p.rev, opt.today, &CardRecord::set_update_date},
+                              {p.date1, 0, &CardRecord::set_date1},
+                              {p.date2, 0, &CardRecord::set_date2}};
     for (const DateProp& d : dates) {
       std::uint16_t n = d.missing;
-      if (d.value && !read_date(*d.value, n)) {
-        out.warnings.push_back(at + d.name + " \"" + *d.value + "\" is not a date the card can hold; left empty");
-        n = 0;
+      if (d.cl) {
+        std::string v = text_of(d.cl);
+        DateRead r = read_date(v, opt.dates);
+        std::string quoted = "line " + std::to_string(d.cl->line) + ": " + d.cl->name + " \"" + message_text(v) + "\"";
+        if (r.result == DateRead::Ambiguous) {
+          if (out.error.empty()) out.error = quoted + " could be " + r.readings + ": say which with --dates " + r.orders;
+        } else if (r.result == DateRead::Ok) {
+          n = r.day_number;
+        } else {
+          out.warnings.push_back(quoted + " is not a date the card can hold; left empty");
+          n = 0;
+        }
       }
       (c.*d.set)(n);
     }
     if (p.ref) {
       std::uint16_t ref = 0;
-      if (read_ref_nr(*p.ref, ref)) c.set_ref_nr(ref);
-      else out.warnings.push_back(at + "X-QUILLSET-REF \"" + *p.ref + "\" is not a number from 0 to 9999; left 0");
+      std::string v = text_of(p.ref);
+      if (read_ref_nr(v, ref)) c.set_ref_nr(ref);
+      else {
+        out.warnings.push_back("line " + std::to_string(p.ref->line) + ": X-QUILLSET-REF \"" + message_text(v) +
+                               "\" is not a number from 0 to 9999; left 0");
+      }
     }
     out.cards.push_back(c);
   };
 
   for (const auto& [raw, no] : lines) {
-    auto cl = parse_line(raw);
+    auto cl = parse_line(raw, no);
     if (!cl) continue;
-    std::string value_upper = cl->value;
-    for (char& ch : value_upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    std::string value_upper = upper(cl->value);
+    while (!value_upper.empty() && value_upper.back() == ' ') value_upper.pop_back();
     if (cl->name == "BEGIN" && value_upper == "VCARD") {
       if (card) out.warnings.push_back("line " + std::to_string(card->line) + ": a vCard without END:VCARD; taken as it stands");
       if (card) finish(*card);
@@ -277,25 +569,29 @@ CardImport import_vcards(std::string_view text, std::uint16_t today) {
       card.reset();
       continue;
     }
-    auto take = [&](std::optional<std::string>& slot) {
-      if (!slot) slot = cl->value;
+    auto take = [&](std::optional<ContentLine>& slot) {
+      if (!slot) slot = *cl;
     };
     if (cl->name == "N") take(card->n);
     else if (cl->name == "FN") take(card->fn);
     else if (cl->name == "ORG") take(card->org);
-    else if (cl->name == "ADR") take(card->adr);
-    else if (cl->name == "TEL") take(card->tel);
     else if (cl->name == "NOTE") take(card->note);
     else if (cl->name == "REV") take(card->rev);
     else if (cl->name == "X-QUILLSET-DATE1") take(card->date1);
     else if (cl->name == "X-QUILLSET-DATE2") take(card->date2);
     else if (cl->name == "X-QUILLSET-REF") take(card->ref);
+    else if (cl->name == "TEL" || cl->name == "ADR") {
+      std::string v = value_text(*cl, opt.charset, out.warnings);
+      bool empty = cl->name == "TEL" ? v.find_first_not_of(" \t") == std::string::npos : adr_empty(v);
+      if (!empty) (cl->name == "TEL" ? card->tels : card->adrs).push_back({*cl, v});
+    }
   }
   if (card) {
     out.warnings.push_back("line " + std::to_string(card->line) + ": a vCard without END:VCARD; taken as it stands");
     finish(*card);
   }
-  if (out.cards.empty() && out.warnings.empty()) out.error = "no vCard (BEGIN:VCARD ... END:VCARD) in the input";
+  if (!out.error.empty()) out.cards.clear();
+  else if (out.cards.empty()) out.error = "no vCard (BEGIN:VCARD ... END:VCARD) in the input";
   return out;
 }
 

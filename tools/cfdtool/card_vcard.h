@@ -11,10 +11,16 @@
 // Dates 1 and 2 have no fixed meaning on a card (a club may keep a birthday in one and the
 // date dues were paid in the other), so they travel as extended properties rather than as BDAY
 // or ANNIVERSARY, and an address book keeps them untouched. Lines are folded at 75 bytes
-// without splitting a character, texts escaped as the RFC says. The reader unfolds, ignores
-// groups, parameters it does not need and properties it does not know, and takes the first N,
-// ORG, ADR, TEL and NOTE of each vCard (FN when there is no N); versions 3.0 and 2.1 read too.
-// A vCard without REV gets today as its date of last update.
+// without splitting a character, texts escaped as the RFC says.
+//
+// The reader takes what address books and phones write in versions 4.0, 3.0 and 2.1: it
+// unfolds (and joins quoted-printable soft line breaks), undoes ENCODING=QUOTED-PRINTABLE and
+// BASE64, reads CHARSET through iconv, ignores groups and properties it does not know, and
+// takes the first N, ORG and NOTE of each vCard (FN when there is no N). Of several ADR and TEL
+// it keeps one a card can hold (a ZIP code in the United States; 10 or 7 digits), then the one
+// PREF puts first, then a home or work address and a voice number over a cell phone over fax or
+// pager, then the first; every one dropped is named in a warning. A line break in a text
+// becomes a blank. A vCard without REV gets today as its date of last update.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +34,6 @@ namespace qs::cfdtool {
 
 std::string card_to_vcard(const cardstore::CardRecord& c);
 
-CardImport import_vcards(std::string_view text, std::uint16_t today);
+CardImport import_vcards(std::string_view input, const ImportOptions& options);
 
 }  // namespace qs::cfdtool

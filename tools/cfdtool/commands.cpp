@@ -1,5 +1,9 @@
 #include "cfdtool/commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
 #include "cfdtool/sort_command.h"
+#include "cfdtool/text_codec.h"
 
 namespace qs::cfdtool {
 
@@ -28,10 +33,9 @@ const char* cfdtool_usage() {
          "Commands:\n"
          "  dump FILE...             the cards as CSV (RFC 4180, UTF-8, a header row)\n"
          "  dump --master [DIR]      the ten MASTER FILES ZIP0000.CFD ... ZIP9090.CFD in order\n"
-         "  import CSV OUT.CFD       a new unsorted card file from CSV (columns by header name;\n"
-         "                           CSV may be - for standard input)\n"
+         "  import CSV OUT.CFD       a new unsorted card file from CSV (columns by header name)\n"
          "  vcard out FILE...        the cards as vCard 4.0; also vcard out --master [DIR]\n"
-         "  vcard in VCF OUT.CFD     a new unsorted card file from vCards (VCF may be -)\n"
+         "  vcard in VCF OUT.CFD     a new unsorted card file from vCards (4.0, 3.0, 2.1)\n"
          "  check FILE...            header, blocks, counts, cards, order and the MASTER FILE\n"
          "                           partition; also check --master [DIR]; -q: problems only\n"
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
@@ -41,8 +45,19 @@ const char* cfdtool_usage() {
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
          "\n"
+         "A file to read (not sort's, which is rewritten) may be - for standard input.\n"
+         "\n"
          "CSV columns: title, last_name, first_name, middle, company, address, city, state, zip,\n"
          "phone, comments, date1, date2, updated (dates as YYYY-MM-DD), ref_nr.\n"
+         "\n"
+         "Options of import and vcard in:\n"
+         "  --dates dmy|mdy|ymd      how dates of three numbers read (1/5/1988 is 1 May in dmy,\n"
+         "                           5 January in mdy); without it such a date that reads two\n"
+         "                           ways stops the import. ISO dates always read.\n"
+         "  --charset NAME           the input's character set when it is not UTF-8\n"
+         "                           (windows-1252, ISO-8859-1, ...: any name iconv knows)\n"
+         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, ending in\n"
+         ".CFD, not beginning with ZIP.\n"
          "\n"
          "A card file is never written in place: the new version is written beside it, flushed\n"
          "and renamed over it in one step.\n"
@@ -66,17 +81,53 @@ struct Context {
 
   Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir)
       : in(i), out(o), err(e), cwd(dir), machine(dir) {}
+  ~Context() {
+    if (stdin_copy >= 0) ::close(stdin_copy);
+  }
 
   std::string path(const std::string& p) const {
     if (!p.empty() && p[0] == '/') return p;
     return cwd == "/" ? "/" + p : cwd + "/" + p;
   }
+  // The path a card file to read is opened by; "-" is standard input, copied once into a
+  // temporary file (the card file readers work on files). The copy is unlinked at once, so that
+  // not even a killed run leaves it behind, and read back through /proc/self/fd.
+  std::optional<std::string> input_path(const std::string& name) {
+    if (name != "-") return path(name);
+    if (stdin_copy < 0) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cfdtool-stdin-XXXXXX";
+      int fd = ::mkstemp(pattern.data());
+      if (fd < 0) return std::nullopt;
+      ::unlink(pattern.c_str());
+      char buf[65536];
+      bool ok = true;
+      while (ok && in.read(buf, sizeof buf).gcount() > 0) {
+        for (std::streamsize at = 0, n = in.gcount(); ok && at < n;) {
+          ssize_t w = ::write(fd, buf + at, static_cast<std::size_t>(n - at));
+          ok = w > 0;
+          at += w > 0 ? w : 0;
+        }
+      }
+      if (!ok) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      stdin_copy = fd;
+    }
+    return "/proc/self/fd/" + std::to_string(stdin_copy);
+  }
+  // A file as messages name it.
+  static std::string shown(const std::string& name) { return name == "-" ? "stdin" : name; }
   Disk& disk() { return machine.disk(); }
   int usage(const std::string& why) {
     err << "cfdtool: " << why << "\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
   }
   void problem(const std::string& file, const std::string& what) { err << "cfdtool: " << file << ": " << what << "\n"; }
+
+ private:
+  int stdin_copy = -1;
 };
 
 // The files a command reads: the names given, or with --master the ten MASTER FILES of a
@@ -85,7 +136,14 @@ struct FileList {
   std::vector<std::string> names;  // as the user gave them (for messages)
   bool master = false;
   std::string error;
+  bool error_is_usage = true;  // false: a problem with the files (exit 1), not with the command line
 };
+
+int file_list_failure(Context& cx, const std::string& command, const FileList& fl) {
+  if (fl.error_is_usage) return cx.usage(command + ": " + fl.error);
+  cx.err << "cfdtool: " << command << ": " << fl.error << "\n";
+  return kExitProblem;
+}
 
 FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_t from, bool* quiet = nullptr) {
   FileList fl;
@@ -107,6 +165,7 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
     std::error_code ec;
     if (!std::filesystem::is_directory(cx.path(dir), ec)) {
       fl.error = "--master: '" + dir + "' is not a directory";
+      fl.error_is_usage = false;
       return fl;
     }
     // A MASTER FILE that does not exist holds no cards.
@@ -156,10 +215,16 @@ bool read_input(Context& cx, const std::string& name, std::string& text) {
 bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
   bool ok = true;
   for (const std::string& name : fl.names) {
-    CardFileScan scan = scan_card_file(cx.disk(), cx.path(name), [&](const CardRecord& c, const CardPlace&) { text.add(c); });
+    auto path = cx.input_path(name);
+    if (!path) {
+      cx.problem(Context::shown(name), "cannot be copied into a temporary file to be read");
+      ok = false;
+      continue;
+    }
+    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace&) { text.add(c); });
     text.flush();
     if (scan.problem) {
-      cx.problem(name, *scan.problem);
+      cx.problem(Context::shown(name), *scan.problem);
       ok = false;
     }
   }
@@ -168,7 +233,7 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
 
 int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
-  if (!fl.error.empty()) return cx.usage("dump: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
   cx.out << csv_record(csv_columns());
   CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); });
   bool ok = for_each_card(cx, fl, text);
@@ -176,14 +241,29 @@ int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   return ok ? kExitOk : kExitProblem;
 }
 
-bool refuse_master_name(Context& cx, const std::string& out) {
+// The suite can open only the card files its own prompts take: a name of at most 31
+// characters (what the holding file records), ending in .CFD, not beginning with ZIP (the
+// MASTER FILES' names), and of characters its prompts can type.
+bool refuse_card_file_name(Context& cx, const std::string& out) {
   std::string leaf = out.substr(out.find_last_of('/') + 1);
+  std::size_t dot = leaf.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : leaf.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  std::string why;
   if (leaf.size() >= 3 && (leaf[0] | 0x20) == 'z' && (leaf[1] | 0x20) == 'i' && (leaf[2] | 0x20) == 'p') {
-    cx.problem(out, "names beginning with ZIP are kept for the MASTER FILES; import into another card file and add "
-                    "its cards to the MASTER FILES with the suite");
-    return true;
+    why = "names beginning with ZIP are kept for the MASTER FILES; import into another card file and add its cards to "
+          "the MASTER FILES with the suite";
+  } else if (ext != "CFD") {
+    why = "a card file's name ends in .CFD, or the suite cannot open it";
+  } else if (leaf.size() > kHoldingNameMax) {
+    why = "the name has " + std::to_string(leaf.size()) + " characters; the suite's prompts take card file names of at most " +
+          std::to_string(kHoldingNameMax);
+  } else if (std::any_of(leaf.begin(), leaf.end(), [](char ch) { return ch < 0x20 || ch > 0x7E || ch == '\\' || ch == ':'; })) {
+    why = "the name holds characters the suite's prompts cannot type (only ASCII letters, digits and marks, no \\ or :)";
   }
-  return false;
+  if (why.empty()) return false;
+  cx.problem(message_text(out), why);
+  return true;
 }
 
 int write_import(Context& cx, const std::string& source, const std::string& out, const CardImport& imp) {
@@ -203,19 +283,44 @@ int write_import(Context& cx, const std::string& source, const std::string& out,
 }
 
 int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t from, bool vcard) {
-  std::vector<std::string> pos(args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
-  const char* what = vcard ? "vcard in" : "import";
-  if (pos.size() != 2) return cx.usage(std::string(what) + ": needs the input and the card file to write");
-  for (const std::string& p : pos) {
-    if (p.size() > 1 && p[0] == '-') return cx.usage(std::string(what) + ": unknown option '" + p + "'");
+  const std::string what = vcard ? "vcard in" : "import";
+  std::vector<std::string> pos;
+  ImportOptions opt;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    std::string a = args[i], value;
+    bool has_value = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a.resize(eq);
+      has_value = true;
+    }
+    if (a == "--dates" || a == "--charset") {
+      if (!has_value) {
+        if (i + 1 >= args.size()) return cx.usage(what + ": " + a + " needs a value");
+        value = args[++i];
+      }
+      if (a == "--dates") {
+        auto order = date_order_named(value);
+        if (!order) return cx.usage(what + ": --dates takes dmy, mdy or ymd, not '" + value + "'");
+        opt.dates = *order;
+      } else {
+        if (!charset_known(value)) return cx.usage(what + ": unknown character set '" + value + "' (see iconv --list)");
+        opt.charset = value;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return cx.usage(what + ": unknown option '" + args[i] + "'");
+    } else {
+      pos.push_back(a);
+    }
   }
-  if (pos[1] == "-") return cx.usage(std::string(what) + ": the card file must be a file, not standard output");
-  if (refuse_master_name(cx, pos[1])) return kExitProblem;
+  if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
+  if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
+  if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
   std::string text;
   if (!read_input(cx, pos[0], text)) return kExitProblem;
-  std::uint16_t today = cardstore::today(cx.machine);
-  CardImport imp = vcard ? import_vcards(text, today) : import_csv(text, today);
-  return write_import(cx, pos[0] == "-" ? "stdin" : pos[0], pos[1], imp);
+  opt.today = cardstore::today(cx.machine);
+  CardImport imp = vcard ? import_vcards(text, opt) : import_csv(text, opt);
+  return write_import(cx, Context::shown(pos[0]), pos[1], imp);
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
@@ -223,7 +328,7 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args[1] == "in") return cmd_import(cx, args, 2, true);
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
   FileList fl = file_list(cx, args, 2);
-  if (!fl.error.empty()) return cx.usage("vcard out: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "vcard out", fl);
   CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); });
   bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
@@ -233,15 +338,19 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
 int cmd_check(Context& cx, const std::vector<std::string>& args) {
   bool quiet = false;
   FileList fl = file_list(cx, args, 1, &quiet);
-  if (!fl.error.empty()) return cx.usage("check: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "check", fl);
   bool ok = true;
   for (const std::string& name : fl.names) {
+    auto path = cx.input_path(name);
     CardFileScan scan;
-    if (auto p = check_card_file(cx.disk(), cx.path(name), master_digit_of(name), scan)) {
-      cx.problem(name, *p);
+    std::optional<std::string> p;
+    if (path) p = check_card_file(cx.disk(), *path, master_digit_of(name), scan);
+    else p = "cannot be copied into a temporary file to be read";
+    if (p) {
+      cx.problem(Context::shown(name), *p);
       ok = false;
     } else if (!quiet) {
-      cx.out << name << ": ok, " << scan.cards << (scan.cards == 1 ? " card" : " cards") << " in "
+      cx.out << Context::shown(name) << ": ok, " << scan.cards << (scan.cards == 1 ? " card" : " cards") << " in "
              << scan.blocks << (scan.blocks == 1 ? " block" : " blocks") << ", "
              << describe_order(scan.header.descriptor()) << "\n";
     }
@@ -251,19 +360,22 @@ int cmd_check(Context& cx, const std::vector<std::string>& args) {
 
 int cmd_stat(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
-  if (!fl.error.empty()) return cx.usage("stat: " + fl.error);
+  if (!fl.error.empty()) return file_list_failure(cx, "stat", fl);
   bool ok = true;
   std::uint64_t total = 0;
   for (const std::string& name : fl.names) {
+    auto path = cx.input_path(name);
+    CardFileScan scan;
     // The block counts tell the cards; the cards themselves are not read.
-    CardFileScan scan = scan_card_file_structure(cx.disk(), cx.path(name));
+    if (path) scan = scan_card_file_structure(cx.disk(), *path);
+    else scan.problem = "cannot be copied into a temporary file to be read";
     if (scan.problem) {
-      cx.problem(name, *scan.problem);
+      cx.problem(Context::shown(name), *scan.problem);
       ok = false;
       if (!scan.opened) continue;
     }
     total += scan.cards;
-    cx.out << scan.cards << "\t" << name << "\n";
+    cx.out << scan.cards << "\t" << Context::shown(name) << "\n";
   }
   if (fl.names.size() > 1 || fl.master) cx.out << total << "\ttotal\n";
   return ok ? kExitOk : kExitProblem;

@@ -44,6 +44,18 @@ std::optional<CsvRecord> CsvReader::next() {
       return rec;
     }
     char c = text_[at_++];
+    // A line ends in CR LF, LF or a lone CR (classic Mac OS).
+    if (c == '\r' || c == '\n') {
+      bool crlf = c == '\r' && at_ < text_.size() && text_[at_] == '\n';
+      if (crlf) ++at_;
+      ++line_;
+      if (quoted) {  // a line break inside the field, handed on as it stands
+        field += crlf ? std::string_view("\r\n") : std::string_view(&c, 1);
+        continue;
+      }
+      rec.fields.push_back(std::move(field));
+      return rec;
+    }
     if (quoted) {
       if (c == '"') {
         if (at_ < text_.size() && text_[at_] == '"') {
@@ -53,7 +65,6 @@ std::optional<CsvRecord> CsvReader::next() {
           quoted = false;
         }
       } else {
-        if (c == '\n') ++line_;
         field += c;
       }
       continue;
@@ -64,15 +75,6 @@ std::optional<CsvRecord> CsvReader::next() {
       rec.fields.push_back(std::move(field));
       field.clear();
       was_quoted = false;
-    } else if (c == '\r' && at_ < text_.size() && text_[at_] == '\n') {
-      ++at_;
-      ++line_;
-      rec.fields.push_back(std::move(field));
-      return rec;
-    } else if (c == '\n') {
-      ++line_;
-      rec.fields.push_back(std::move(field));
-      return rec;
     } else {
       field += c;  // also text after a closing quote, taken as it stands
     }

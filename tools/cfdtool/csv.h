@@ -1,7 +1,8 @@
 // CSV as RFC 4180 has it: records end in CR LF, fields are separated by commas, and a field that
 // holds a comma, a double quote, CR or LF is written in double quotes with its quotes doubled.
-// The reader takes the same, and also records ended by a lone LF, a UTF-8 byte order mark at
-// the start and a last record without a line end. Used by dump and import.
+// The reader takes the same, and also records ended by a lone LF or a lone CR (spreadsheets of
+// classic Mac OS), a UTF-8 byte order mark at the start and a last record without a line end.
+// Line breaks inside a quoted field are handed on as they stand. Used by dump and import.
 #pragma once
 
 #include <optional>

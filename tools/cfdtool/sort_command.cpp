@@ -1,13 +1,12 @@
 #include "cfdtool/sort_command.h"
 
-#include <unistd.h>
-
 #include <ostream>
 
 #include "cardstore/card_sort.h"
 #include "cardstore/file_slot.h"
 #include "cfdtool/batch_machine.h"
 #include "cfdtool/card_file_scan.h"
+#include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
 #include "ui/screen_unit.h"
 
@@ -107,6 +106,7 @@ int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostrea
     }
   }
   if (file.empty()) return usage("no card file named");
+  if (file == "-") return usage("a card file is sorted where it lies; standard input cannot be");
   if (standard == have_keys) return usage("name the keys with --keys, or say --standard");
   SortDescriptor order = kStandardSortOrder;
   if (have_keys) {
@@ -143,7 +143,8 @@ int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostrea
   FileSlotTable slots(m, screen);
   slots.set_name(slot::kCardFile, leaf);
   // Not TEMPFILE.CFD: one left behind by the suite may be the only copy of something.
-  slots.set_name(slot::kTemp, ".cfdtool-" + std::to_string(::getpid()) + ".CFD");
+  slots.set_name(slot::kTemp, scratch_leaf());
+  remove_stale_scratch_files(dir);
   if (DosStatus st = slots.open(slot::kCardFile); !st) return problem("cannot be opened (DOS error " + std::to_string(st.code) + ")");
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
   CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
