@@ -5,6 +5,7 @@
 // removed by the next. Used by import and vcard in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,36 @@
 
 namespace qs::cfdtool {
 
-// False with `error` set when the file could not be written; the target is then as it was.
+// A card file written card by card (state byte 0), a few megabytes at a time, into the scratch
+// file beside `path`, which finish() flushes and renames over `path`. A writer that is not
+// finished, or that failed, removes its scratch file; the target is then as it was.
+class CardFileWriter {
+ public:
+  CardFileWriter(Disk& disk, std::string path, const cardstore::CardFileHeader& header);
+  ~CardFileWriter();
+  CardFileWriter(const CardFileWriter&) = delete;
+  CardFileWriter& operator=(const CardFileWriter&) = delete;
+
+  bool put(const cardstore::CardRecord& card);  // false once the file failed (see error())
+  bool finish();
+  void abandon();
+  const std::string& error() const { return error_; }
+  std::uint64_t cards() const { return cards_; }
+
+ private:
+  static constexpr std::size_t kBatchBlocks = 64;  // about two megabytes a write
+  bool write_out();
+  Disk& disk_;
+  std::string path_, temp_;
+  FileHandle h_ = -1;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t block_start_ = 0;
+  int in_block_ = 0;
+  std::uint64_t total_ = 0, cards_ = 0;
+  std::string error_;
+};
+
+// The same for cards in hand; false with `error` set when the file could not be written.
 bool write_card_file(Disk& disk, const std::string& path, const cardstore::CardFileHeader& header,
                      const std::vector<cardstore::CardRecord>& cards, std::string& error);
 

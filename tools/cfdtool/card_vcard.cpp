@@ -55,14 +55,22 @@ std::string text_of(const CardRecord& c, CardField f) { return card_text_to_utf8
 // Splits at the separator where it is not escaped; the escapes stay for unescape().
 std::vector<std::string> split_unescaped(std::string_view s, char sep) {
   std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      parts.back() += s[i];
-      parts.back() += s[++i];
-    } else if (s[i] == sep) {
+  const char stops[] = {'\\', sep, '\0'};
+  for (std::size_t i = 0; i < s.size();) {
+    // The text up to the next backslash or separator goes in whole.
+    std::size_t j = s.find_first_of(std::string_view(stops, 2), i);
+    if (j == std::string_view::npos) j = s.size();
+    parts.back().append(s.substr(i, j - i));
+    if (j >= s.size()) break;
+    if (s[j] == '\\' && j + 1 < s.size()) {
+      parts.back().append(s.substr(j, 2));
+      i = j + 2;
+    } else if (s[j] == sep) {
       parts.emplace_back();
+      i = j + 1;
     } else {
-      parts.back() += s[i];
+      parts.back() += s[j];  // a backslash at the very end
+      i = j + 1;
     }
   }
   return parts;

@@ -17,6 +17,7 @@
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_text_batches.h"
+#include "cfdtool/import_pieces.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
 #include "cfdtool/sort_command.h"
@@ -180,34 +181,6 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
   return fl;
 }
 
-// Reads a file, or standard input for "-".
-bool read_input(Context& cx, const std::string& name, std::string& text) {
-  if (name == "-") {
-    text.assign(std::istreambuf_iterator<char>(cx.in), std::istreambuf_iterator<char>());
-    return true;
-  }
-  FileHandle h = -1;
-  DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
-  if (!st) {
-    cx.problem(name, st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    std::size_t got = 0;
-    st = cx.disk().read(h, buf, sizeof buf, got);
-    if (!st) {
-      cx.problem(name, "read error (DOS error " + std::to_string(st.code) + ")");
-      cx.disk().close(h);
-      return false;
-    }
-    if (got == 0) break;
-    text.append(buf, got);
-  }
-  cx.disk().close(h);
-  return true;
-}
-
 // Reads the cards of every file; damaged files are named and what they held before the damage
 // is still handed on. False when any file had a problem.
 // The cards are turned into text in batches (see CardTextBatches), which are written out before
@@ -266,17 +239,45 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
   return true;
 }
 
-int write_import(Context& cx, const std::string& source, const std::string& out, const CardImport& imp) {
-  for (const std::string& w : imp.warnings) cx.err << "cfdtool: " << source << ": " << w << "\n";
-  if (!imp.error.empty()) {
-    cx.problem(source, imp.error + "; nothing written");
+// The input read a piece at a time into the new card file (see import_in_pieces): warnings as
+// they come, and on an error nothing written.
+int stream_import(Context& cx, const std::string& name, const std::string& out, ImportFormat format,
+                  const ImportOptions& opt) {
+  const std::string source = Context::shown(name);
+  FileHandle h = -1;
+  if (name != "-") {
+    DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
+    if (!st) {
+      cx.problem(source, st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+      return kExitProblem;
+    }
+  }
+  InputSource input = [&](char* into, std::size_t room, std::size_t& got) {
+    if (name == "-") {
+      got = static_cast<std::size_t>(cx.in.read(into, static_cast<std::streamsize>(room)).gcount());
+      return !cx.in.bad();
+    }
+    return static_cast<bool>(cx.disk().read(h, into, room, got));
+  };
+  // The file as the import function writes it: kind 'S', unsorted.
+  CardFileWriter writer(cx.disk(), cx.path(out), CardFileHeader::make(kKindOther, SortDescriptor{}));
+  PieceSink sink{[&](const CardRecord& c) { return writer.put(c); },
+                 [&](const std::string& w) { cx.err << "cfdtool: " << source << ": " << w << "\n"; }};
+  PieceImportResult r;
+  if (writer.error().empty()) r = import_in_pieces(format, input, opt, sink);
+  if (h >= 0) (void)cx.disk().close(h);  // read only: nothing to lose
+  if (r.read_failed) {
+    writer.abandon();
+    cx.problem(source, "read error; nothing written");
     return kExitProblem;
   }
-  // The file as the import function writes it: kind 'S', unsorted.
-  CardFileHeader header = CardFileHeader::make(kKindOther, SortDescriptor{});
-  std::string error;
-  if (!write_card_file(cx.disk(), cx.path(out), header, imp.cards, error)) {
-    cx.problem(out, error);
+  if (!r.error.empty()) {
+    writer.abandon();
+    cx.problem(source, r.error + "; nothing written");
+    return kExitProblem;
+  }
+  if (!writer.error().empty() || !writer.finish()) {
+    cx.problem(out, writer.error());
     return kExitProblem;
   }
   return kExitOk;
@@ -316,11 +317,8 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
-  std::string text;
-  if (!read_input(cx, pos[0], text)) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
-  CardImport imp = vcard ? import_vcards(text, opt) : import_csv(text, opt);
-  return write_import(cx, Context::shown(pos[0]), pos[1], imp);
+  return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
