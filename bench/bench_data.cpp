@@ -15,6 +15,7 @@
 #include "cardstore/file_slot.h"
 #include "listops/import_export.h"
 #include "listops/list_context.h"
+#include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 
 namespace qs::bench {
@@ -268,11 +269,16 @@ void print_sort_lines(const fs::path& file, std::ostream& out) {
 }
 
 void run_import_export(const std::string& dir, const std::string& keys) {
-  HeadlessMachine m(dir, QUILLSET_DATA_DIR);
+  HeadlessMachine m(fs::absolute(dir).string(), QUILLSET_DATA_DIR);
   m.set_idle_limit_seconds(30);
   auto ctx = std::make_unique<listops::ListContext>(m);
   m.type(keys);
-  listops::import_export(*ctx);
+  try {
+    listops::import_export(*ctx);
+  } catch (const qs::KeysExhausted&) {
+    std::fprintf(stderr, "bench: the keys ran out in IMPORT/EXPORT:\n%s\n", m.dump().c_str());
+    throw;
+  }
 }
 
 const fs::path& prepared_dir() {

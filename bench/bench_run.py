@@ -558,6 +558,27 @@ NOTES = [
     "ncurses into a pseudo-terminal of 80 x 25 read by another thread.",
     "- start: each program started on a pseudo-terminal of 80 x 25 in an empty directory, until its first "
     "screen is out (the output then stands still for 150 ms).",
+    "- Rows marked *process* run as a user runs them: ours and the peer are each a command started as its own "
+    "process (`/bin/sh -c`, under qs_peak), the two run by turns, and the figures are the medians of those "
+    "runs; peak is the highest resident peak of the command's processes. Both sides read the same records "
+    "from the page cache and write their whole output, and the outputs are compared once after the runs "
+    "(a difference is noted in the row).",
+    "- cfdtool sort: DISTINCT.CFD (the sort's unsorted file without its same cards, so that both sides keep "
+    "every record) copied and sorted in the standard order, written beside, flushed and renamed over; peer: "
+    "`cp` and GNU sort (LC_ALL=C, stable, the keys of the standard order) of the same records as text lines; "
+    "the sorted card file, written out as those lines, must equal GNU sort's output byte for byte. The "
+    "second row gives both a quarter of the file as memory (QUILLSET_SORT_MEMORY, -S).",
+    "- SORTING, EXPORT, IMPORT and labels through qsetlist: the real program on a pseudo-terminal of 80 x 25, "
+    "its dialogue typed as keys once each screen shows, timed from the start of the process until the "
+    "main panel is back after the work (leaving the program with ESC and YES is not timed). SORTING's peer "
+    "is cfdtool sort of the same file (the copy of the input is not timed on either side); EXPORT and IMPORT "
+    "go through the shipped EXPTFORM.CFS and IMPTFORM.TXT as in the rows above; the labels are 3-ACROSS of "
+    "every card of the MASTER FILES into a printer file, against awk printing the same cards' four label "
+    "lines three across.",
+    "- cfdtool dump, vcard out, check and stat read MEMBERS.CFD; their peer is sqlite3 on the same records "
+    "(dump's own CSV imported into a database): its CSV output (compared row by row with the dump), "
+    "`pragma integrity_check` and `count(*)`. cfdtool import and vcard in read dump's CSV and vCard output "
+    "back into a new card file; the peer is sqlite3's `.import` of the same CSV into a new database.",
 ]
 
 
@@ -598,7 +619,8 @@ def write_results(run, desc, sizes, reps, mode, elapsed):
              "counts are of generated MASTER FILES (tools/gencards' generator, seed 1986).", "",
              "## Machine", ""]
     lines += [f"- {k}: {v}" for k, v in desc]
-    lines += [f"- run: {time.strftime('%Y-%m-%d %H:%M')}, {elapsed / 60:.1f} minutes", "",
+    lines += [f"- load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}",
+              f"- run: {time.strftime('%Y-%m-%d %H:%M')}, {elapsed / 60:.1f} minutes", "",
               "## Results", "",
               "| benchmark | run | cards | ours | peak | peer | peer | peer peak | ratio | target | |",
               "|---|---|---:|---:|---:|---|---:|---:|---:|---|---|"]
