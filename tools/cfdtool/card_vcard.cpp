@@ -55,11 +55,10 @@ std::string text_of(const CardRecord& c, CardField f) { return card_text_to_utf8
 // Splits at the separator where it is not escaped; the escapes stay for unescape().
 std::vector<std::string> split_unescaped(std::string_view s, char sep) {
   std::vector<std::string> parts(1);
-  const char stops[] = {'\\', sep, '\0'};
   for (std::size_t i = 0; i < s.size();) {
     // The text up to the next backslash or separator goes in whole.
-    std::size_t j = s.find_first_of(std::string_view(stops, 2), i);
-    if (j == std::string_view::npos) j = s.size();
+    std::size_t j = i;
+    while (j < s.size() && s[j] != '\\' && s[j] != sep) ++j;
     parts.back().append(s.substr(i, j - i));
     if (j >= s.size()) break;
     if (s[j] == '\\' && j + 1 < s.size()) {
@@ -248,7 +247,8 @@ std::optional<std::string> base64(std::string_view s) {
 // The text of a property as UTF-8: quoted-printable or base64 undone, then its CHARSET (or the
 // one given for the whole input) read through iconv.
 std::string value_text(const ContentLine& cl, const std::string& default_charset, std::vector<std::string>& warnings) {
-  std::string at = "line " + std::to_string(cl.line) + ": " + cl.name + ": ";
+  // Made only for a warning: most values need none.
+  auto at = [&] { return "line " + std::to_string(cl.line) + ": " + cl.name + ": "; };
   std::string bytes = cl.value;
   std::string enc = cl.param("ENCODING").value_or("");
   if (enc == "QUOTED-PRINTABLE") {
@@ -256,7 +256,7 @@ std::string value_text(const ContentLine& cl, const std::string& default_charset
   } else if (enc == "BASE64" || enc == "B") {
     auto b = base64(bytes);
     if (!b) {
-      warnings.push_back(at + "the value is not base64 as its ENCODING says; left empty");
+      warnings.push_back(at() + "the value is not base64 as its ENCODING says; left empty");
       return {};
     }
     bytes = *b;
@@ -266,10 +266,10 @@ std::string value_text(const ContentLine& cl, const std::string& default_charset
   std::size_t bad = 0;
   auto utf8 = charset_to_utf8(charset, bytes, bad);
   if (!utf8) {
-    warnings.push_back(at + "character set \"" + message_text(charset) + "\" is unknown; read as UTF-8");
+    warnings.push_back(at() + "character set \"" + message_text(charset) + "\" is unknown; read as UTF-8");
     return bytes;
   }
-  if (bad) warnings.push_back(at + std::to_string(bad) + " byte(s) that " + charset + " does not have replaced by '?'");
+  if (bad) warnings.push_back(at() + std::to_string(bad) + " byte(s) that " + charset + " does not have replaced by '?'");
   return *utf8;
 }
 
@@ -422,7 +422,9 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
   std::size_t line_no = 0;
   bool soft_break = false;
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", at);
+    std::size_t end = at;  // the line end (a loop: find_first_of would call memchr for every byte)
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) end = std::string::npos;
     std::string_view raw = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? text.size() : end + 1;
     if (end != std::string::npos && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
@@ -455,6 +457,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     auto set = [&](CardField f, const std::string& utf8, std::size_t line) {
       CardTextIn in = utf8_to_card_text(utf8);
       t[f] = std::move(in.text);
+      if (!in.blanked && !in.lacking && !in.not_utf8) return;  // nothing to say
       std::string what = "line " + std::to_string(line) + ": " + field_column_name(f) + ": ";
       for (std::string& w : card_text_warnings(in, what)) out.warnings.push_back(std::move(w));
     };
@@ -475,7 +478,8 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     if (!p.adrs.empty()) {
       std::size_t k = choose(p.adrs, adr_fits, adr_kind);
       const Candidate& a = p.adrs[k];
-      std::string kept = "\"" + message_text(adr_shown(a.text)) + "\"" + kinds(a.cl) + " of line " + std::to_string(a.cl.line);
+      std::string kept;  // said only beside one dropped
+      if (p.adrs.size() > 1) kept = "\"" + message_text(adr_shown(a.text)) + "\"" + kinds(a.cl) + " of line " + std::to_string(a.cl.line);
       for (std::size_t i = 0; i < p.adrs.size(); ++i) {
         if (i == k) continue;
         const Candidate& d = p.adrs[i];
@@ -510,7 +514,8 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     if (!p.tels.empty()) {
       std::size_t k = choose(p.tels, tel_fits, tel_kind);
       const Candidate& tel = p.tels[k];
-      std::string kept = "\"" + message_text(tel.text) + "\"" + kinds(tel.cl) + " of line " + std::to_string(tel.cl.line);
+      std::string kept;  // said only beside one dropped
+      if (p.tels.size() > 1) kept = "\"" + message_text(tel.text) + "\"" + kinds(tel.cl) + " of line " + std::to_string(tel.cl.line);
       for (std::size_t i = 0; i < p.tels.size(); ++i) {
         if (i == k) continue;
         const Candidate& d = p.tels[i];
@@ -535,13 +540,13 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
       if (d.cl) {
         std::string v = text_of(d.cl);
         DateRead r = read_date(v, opt.dates);
-        std::string quoted = "line " + std::to_string(d.cl->line) + ": " + d.cl->name + " \"" + message_text(v) + "\"";
+        auto quoted = [&] { return "line " + std::to_string(d.cl->line) + ": " + d.cl->name + " \"" + message_text(v) + "\""; };
         if (r.result == DateRead::Ambiguous) {
-          if (out.error.empty()) out.error = quoted + " could be " + r.readings + ": say which with --dates " + r.orders;
+          if (out.error.empty()) out.error = quoted() + " could be " + r.readings + ": say which with --dates " + r.orders;
         } else if (r.result == DateRead::Ok) {
           n = r.day_number;
         } else {
-          out.warnings.push_back(quoted + " is not a date the card can hold; left empty");
+          out.warnings.push_back(quoted() + " is not a date the card can hold; left empty");
           n = 0;
         }
       }
