@@ -4,8 +4,9 @@
 // written to TEMPFILE.CFD with the order in its header, flushed, and renamed over the file in one
 // step; until then the file is untouched, so a failure at any point leaves it as it was.
 //
-// A file within the memory budget is read whole, its cards sorted through an index of
-// precomputed key prefixes on several threads and written back block by block. A larger file is
+// A file within the memory budget is read whole in one read into large pages, and only an index
+// of 16 bytes a card (a key prefix and the card's place) is sorted, in pieces side by side whose
+// merge feeds the writing; the new version is gathered from the cards where they lie. A larger file is
 // cut into sorted runs in scratch files (SORTnnnn.$$$ beside TEMPFILE.CFD), which are merged:
 // first by the duplicate-test order, to keep the last copy of each card, then by the chosen
 // keys; the result is the same. SORTING in the list operations uses it; the tests compare it with
