@@ -43,9 +43,9 @@ void for_each_card(const fs::path& file, F f) {
   std::ifstream in(file, std::ios::binary);
   in.seekg(cardstore::kHeaderSize);
   for (;;) {
-    unsigned char count[2];
+    std::uint8_t count[2];
     if (!in.read(reinterpret_cast<char*>(count), 2)) break;
-    const int n = count[0] | (count[1] << 8);
+    const int n = cardstore::block_count_at(count, 0);
     for (int i = 0; i < n; ++i) {
       CardRecord c;
       if (!in.read(reinterpret_cast<char*>(c.bytes.data()), cardstore::kCardSize)) return;
