@@ -144,13 +144,13 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
       if (!read_more(want)) return false;
       if (first && !whole && wide_input(pending, options)) whole = true;
       if (whole && !eof) {
-        want = pending.size() * 2;
+        want = std::max(pending.size() * 2, kPieceBytes);
         continue;
       }
       std::size_t end = eof ? pending.size()
                             : format == ImportFormat::Csv ? csv_records_end(pending) : vcards_end(pending);
       if (end == 0 && !eof) {
-        want = pending.size() * 2;  // one record longer than a piece
+        want = std::max(pending.size() * 2, kPieceBytes);  // one record longer than a piece
         continue;
       }
       text.assign(pending, 0, end);
