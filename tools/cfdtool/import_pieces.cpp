@@ -19,6 +19,8 @@ std::size_t csv_record_end(std::string_view text, bool first_only) {
   bool quoted = false, field_start = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    // Most bytes are ordinary text in the middle of a field, where even a quote means nothing.
+    if (!quoted && !field_start && c != ',' && c != '\r' && c != '\n') continue;
     if (quoted) {
       if (c == '"') {
         if (i + 1 >= text.size()) return last;  // a doubled quote may follow in the next piece
@@ -159,45 +161,37 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
     }
   };
 
-  for (;;) {
+  // Up to one piece a thread, read and cut; empty at the end of the input (or on a read error).
+  auto next_round = [&] {
     std::vector<Piece> round;
-    while (static_cast<int>(round.size()) < threads) {
+    while (static_cast<int>(round.size()) < threads && !(eof && pending.empty() && !first)) {
       Piece p;
       std::string text;
-      if (!next_piece(text)) return out;
-      if (text.empty()) break;
+      if (!next_piece(text)) break;
+      if (text.empty()) {
+        if (!first) break;
+        // An empty input: the reader says what it lacks.
+      }
       p.lines_before = lines_before;
       p.later = !first;
       lines_before += count_lines(text);
-      if (format == ImportFormat::Csv) {
-        if (first) {
+      if (format == ImportFormat::Csv && !first) {
+        p.text = header + text;
+      } else {
+        if (format == ImportFormat::Csv) {
           header = text.substr(0, csv_record_end(text, true));
           header_lines = count_lines(header);
-          p.text = std::move(text);
-        } else {
-          p.text = header + text;
         }
-      } else {
         p.text = std::move(text);
       }
       round.push_back(std::move(p));
       first = false;
-      if (eof && pending.empty()) break;
     }
-    if (round.empty()) {
-      if (!first) return out;
-      // An empty input: the reader says what it lacks.
-      round.emplace_back();
-      first = false;
-    }
-    cardstore::run_side_by_side(static_cast<int>(round.size()), [&](int i) {
-      Piece& p = round[static_cast<std::size_t>(i)];
-      p.result = format == ImportFormat::Csv ? import_csv(p.text, options) : import_vcards(p.text, options);
-      p.text.clear();
-      p.text.shrink_to_fit();
-    });
-    for (std::size_t i = 0; i < round.size(); ++i) {
-      Piece& p = round[i];
+    return round;
+  };
+  // Hands a parsed round on in input order; false when the import stops.
+  auto emit = [&](std::vector<Piece>& round) {
+    for (Piece& p : round) {
       // A later CSV piece: its header row is the input's first record, said once already.
       const bool later_csv = format == ImportFormat::Csv && p.later;
       const long long shift = later_csv ? static_cast<long long>(p.lines_before) - static_cast<long long>(header_lines)
@@ -209,18 +203,42 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
       }
       if (!p.result.error.empty()) {
         out.error = renumbered(p.result.error, shift, 0);
-        return out;
+        return false;
       }
       for (const cardstore::CardRecord& c : p.result.cards) {
         if (!sink.card(c)) {
           out.stopped = true;
-          return out;
+          return false;
         }
         ++out.cards;
       }
     }
-    if (eof && pending.empty()) return out;
+    return true;
+  };
+
+  // While the pieces of one round are read side by side, the calling thread hands on the round
+  // before and cuts the next one.
+  std::vector<Piece> done, current = next_round(), coming;
+  bool going = !out.read_failed;
+  while (going && !(current.empty() && done.empty())) {
+    cardstore::run_side_by_side(static_cast<int>(current.size()) + 1, [&](int i) {
+      if (i == 0) {
+        going = emit(done);
+        if (going) coming = next_round();
+        going = going && !out.read_failed;
+        return;
+      }
+      Piece& p = current[static_cast<std::size_t>(i - 1)];
+      p.result = format == ImportFormat::Csv ? import_csv(p.text, options) : import_vcards(p.text, options);
+      p.text.clear();
+      p.text.shrink_to_fit();
+    });
+    done = std::move(current);
+    current = std::move(coming);
+    coming.clear();
   }
+  if (going) emit(done);
+  return out;
 }
 
 }  // namespace qs::cfdtool
