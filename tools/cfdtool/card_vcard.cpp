@@ -567,9 +567,13 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
   for (const auto& [raw, no] : lines) {
     auto cl = parse_line(raw, no);
     if (!cl) continue;
-    std::string value_upper = upper(cl->value);
-    while (!value_upper.empty() && value_upper.back() == ' ') value_upper.pop_back();
-    if (cl->name == "BEGIN" && value_upper == "VCARD") {
+    // "VCARD" in any case, blanks after it: asked only of BEGIN and END lines.
+    auto says_vcard = [&] {
+      std::string_view v = cl->value;
+      while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+      return v.size() == 5 && upper(std::string(v)) == "VCARD";
+    };
+    if (cl->name == "BEGIN" && says_vcard()) {
       if (card) out.warnings.push_back("line " + std::to_string(card->line) + ": a vCard without END:VCARD; taken as it stands");
       if (card) finish(*card);
       card = Pending{};
@@ -577,7 +581,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
       continue;
     }
     if (!card) continue;
-    if (cl->name == "END" && value_upper == "VCARD") {
+    if (cl->name == "END" && says_vcard()) {
       finish(*card);
       card.reset();
       continue;
