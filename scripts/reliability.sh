@@ -18,8 +18,8 @@ collect() {  # collect COMMAND...: runs it and keeps its FIGURE lines
   while IFS= read -r line; do figures+=("${line#FIGURE }"); done < <(grep '^FIGURE ' <<<"$out")
   grep -q '^FIGURE ' <<<"$out" || { echo "$out" | tail -20; status=1; }
 }
-collect "$build/bin/test_reliability" --gtest_filter='CrashMatrix.*'
-collect "$build/bin/test_reliability" --gtest_filter='FullDisk.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='CrashMatrix.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='FullDisk.*'
 collect bash fuzz/reliability/run.sh "$build/fuzz-build-reliability" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
 if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
@@ -29,7 +29,7 @@ else
   figures+=("sanitizers: the sanitizer run did not finish")
   status=1
 fi
-collect "$build/bin/test_reliability" --gtest_filter='DataLock.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='DataLock.*'
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 exit $status

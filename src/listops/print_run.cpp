@@ -134,10 +134,11 @@ bool LabelRun::put(const CardRecord& card) {
 bool LabelRun::print_cards(std::span<const CardRecord> cards) {
   // PROOF: one row, then the settings again, until another print control is chosen.
   while (settings_.control() == PrintControl::Proof) {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(row_->layout().across), cards.size());
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(row_->across()), cards.size());
     for (std::size_t i = 0; i < n; ++i)
       if (!put(cards[i])) return false;
     if (row_->count() > 0 && !print_row()) return false;
+    if (!channel_.send(row_->end_sheet())) return !(escaped_ = true);
     if (!settings_.run()) {
       escaped_ = true;
       return false;
@@ -164,7 +165,8 @@ bool LabelRun::take(std::span<const CardRecord> cards, bool first) {
   if (first) {
     if (!open_run(env_.d, settings_, cards.empty(), escaped_)) return false;
     const cardstore::PrinterEntry e = env_.params.entry(0);
-    row_ = std::make_unique<LabelRow>(label_layout(e.labels_across));
+    row_ = labels_for_run(env_.d, e.labels_across);
+    if (!row_) return !(escaped_ = true);
     zips_->clear();
     started_ = true;
     if (!send_option_commands(channel_, e)) {
@@ -180,6 +182,7 @@ void LabelRun::finish(bool escaped) {
   if (!started_) return;
   if (escaped) escaped_ = true;
   if (!escaped_ && row_->count() > 0) print_row();
+  if (!escaped_) channel_.send(row_->end_sheet());
   channel_.flush();
   if (escaped_) return;
   // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped. It is

@@ -18,6 +18,7 @@
 #include "listops/merge_codes.h"
 #include "listops/print_settings.h"
 #include "listops/printer_channel.h"
+#include "listops/sheet_labels.h"
 #include "listops/zip_count.h"
 #include "ui/dialogue.h"
 
@@ -68,7 +69,7 @@ class LabelRun final : public PrintRun {
   PrintEnvironment env_;
   PrinterChannel channel_;
   PrintSettingsDialogue settings_;
-  std::unique_ptr<LabelRow> row_;
+  std::unique_ptr<LabelSink> row_;
   std::unique_ptr<ZipCountTable> zips_;
   int sample_counter_ = 0;
   bool escaped_ = false;

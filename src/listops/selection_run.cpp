@@ -32,7 +32,8 @@ constexpr ChoiceItem kSelectionControlItems[] = {
     {"REFERENCE NUMBERS", selection::kRefNr},
     {"DATE RANGES", selection::kDate},
     {"TELEPHONE NUMBERS", selection::kPhone},
-    {"FIELDS", selection::kFieldSearch},
+    // The control value 8 has no item, and its message number stays unused: FIELDS shows 0x46.
+    {"FIELDS", selection::kFieldSearch, 5},
 };
 constexpr ChoiceItem kSearchTypeItems[] = {
     {"FIELD RANGE", selection::kFieldRange},

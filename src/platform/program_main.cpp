@@ -10,6 +10,7 @@
 
 #include "platform/chain_exit.h"
 #include "platform/terminal_machine.h"
+#include "quillset_version.h"
 
 namespace qs {
 
@@ -73,7 +74,7 @@ int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFu
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s (QUILLSET) 1.0.0\n", info.name);
+      std::printf("%s (QUILLSET) " QUILLSET_VERSION "\n", info.name);
       return 0;
     }
   }

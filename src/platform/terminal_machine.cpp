@@ -23,6 +23,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "pdfprinter/pdf_printer.h"
 #include "platform/cp437.h"
 #include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
@@ -153,16 +154,12 @@ std::string current_dir() {
 
 std::string system_dir(const std::string& program_dir) {
   if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
-  // An installed suite finds its share directory beside its bin directory, wherever the prefix
-  // was moved to (cmake --install --prefix, a package unpacked elsewhere).
-  auto slash = program_dir.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string beside = program_dir.substr(0, slash) + "/share/quillset";
-    if (::access(beside.c_str(), R_OK | X_OK) == 0) return beside;
-  }
-  std::string installed = QUILLSET_INSTALL_DATA_DIR;
-  if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
-  return QUILLSET_BUILD_DATA_DIR;
+  // The share directory beside the bin directory the program runs from, wherever the prefix
+  // was moved to (cmake --install --prefix, a package unpacked elsewhere); the build tree has
+  // one too, linked to the source tree's data/.
+  const auto slash = program_dir.find_last_of('/');
+  const std::string prefix = slash == std::string::npos ? std::string("..") : program_dir.substr(0, slash);
+  return prefix + "/share/quillset";
 }
 
 // In the 40-column mode each cell is two terminal columns wide. The second column repeats the
@@ -186,7 +183,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 
 struct TerminalMachine::Impl {
   std::unique_ptr<PosixDisk> disk;
-  std::unique_ptr<DevicePrinter> printer;
+  std::unique_ptr<Printer> printer;
   KeyDecoder keys;
   bool colour = true;
   bool chained = false;     // run by the launcher, on its screen
@@ -472,7 +469,9 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
+    impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
+    if (!impl_->printer)
+      impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
   }
   return *impl_->printer;
 }

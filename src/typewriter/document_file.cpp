@@ -39,7 +39,7 @@ std::vector<std::uint8_t> build_document_image(const LineStore& lines, const Doc
   return out;
 }
 
-void load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings) {
+bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings) {
   lines.clear_all();
   settings.current_line = 1;
   settings.column = 1;
@@ -58,28 +58,42 @@ void load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
   int line = 1;
   std::string cur;
   bool closed_full = false;  // the line before was closed at 72 characters
+  bool whole = true;
   auto close = [&](bool paragraph) {
     if (paragraph) cur.push_back(static_cast<char>(kParagraphMark));
     lines.set(line, cur);
     cur.clear();
     ++line;
   };
+  std::uint8_t prev = 0;
   for (std::uint8_t b : text) {
-    if (line > kWorkSpaceLines) break;
+    const std::uint8_t before = prev;
+    prev = b;
+    // A line feed after a carriage return (hard or soft) belongs to it; a lone one, as text
+    // files from Linux end their lines, ends a paragraph as carriage return and line feed do.
+    if (b == '\n' && (before == '\r' || before == kSoftReturn)) continue;
+    if (b == '\n') b = '\r';
+    if (b == kEndMark) continue;
     if (b == '\r') {
       if (cur.empty() && closed_full) {
         // A line of exactly 72 characters ending its paragraph: the mark belongs to it.
-        std::string prev = lines.str(line - 1) + static_cast<char>(kParagraphMark);
-        lines.set(line - 1, prev);
+        std::string prev_line = lines.str(line - 1) + static_cast<char>(kParagraphMark);
+        lines.set(line - 1, prev_line);
         closed_full = false;
         continue;
+      }
+      if (line > kWorkSpaceLines) {
+        whole = false;
+        break;
       }
       close(true);
     } else if (b == kSoftReturn) {
       if (!cur.empty()) close(false);
-    } else if (b == '\n' || b == kEndMark) {
-      continue;
     } else {
+      if (line > kWorkSpaceLines) {
+        whole = false;
+        break;
+      }
       cur.push_back(static_cast<char>(b));
       closed_full = false;
       if (cur.size() == kMaxLineWidth) {
@@ -90,9 +104,10 @@ void load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
     }
     closed_full = false;
   }
-  if (line <= kWorkSpaceLines && !cur.empty()) lines.set(line, cur);
+  if (!cur.empty()) lines.set(line, cur);
   settings.last_line = std::min(line, kWorkSpaceLines);
   settings.keep_in_range();
+  return whole;
 }
 
 }  // namespace qs::typewriter

@@ -5,7 +5,7 @@
 // mark 0x1A and the 511-byte settings trailer (the settings block from its offset 2). So the
 // end mark stands 512 bytes before the end, and the file is 537 bytes longer than its text.
 // The list operations read the same files as form letters. A file without the trailer (any
-// plain text) loads too: its lines are cut at 72 characters.
+// plain text, with line ends of a PC or of Linux) loads too: its lines are cut at 72 characters.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ std::vector<std::uint8_t> build_document_image(const LineStore& lines, const Doc
 
 // Replaces the document by the file's contents. With a trailer, the settings are taken from
 // it (within their limits); without one, the settings other than the cursor stay as they are.
-void load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings);
+// Carriage return and line feed, or a lone line feed, end a paragraph. false when the text had
+// more lines than the work space holds: the document then holds its first 390.
+bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings);
 
 }  // namespace qs::typewriter

@@ -4,6 +4,7 @@
 
 #include "typewriter/editor_screen.h"
 #include "typewriter/justify.h"
+#include "typewriter/merge_code_span.h"
 #include "typewriter/word_wrap.h"
 
 namespace qs::typewriter {
@@ -35,7 +36,10 @@ void type_character(Typewriter& tw, char ch) {
   if (n > tw.last()) tw.last() = n;
 
   if (k > width) {
-    if (ch == ' ') {
+    // A blank past the edge only moves the cursor on, except inside a merge code still being
+    // typed: then it wraps like any character, so the code goes on whole on the next line.
+    const bool in_code = !tw.lines.ends_paragraph(n) && code_opened_before(tw.lines.text(n), tw.lines.length(n) + 1) != 0;
+    if (ch == ' ' && !in_code) {
       move_down(tw, 1);
       return;
     }
@@ -57,14 +61,16 @@ void type_character(Typewriter& tw, char ch) {
   }
 
   std::string s = tw.lines.str(n);
-  if (k > static_cast<int>(s.size()) + 1) {
-    if (!s.empty() && s.back() == kMark) s.back() = ' ';
-    s.resize(static_cast<std::size_t>(k - 1), ' ');
-  }
+  // Typed on the paragraph mark or beyond it, the character joins the paragraph and the mark
+  // stays at the end of the line; the gap (the mark's old place too) fills with blanks.
+  const bool mark_moves = !s.empty() && s.back() == kMark && k >= static_cast<int>(s.size());
+  if (mark_moves) s.pop_back();
+  if (k > static_cast<int>(s.size()) + 1) s.resize(static_cast<std::size_t>(k - 1), ' ');
   auto at = static_cast<std::size_t>(k - 1);
   if (!tw.insert_mode()) {
     if (at < s.size()) s[at] = ch;
     else s.push_back(ch);
+    if (mark_moves) s.push_back(kMark);
     tw.lines.set(n, s);
     tw.column() = k + 1;
     draw_current_row(tw);
@@ -72,6 +78,7 @@ void type_character(Typewriter& tw, char ch) {
     return;
   }
   s.insert(at, 1, ch);
+  if (mark_moves) s.push_back(kMark);
   tw.column() = k + 1;
   if (static_cast<int>(s.size()) > width && s.back() == ' ') s.pop_back();
   if (static_cast<int>(s.size()) > width && n == kWorkSpaceLines) {  // line 390 cannot wrap

@@ -104,6 +104,7 @@ void start_editor(Typewriter& tw) {
 void new_document(Typewriter& tw) {
   tw.set = DocumentSettings{};
   tw.pending.clear();
+  tw.loaded_in_part.clear();  // the new document holds nothing of any file
   start_editor(tw);
 }
 

@@ -22,10 +22,11 @@ std::uint8_t ruler_char(const Typewriter& tw, int column) {
   return 207;
 }
 
+// The box's corner left of the ruler is drawn with the top line's number, which takes its
+// place from line 100 on: drawing it here would overwrite that number's last digit.
 void draw_ruler(Typewriter& tw) {
   ui::ScreenUnit& s = tw.s;
-  s.set_cursor(3, 2);
-  s.write_char(201, 0x06);
+  s.set_cursor(3, 3);
   for (int c = 1; c <= kMaxLineWidth; ++c) {
     if (c > tw.width()) s.write_char(205, 0x06);
     else if (tw.set.tab_stop(c)) s.write_char(223, 0x02);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "typewriter/merge_code_span.h"
 #include "typewriter/word_wrap.h"
 
 namespace qs::typewriter {
@@ -81,10 +82,14 @@ int justify_paragraph(Typewriter& tw, int n) {
       drop_trailing_blank(tw, n);
       continue;
     }
-    // The longest front part that ends at a blank and fits, at least two characters.
+    // The longest front part that ends at a blank and fits, at least two characters. A blank
+    // inside a merge code does not count: the code is looked for in the two lines as joined, so
+    // a code that a line end had cut comes together again when it fits.
+    const std::string joined = s + next;
+    const int base = static_cast<int>(s.size());
     int cut = 0;
     for (int j = std::min(room + 1, static_cast<int>(next.size())); j >= 1; --j) {
-      if (next[static_cast<std::size_t>(j - 1)] == ' ') {
+      if (next[static_cast<std::size_t>(j - 1)] == ' ' && code_opened_before(joined, base + j) == 0) {
         cut = j;
         break;
       }

@@ -1,16 +1,20 @@
 // The typewriter's program-wide state, one object per run: the screen unit and the dialogue
 // routines, the line store, the document settings, the pending-key queue, the end-of-work-space
-// and printed flags, the auto line feed setting, the document name and the option buffer.
+// and printed flags, the auto line feed setting, the document name and the option buffer, and
+// what this run knows of the files it read and wrote (so that SAVE can tell a file changed by
+// someone else, or one the document holds only part of).
 // Every part of the typewriter (the key loop, the editing rules, the layout commands, the
 // services) takes it by reference.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "platform/machine.h"
 #include "typewriter/document_settings.h"
+#include "typewriter/file_fingerprint.h"
 #include "typewriter/line_store.h"
 #include "ui/dialogue.h"
 #include "ui/screen_unit.h"
@@ -35,6 +39,16 @@ struct Typewriter {
   bool auto_line_feed = false;
   std::string document_name = "TEXTFILE";
   std::string option_buffer;
+
+  // A file GET read or SAVE wrote in this run, by its full path: what it held then.
+  struct KnownFile {
+    FileFingerprint held;
+    bool saved = false;  // written by SAVE (else read by GET)
+  };
+  std::map<std::string, KnownFile> known_files;
+  // The full path of the file the document came from when GET could load only its first part;
+  // empty when the document holds all of the file it came from.
+  std::string loaded_in_part;
 
   bool insert_mode() const { return d.insert_flag != 0; }
   void set_insert_mode(bool on) {

@@ -97,6 +97,84 @@ TEST_F(DocumentFileTest, GetOfAPlainTextFileCutsLinesAt72) {
   EXPECT_EQ(m.text_at(4, 3, 5), "aaaaa");
 }
 
+TEST_F(DocumentFileTest, GetReadsALoneLineFeedAsALineEnd) {
+  const std::string x72(72, 'x');
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"line feeds only", "short\n\nlf only", {"short" + P, P, "lf only"}},
+      {"carriage returns and line feeds", "short\r\n\r\nlf only", {"short" + P, P, "lf only"}},
+      {"both in one file", "a\r\n\nb\n", {"a" + P, P, "b" + P}},
+      {"soft line ends", "wrapped\x8D\nend\r\n", {"wrapped", "end" + P}},
+      {"a line of 72 characters", x72 + "\nnext", {x72 + P, "next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qs::test::write_file(dir.file("IN.TXT"), c.file);
+    run("{F9}{F2}IN.TXT{ENTER}");
+    std::vector<std::string> got;
+    for (int n = 1; n <= tw->last(); ++n) got.push_back(line(n));
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    EXPECT_EQ(got, c.want);
+  }
+  // What the typewriter writes keeps carriage return and line feed.
+  qs::test::write_file(dir.file("IN.TXT"), "short\n\nlf only");
+  run("{F9}{F2}IN.TXT{ENTER}{F9}{F1}OUT.TXT{ENTER}");
+  Bytes out = file("OUT.TXT");
+  EXPECT_EQ(std::string(out.begin(), out.end() - static_cast<long>(kFileOverhead)), "short\r\n\r\nlf only\x8D\n");
+}
+
+std::string numbered_text(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(DocumentFileTest, GetSaysWhenAFileDidNotFit) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool whole;
+  } cases[] = {
+      {"3,000 lines", numbered_text(3000), false},
+      {"391 lines", numbered_text(391), false},
+      {"390 lines", numbered_text(390), true},
+      {"390 lines and an end mark", numbered_text(390) + "\x1A", true},
+      {"more bytes than GET reads", "text\r\n" + std::string(40000, '\x1A') + "more", false},
+  };
+  m.set_idle_limit_seconds(2);  // the message waits for a key: look at it then
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qs::test::write_file(dir.file("IN.TXT"), c.file);
+    tw->loaded_in_part.clear();
+    run("{F9}{F2}IN.TXT{ENTER}");
+    EXPECT_EQ(line(1), (c.file[0] == 't' ? "text" : "line 1") + P);
+    EXPECT_EQ(m.text_at(1, 12, 43), c.whole ? std::string(43, ' ') : "FILE TOO LONG-ONLY ITS FIRST PART IS LOADED");
+    EXPECT_EQ(tw->loaded_in_part.empty(), c.whole);
+  }
+}
+
+TEST_F(DocumentFileTest, SaveOverAFileLoadedInPartWarnsBeforeTheRestIsLost) {
+  const std::string big = numbered_text(3000);
+  qs::test::write_file(dir.file("BIG.TXT"), big);
+  run("{F9}{F2}BIG.TXT{ENTER} ");
+  EXPECT_EQ(line(390), "line 390" + P);
+  run("{F9}{F1}{ENTER}Y");
+  EXPECT_EQ(m.text_at(1, 20, 54), "ONLY PART OF THE FILE WAS LOADED-THE REST WILL BE LOST");
+  EXPECT_EQ(m.text_at(2, 20, 25), "REPLACE IT ALL THE SAME? ");
+  run("{F9}{F1}{ENTER}YN");
+  EXPECT_EQ(file("BIG.TXT"), bytes_of(big));
+  // Under another name nothing is lost: no warning.
+  run("{F9}{F1}PART.TXT{ENTER}");
+  EXPECT_TRUE(qs::test::file_exists(dir.file("PART.TXT")));
+  // Answered YES twice the file is replaced, and holds the document from then on.
+  run("{F9}{F1}BIG.TXT{ENTER}YY");
+  EXPECT_EQ(file("BIG.TXT"), build_document_image(tw->lines, tw->set));
+  EXPECT_EQ(tw->loaded_in_part, "");
+}
+
 TEST_F(DocumentFileTest, GetOfAMissingFileAsksAgain) {
   qs::test::write_file(dir.file("THERE"), "here" + std::string("\r\n"));
   m.set_idle_limit_seconds(2);

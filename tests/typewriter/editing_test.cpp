@@ -1,3 +1,4 @@
+#include "typewriter/document_file.h"
 #include "typewriter_fixture.h"
 
 namespace qs::typewriter {
@@ -27,11 +28,75 @@ TEST_F(EditingTest, OverwriteReplacesAndInsertPushesRight) {
   EXPECT_EQ(m.text_at(8, 76, 4), "INS ");
 }
 
-TEST_F(EditingTest, TypingPastTheTextFillsWithBlanksAndTurnsTheMarkIntoABlank) {
-  doc({"ab" + P});
-  cursor(1, 6);
-  run("x");
-  EXPECT_EQ(line(1), "ab   x");
+// A document, a place and keys, and the lines they must leave.
+struct EditCase {
+  const char* what;
+  std::vector<std::string> doc;
+  int line, col;
+  std::string keys;
+  std::vector<std::string> want;
+};
+
+void expect_edits(test_support::TypewriterTest& t, const std::vector<EditCase>& cases) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_editor(*t.tw);
+    t.doc(c.doc);
+    t.cursor(c.line, c.col);
+    t.run(c.keys);
+    std::vector<std::string> got;
+    for (int n = 1; n <= t.tw->last(); ++n) got.push_back(t.line(n));
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    EXPECT_EQ(got, c.want);
+  }
+}
+
+// Typed on the paragraph mark or after it, a character joins the paragraph: the mark stays at
+// the end of the line, and never reaches the printer from the middle of one.
+TEST_F(EditingTest, TypingAtOrAfterTheParagraphMarkKeepsTheMarkAtTheEnd) {
+  const std::string x60(60, 'x');
+  expect_edits(*this, {
+      {"after the mark", {""}, 1, 1, "Hello{ENTER}{UP}{CTL+RIGHT}{RIGHT}x", {"Hello x" + P}},
+      {"on the mark", {""}, 1, 1, "Hello{ENTER}{UP}{CTL+RIGHT}x", {"Hellox" + P}},
+      {"after the mark, insert mode", {""}, 1, 1, "Hello{ENTER}{UP}{CTL+RIGHT}{RIGHT}{INS}x", {"Hello x" + P}},
+      {"past the text: the gap fills with blanks", {"ab" + P}, 1, 6, "x", {"ab   x" + P}},
+      {"inside the text, as ever", {"abc" + P}, 1, 2, "Z", {"aZc" + P}},
+      // Insert mode on to the edge: the paragraph's last words wrap onto a line of their own,
+      // the next paragraph stays apart.
+      {"insert mode through the edge", {x60 + " hello" + P, "next para" + P}, 1, 68, "{INS}abcdefg",
+       {x60 + " hello", "abcdefg" + P, "next para" + P}},
+      // Overwrite mode past the edge of a paragraph's full line: its last word goes onto a new
+      // line with the mark, instead of over the next paragraph.
+      {"overwrite past the edge", {x60 + " abcdefghijk" + P, "next" + P}, 1, 73, "Z",
+       {x60 + " ", "abcdefghijkZ" + P, "next" + P}},
+  });
+}
+
+TEST_F(EditingTest, TextTypedAfterTheMarkIsSavedBeforeTheLineEnd) {
+  run("Hello{ENTER}{UP}{CTL+RIGHT}{RIGHT}x");
+  std::vector<std::uint8_t> image = build_document_image(tw->lines, tw->set);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 9), "Hello x\r\n");
+  EXPECT_EQ(m.text_at(4, 3, 8), "Hello x\x11");
+}
+
+// The list operations read a merge code only on one line: however the text flows, a code is
+// never cut by a line end.
+TEST_F(EditingTest, MergeCodesStayWholeWhereverTheTextWraps) {
+  const std::string words = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff date: ";
+  const std::string x54(54, 'x'), x58(58, 'x'), x66(66, 'x'), x68(68, 'x'), z55(55, 'z');
+  expect_edits(*this, {
+      {"overwrite typing", {""}, 1, 1, words + "{CTL+F7} ok", {words, "[Month DD, Year] ok"}},
+      {"insert typing", {""}, 1, 1, "{INS}" + words + "{CTL+F7} ok", {words.substr(0, 65), "[Month DD, Year] ok"}},
+      {"overwrite typing, no blank before the code", {""}, 1, 1, x66 + "{CTL+F7}", {x66, "[Month DD, Year]"}},
+      {"insert pushes the code over the edge", {x54 + " [Month DD, Year]"}, 1, 1, "{INS}yy",
+       {"yy" + x54, "[Month DD, Year]"}},
+      // The carried word makes the next line too long, and its only break lies inside the code.
+      {"carried on to the next line", {x68 + " abc", z55 + "[Month DD, Year]q"}, 1, 1, "{INS}y",
+       {"y" + x68, "abc " + z55, "[Month DD, Year]q"}},
+      {"JUSTIFY", {x58, "[Month DD, Year] ok" + P}, 1, 1, "{F5}", {x58, "[Month DD, Year] ok" + P}},
+      {"right margin", {"aaaa bbbb cccc dddd [Month DD, Year] eeee" + P}, 1, 1, "{CTL+F1}030{ENTER}",
+       {"aaaa bbbb cccc dddd", "[Month DD, Year] eeee" + P}},
+  });
 }
 
 TEST_F(EditingTest, InsertModeMovesAWordCrossingTheEdgeWhole) {

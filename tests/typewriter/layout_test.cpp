@@ -52,6 +52,24 @@ TEST_F(LayoutTest, RightMarginBoundsAndRewrap) {
   EXPECT_EQ(line(2), "next" + P);
 }
 
+// From line 100 on the top line's number takes the ruler's corner: a new right margin draws the
+// ruler again, and the number must still stand in full.
+TEST_F(LayoutTest, TopLineNumberStaysAfterARightMarginChange) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 130; ++i) lines.push_back("line " + std::to_string(i) + P);
+  doc(lines);
+  cursor(120, 1);
+  ASSERT_EQ(tw->top(), 102);
+  run("{CTL+F1}070{ENTER}");
+  EXPECT_EQ(m.text_at(3, 0, 3), "102");
+  EXPECT_EQ(m.text_at(23, 0, 3), "120");
+  EXPECT_EQ(m.screen().at(3, 3).ch, 207);
+  // Back at the top the corner comes back after two digits.
+  run("{HOME}");
+  EXPECT_EQ(m.text_at(3, 0, 2), "01");
+  EXPECT_EQ(m.screen().at(3, 2).ch, 201);
+}
+
 TEST_F(LayoutTest, PageLengthRange) {
   struct Case {
     const char* typed;

@@ -60,6 +60,17 @@ TEST_F(PrintTest, EscAtThePrinterErrorStopsPrinting) {
   EXPECT_EQ(m.text_at(24, 0, 8), "MARGINS:");
 }
 
+// A print given up at "PRINTER ERROR" does not count as printed; one that ends does.
+TEST_F(PrintTest, AnAbortedPrintLeavesTheRunUnprinted) {
+  doc({"x" + P});
+  m.buffer_printer().set_status(prnstatus::kIoError);
+  run("{F9}{F10}N{ESC}");
+  EXPECT_FALSE(tw->printed);
+  m.buffer_printer().set_status(prnstatus::kReady);
+  run("{F9}{F10}N");
+  EXPECT_TRUE(tw->printed);
+}
+
 // The whole program: a form feed goes out on leaving only when something was printed.
 struct ProgramTest : ::testing::Test {
   qs::test::TempDir dir;
@@ -75,6 +86,14 @@ TEST_F(ProgramTest, FormFeedOnLeavingAfterPrinting) {
 TEST_F(ProgramTest, NoFormFeedWithoutPrinting) {
   m.type("Hi{ENTER}{ESC}Y");
   EXPECT_EQ(run_qsettype(m, 0), 0);
+  EXPECT_TRUE(m.buffer_printer().bytes().empty());
+}
+
+// Leaving after an aborted print sends no form feed, so the printer error is not met again.
+TEST_F(ProgramTest, NoFormFeedOnLeavingAfterAnAbortedPrint) {
+  m.buffer_printer().set_status(prnstatus::kIoError);
+  m.type("Hi{ENTER}{F9}{F10}N{ESC}{ESC}Y");
+  EXPECT_EQ(run_qsettype(m, 4), 0);
   EXPECT_TRUE(m.buffer_printer().bytes().empty());
 }
 

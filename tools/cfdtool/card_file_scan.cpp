@@ -157,6 +157,7 @@ bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& sca
       return fail("header: sort key " + label + " has priority " + std::to_string(d.priority[k]) + ", above 14");
     }
   }
+  scan.card_file = true;
   return true;
 }
 

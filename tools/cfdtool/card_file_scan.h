@@ -21,6 +21,7 @@ namespace qs::cfdtool {
 
 struct CardFileScan {
   bool opened = false;               // the file could be read at all
+  bool card_file = false;            // and its header is a card file's: its blocks were walked
   cardstore::CardFileHeader header{};
   std::uint64_t cards = 0;           // the cards of the sound blocks
   std::uint64_t blocks = 0;          // the sound blocks

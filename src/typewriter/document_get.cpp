@@ -1,0 +1,75 @@
+#include "typewriter/document_get.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "typewriter/document_file.h"
+#include "typewriter/service_prompts.h"
+#include "ui/file_messages.h"
+#include "ui/indicators.h"
+
+namespace qs::typewriter {
+namespace {
+
+// Opens the file under a name the user gives; false when the user gave up.
+bool open_document(Typewriter& tw, FileHandle& h) {
+  Disk& disk = tw.m.disk();
+  for (;;) {
+    if (!ask_document_name(tw, "Name of file to get: ", 41, 34)) return false;
+    tw.s.escape_flag = 0;
+    DosStatus st = disk.open(tw.document_name, OpenMode::Read, h);
+    if (st) return true;
+    if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
+      ui::file_not_found(tw.d);
+      if (tw.s.escape_flag) return false;
+      continue;
+    }
+    if (tw.s.escape_flag) return false;
+    tw.s.two_tone_alert();
+  }
+}
+
+void show_loaded_in_part(Typewriter& tw) {
+  tw.s.two_tone_alert();
+  tw.d.clear_help_lines();
+  tw.s.write_at(1, 12, "FILE TOO LONG-ONLY ITS FIRST PART IS LOADED", 0x60);
+  tw.s.write_at(2, 12, "SAVING IT UNDER THE SAME NAME WOULD LOSE THE REST", 0x06);
+  // The menu's closing clears the help lines: the message stands until a key.
+  tw.s.timed_key_wait(kMessageWaitCount);
+}
+
+}  // namespace
+
+void get_document(Typewriter& tw) {
+  Disk& disk = tw.m.disk();
+  FileHandle h;
+  if (!open_document(tw, h)) return;
+  // The document buffer takes the first 32,000 bytes; the rest is read only to learn that there
+  // is more and to know the whole file's fingerprint.
+  std::vector<std::uint8_t> data(kDocumentBufferBytes);
+  std::size_t kept = 0;
+  FileFingerprint held;
+  bool read_whole = false;
+  {
+    ui::IndicatorScope wait(tw.s, ui::Indicator::Wait);
+    read_whole = read_to_end(disk, h, [&](std::span<const std::uint8_t> piece) {
+      held.add(piece);
+      const std::size_t take = std::min(piece.size(), data.size() - kept);
+      std::copy_n(piece.begin(), take, data.begin() + static_cast<std::ptrdiff_t>(kept));
+      kept += take;
+    });
+  }
+  (void)disk.close(h);
+  data.resize(kept);
+  const bool all_text = load_document_image(data, tw.lines, tw.set);
+  tw.option_buffer = tw.set.option_commands;
+
+  const std::string path = disk.resolve(tw.document_name);
+  if (read_whole) tw.known_files[path] = {held, false};
+  else tw.known_files.erase(path);
+  const bool whole = read_whole && held.size == kept && all_text;
+  tw.loaded_in_part = whole ? "" : path;
+  if (!whole) show_loaded_in_part(tw);
+}
+
+}  // namespace qs::typewriter

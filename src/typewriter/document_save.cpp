@@ -1,0 +1,146 @@
+#include "typewriter/document_save.h"
+
+#include <vector>
+
+#include "typewriter/document_file.h"
+#include "typewriter/document_writer.h"
+#include "typewriter/service_prompts.h"
+#include "ui/disk_error_handler.h"
+#include "ui/file_messages.h"
+#include "ui/indicators.h"
+
+namespace qs::typewriter {
+namespace {
+
+// The disk-error handler's code for a disk that may not be written.
+constexpr std::uint8_t kWriteProtected = 0;
+// Its code for a failure it has no better name for.
+constexpr std::uint8_t kGeneralFailure = 12;
+
+enum class Step { Done, AskNameAgain };
+
+// A place that may not be written: the write-protect message. true when the user pressed a key
+// to try again, false when ESC gave up.
+bool try_again_after_write_protect(Typewriter& tw) {
+  return ui::handle_critical_error(tw.d, kWriteProtected) == CriticalAnswer::Retry;
+}
+
+// The second question before a file is replaced: the reason on row 1, the question on row 2.
+bool replace_all_the_same(Typewriter& tw, std::string_view reason) {
+  tw.s.clear_window(1, 12, 2, 74);
+  tw.s.low_buzz();
+  tw.s.write_at(1, 20, reason, 0x06);
+  tw.s.write_at(2, 20, "REPLACE IT ALL THE SAME? ", 0x06);
+  bool replace = false;
+  tw.d.answer(true, replace);
+  return !tw.s.escape_flag && replace;
+}
+
+// The file is on file: " already is on file. Replace it? ", then the second question where the
+// file changed on disk since this run knew it, or the document holds only part of it.
+bool confirm_replacing(Typewriter& tw, const std::string& path) {
+  tw.s.write_at(1, 20, tw.document_name + " already is on file. Replace it? ", 0x06);
+  bool replace = false;
+  tw.d.answer(true, replace);
+  if (tw.s.escape_flag || !replace) return false;
+  auto known = tw.known_files.find(path);
+  if (known != tw.known_files.end()) {
+    std::optional<FileFingerprint> now = read_fingerprint(tw.m.disk(), tw.document_name);
+    if (now != known->second.held &&
+        !replace_all_the_same(tw, known->second.saved ? "FILE CHANGED ON DISK SINCE IT WAS SAVED"
+                                                      : "FILE CHANGED ON DISK SINCE IT WAS LOADED")) {
+      return false;
+    }
+  }
+  if (tw.loaded_in_part == path && !replace_all_the_same(tw, "ONLY PART OF THE FILE WAS LOADED-THE REST WILL BE LOST")) {
+    return false;
+  }
+  return true;
+}
+
+// Writes the document under its name and says why when that fails.
+Step write_and_report(Typewriter& tw, const std::string& path) {
+  tw.set.option_commands = tw.option_buffer;
+  const std::vector<std::uint8_t> image = build_document_image(tw.lines, tw.set);
+  for (;;) {
+    WriteOutcome w;
+    {
+      ui::IndicatorScope wait(tw.s, ui::Indicator::Wait);
+      w = write_document_file(tw.m.disk(), tw.document_name, image);
+    }
+    switch (w) {
+      case WriteOutcome::Saved:
+        tw.known_files[path] = {fingerprint_of(image), true};
+        if (tw.loaded_in_part == path) tw.loaded_in_part.clear();
+        return Step::Done;
+      case WriteOutcome::PathMissing:
+        ui::file_not_found(tw.d);
+        return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
+      case WriteOutcome::BadName:
+        tw.s.two_tone_alert();
+        ui::file_name_invalid(tw.d);
+        return Step::AskNameAgain;
+      case WriteOutcome::AccessDenied:
+        if (try_again_after_write_protect(tw)) continue;
+        return Step::Done;
+      case WriteOutcome::DiskFull:
+        tw.s.two_tone_alert();
+        // The menu's closing clears the help lines: the message stands until a key.
+        ui::disk_full(tw.d);
+        tw.s.timed_key_wait(kMessageWaitCount);
+        return Step::Done;
+      case WriteOutcome::WriteFailed:
+        // Tried again a few times without a word, then "GENERAL DISK FAILURE".
+        if (ui::handle_critical_error(tw.d, kGeneralFailure) == CriticalAnswer::Retry) continue;
+        return Step::Done;
+      case WriteOutcome::GaveUp:
+        return Step::Done;  // the disk-error handler has shown why
+    }
+  }
+}
+
+Step save_under_name(Typewriter& tw) {
+  Disk& disk = tw.m.disk();
+  const std::string path = disk.resolve(tw.document_name);
+  for (;;) {
+    FileInfo info;
+    if (disk.file_info(tw.document_name, info) && info.directory) {
+      // No document can take a directory's name.
+      tw.s.two_tone_alert();
+      ui::file_name_invalid(tw.d);
+      return Step::AskNameAgain;
+    }
+    FileHandle h;
+    DosStatus st = disk.open(tw.document_name, OpenMode::Read, h);
+    if (st) {
+      (void)disk.close(h);
+      if (!confirm_replacing(tw, path)) {
+        clear_prompt_rows(tw);
+        return Step::Done;
+      }
+    } else if (st.code == doserr::kAccessDenied) {
+      // On file, but not to be read by this user.
+      if (try_again_after_write_protect(tw)) continue;
+      return Step::Done;
+    } else if (st.code == doserr::kFailOnCritical) {
+      return Step::Done;
+    } else if (st.code != doserr::kFileNotFound && st.code != doserr::kPathNotFound) {
+      tw.s.two_tone_alert();
+      ui::file_name_invalid(tw.d);
+      return Step::AskNameAgain;
+    }
+    return write_and_report(tw, path);
+  }
+}
+
+}  // namespace
+
+void save_document(Typewriter& tw) {
+  for (;;) {
+    if (!ask_document_name(tw, "Name of Save File: ", 39, 36)) return;
+    tw.s.escape_flag = 0;
+    if (save_under_name(tw) == Step::Done) return;
+  }
+}
+
+}  // namespace qs::typewriter

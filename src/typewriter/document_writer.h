@@ -1,0 +1,31 @@
+// Writes a document file so that the copy already on disk is never lost: the new version goes to
+// a scratch file (QSETTYPE.$$$) in the document's directory, is flushed, and then takes the old
+// file's place in one step. Whatever fails, the old file stays as it was and no scratch file is
+// left behind. SAVE uses it and turns each outcome into the message that says why; this is the
+// one place where the document's bytes reach the disk.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/disk.h"
+
+namespace qs::typewriter {
+
+enum class WriteOutcome {
+  Saved,
+  PathMissing,   // a directory of the name does not exist
+  AccessDenied,  // the directory (or the file) may not be written
+  BadName,       // the name cannot be created for another reason
+  DiskFull,      // the disk took only part of it
+  GaveUp,        // a device error: the disk-error handler has shown it and the user gave up
+  WriteFailed,   // writing, flushing or replacing failed otherwise
+};
+
+// The scratch name SAVE writes first, in the directory of the document.
+std::string scratch_name(const std::string& name);
+
+WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<const std::uint8_t> bytes);
+
+}  // namespace qs::typewriter
