@@ -388,7 +388,8 @@ def whole_process_rows(run, n, d):
               ("PRINT CONTROL", ["Down", "Enter"])]
     awk = ("awk -F'\t' '{ for (k = 1; k <= 4; k++) l[k] = l[k] sprintf(\"%-36s\", $k); if (NR % 3 == 0) "
            "{ print \"\"; for (k = 1; k <= 4; k++) { print l[k]; l[k] = \"\" } print \"\" } }' ../labels.tsv >peer.prn")
-    r = run.alternate(lambda: (subprocess.run(["rm", "-f", "LABELS.PRN"], cwd=pr),
+    # Each run from the same print settings: the first one's saved choices would move the menus.
+    r = run.alternate(lambda: (subprocess.run(["rm", "-f", "LABELS.PRN", "PRNPARAM.CFS", "Zipcount.cfs"], cwd=pr),
                                run.drive("qsetlist", ["3"], pr, labels, env={"QUILLSET_PRINTER": "LABELS.PRN"}))[1],
                       lambda: run.timed(awk, pr))
     run.add("labels", "labels 3-ACROSS through qsetlist", n, r[0], "awk, 3 across", r[1], "<= awk", 1.0, process=True)
