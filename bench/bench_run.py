@@ -148,9 +148,9 @@ class Runner:
 
     def drive(self, exe, args, cwd, steps, env=None, timeout=600):
         """Runs one of the suite's programs on a pseudo-terminal of 80 x 25, typing each step's keys
-        once the screen has shown its text, until the last step's text is shown (the work done and
-        the panel back); then leaves with ESC and YES. Milliseconds until that last text, and the
-        program's peak memory."""
+        once the screen has shown its text, until the main panel is back after the last step; then
+        leaves with ESC and YES. Milliseconds from the last step's keys (the one that starts the
+        work) until the panel is back, and the program's peak memory."""
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         full_env = dict(os.environ, TERM="xterm-256color", QUILLSET_SOUND="off",
@@ -161,7 +161,7 @@ class Runner:
         proc = subprocess.Popen([self.peak, figures, os.path.join(self.bin, exe)] + args, stdin=slave, stdout=slave,
                                 stderr=slave, cwd=cwd, env=full_env, start_new_session=True)
         os.close(slave)
-        done = None
+        done = work = None
         try:
             seen = b""
             for i, (text, keys) in enumerate(steps + [("Select function to be performed", None)]):
@@ -185,6 +185,8 @@ class Runner:
                     os.write(master, KEYS.get(k, k.encode()))
                     if k == "Escape":
                         time.sleep(0.1)  # a lone ESC, not the start of a key sequence
+                if i == len(steps) - 1:
+                    work = time.perf_counter()
             end = time.perf_counter() + 10
             while proc.poll() is None and time.perf_counter() < end:
                 r, _, _ = select.select([master], [], [], 0.05)
@@ -203,7 +205,7 @@ class Runner:
             os.close(master)
         if proc.returncode != 7:
             raise RuntimeError(f"{exe} ended with {proc.returncode}, not 7")
-        return (done - start) * 1000, int(open(figures).read().split()[1])
+        return (done - work) * 1000, int(open(figures).read().split()[1])
 
     # --- startup: each program on a pseudo-terminal until its first screen stands -------------
     def first_screen(self, exe, args, quiet_ms=150, timeout_s=5.0):
@@ -570,8 +572,9 @@ NOTES = [
     "the sorted card file, written out as those lines, must equal GNU sort's output byte for byte. The "
     "second row gives both a quarter of the file as memory (QUILLSET_SORT_MEMORY, -S).",
     "- SORTING, EXPORT, IMPORT and labels through qsetlist: the real program on a pseudo-terminal of 80 x 25, "
-    "its dialogue typed as keys once each screen shows, timed from the start of the process until the "
-    "main panel is back after the work (leaving the program with ESC and YES is not timed). SORTING's peer "
+    "its dialogue typed as keys once each screen shows, timed from the key that starts the work (the last "
+    "answer of the dialogue) until the main panel is back after it; the program's start, the dialogue "
+    "before and leaving with ESC and YES are not timed, the peak is the whole process's. SORTING's peer "
     "is cfdtool sort of the same file (the copy of the input is not timed on either side); EXPORT and IMPORT "
     "go through the shipped EXPTFORM.CFS and IMPTFORM.TXT as in the rows above; the labels are 3-ACROSS of "
     "every card of the MASTER FILES into a printer file, against awk printing the same cards' four label "

@@ -587,7 +587,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
       continue;
     }
     auto take = [&](std::optional<ContentLine>& slot) {
-      if (!slot) slot = *cl;
+      if (!slot) slot = std::move(*cl);  // the line is not looked at again
     };
     if (cl->name == "N") take(card->n);
     else if (cl->name == "FN") take(card->fn);
@@ -600,7 +600,10 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     else if (cl->name == "TEL" || cl->name == "ADR") {
       std::string v = value_text(*cl, opt.charset, out.warnings);
       bool empty = cl->name == "TEL" ? v.find_first_not_of(" \t") == std::string::npos : adr_empty(v);
-      if (!empty) (cl->name == "TEL" ? card->tels : card->adrs).push_back({*cl, v});
+      if (!empty) {
+        auto& to = cl->name == "TEL" ? card->tels : card->adrs;
+        to.push_back({std::move(*cl), std::move(v)});
+      }
     }
   }
   if (card) {
