@@ -309,6 +309,9 @@ def whole_process_rows(run, n, d):
     srt = os.path.join(d, "sort")
     size_kb = os.path.getsize(os.path.join(srt, "DISTINCT.CFD")) // 1024
     gnu = f"LC_ALL=C sort {GNU_SORT_KEYS}"
+    # Each side's input read once before its run (not timed), so that both read it from the page
+    # cache even on a machine whose memory others are using.
+    warm = lambda name: f"cat {name} >/dev/null"
 
     def same_sort():
         ours = subprocess.run([os.path.join(run.bin, "qs_benchdata"), "--sort-lines", "W.CFD"], cwd=srt,
@@ -316,35 +319,42 @@ def whole_process_rows(run, n, d):
         return ours == open(os.path.join(srt, "w.txt"), "rb").read()
 
     # cfdtool sort, the whole file in memory, against GNU sort, each with the copy of its input.
-    r = run.alternate(lambda: run.timed(f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null", srt),
-                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -o w.txt w.txt", srt))
+    r = run.alternate(lambda: run.timed(f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null", srt,
+                                        setup=warm("DISTINCT.CFD")),
+                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -o w.txt w.txt", srt, setup=warm("distinct.txt")))
     run.add("sort", "cfdtool sort (cp + sort)", n, r[0], "cp + GNU sort", r[1], "<= 0.7x GNU sort, peak <= 1.2x file",
             0.7, note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
             mem_limit_kb=int(1.2 * size_kb) if n == AT else None)
     quarter = os.path.getsize(os.path.join(srt, "DISTINCT.CFD")) // 4
     r = run.alternate(lambda: run.timed(f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null", srt,
-                                        env={"QUILLSET_SORT_MEMORY": str(quarter)}),
-                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -S {quarter // 1024}K -o w.txt w.txt", srt))
+                                        env={"QUILLSET_SORT_MEMORY": str(quarter)}, setup=warm("DISTINCT.CFD")),
+                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -S {quarter // 1024}K -o w.txt w.txt", srt,
+                                        setup=warm("distinct.txt")))
     run.add("sort", "cfdtool sort, a quarter in memory", n, r[0], f"GNU sort -S {quarter // 1024}K", r[1],
             "<= GNU sort, peak <= budget + 12 MB", 1.0, note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
             mem_limit_kb=quarter // 1024 + 12 * MB if n == AT else None)
 
-    # SORTING through qsetlist against cfdtool sort; the copy of the input is not timed here.
+    # SORTING through qsetlist against cfdtool sort; the copy of the input is not timed here, and
+    # it is on the disk before either side starts, so that its write-back does not fall into one
+    # side's time rather than the other's.
     sorting = [("FILE TO SORT", ["W.CFD", "Enter"]), ("USE STANDARD SORT", ["y"])]
-    r = run.alternate(lambda: (subprocess.run(["cp", "DISTINCT.CFD", "W.CFD"], cwd=srt, check=True),
+    fresh = "cp DISTINCT.CFD W.CFD && sync W.CFD"
+    r = run.alternate(lambda: (subprocess.run(fresh, shell=True, cwd=srt, check=True),
                                run.drive("qsetlist", ["2"], srt, sorting))[1],
-                      lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup="cp DISTINCT.CFD W.CFD"))
+                      lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh))
     run.add("sort", "SORTING through qsetlist", n, r[0], "cfdtool sort", r[1], "<= 1.1x cfdtool sort", 1.1,
             note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
             mem_limit_kb=int(1.2 * size_kb) if n == AT else None)
 
     # The streaming commands: at most 32 MB whatever the file's size.
     sqlite_csv = "sqlite3 -csv dump.db 'select * from cards' >peer.csv"
-    r = run.alternate(lambda: run.timed(f"{cfd} dump MEMBERS.CFD >ours.csv", p), lambda: run.timed(sqlite_csv, p))
+    r = run.alternate(lambda: run.timed(f"{cfd} dump MEMBERS.CFD >ours.csv", p, setup=warm("MEMBERS.CFD")),
+                      lambda: run.timed(sqlite_csv, p, setup=warm("dump.db")))
     same = csv_rows(os.path.join(p, "ours.csv"))[1:] == csv_rows(os.path.join(p, "peer.csv"))
     run.add("dump", "cfdtool dump", n, r[0], "sqlite3 CSV output", r[1], "<= 0.8x sqlite3, peak <= 32 MB", 0.8,
             note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, mem_limit_kb=32 * MB)
-    r = run.alternate(lambda: run.timed(f"{cfd} vcard out MEMBERS.CFD >ours.vcf", p), lambda: run.timed(sqlite_csv, p))
+    r = run.alternate(lambda: run.timed(f"{cfd} vcard out MEMBERS.CFD >ours.vcf", p, setup=warm("MEMBERS.CFD")),
+                      lambda: run.timed(sqlite_csv, p, setup=warm("dump.db")))
     cards = open(os.path.join(p, "ours.vcf"), "rb").read().count(b"BEGIN:VCARD")
     run.add("dump", "cfdtool vcard out", n, r[0], "sqlite3 CSV output", r[1], "peak <= 32 MB", None,
             note="" if cards == n else f"{cards} vCards", process=True, target_size=AT, mem_limit_kb=32 * MB)
@@ -364,11 +374,13 @@ def whole_process_rows(run, n, d):
         return int(got[0]) if got else -1
 
     sqlite_import = "rm -f peer.db && sqlite3 peer.db '.mode csv' '.import dump.csv cards'"
-    r = run.alternate(lambda: run.timed(f"{cfd} import dump.csv BACK.CFD", p), lambda: run.timed(sqlite_import, p))
+    r = run.alternate(lambda: run.timed(f"{cfd} import dump.csv BACK.CFD", p, setup=warm("dump.csv")),
+                      lambda: run.timed(sqlite_import, p, setup=warm("dump.csv")))
     got = imported("BACK.CFD")
     run.add("import", "cfdtool import", n, r[0], "sqlite3 .import", r[1], "<= 0.6x sqlite3, peak <= 32 MB", 0.6,
             note="" if got == n else f"{got} cards", process=True, target_size=AT, mem_limit_kb=32 * MB)
-    r = run.alternate(lambda: run.timed(f"{cfd} vcard in cards.vcf VBACK.CFD", p), lambda: run.timed(sqlite_import, p))
+    r = run.alternate(lambda: run.timed(f"{cfd} vcard in cards.vcf VBACK.CFD", p, setup=warm("cards.vcf")),
+                      lambda: run.timed(sqlite_import, p, setup=warm("dump.csv")))
     got = imported("VBACK.CFD")
     run.add("import", "cfdtool vcard in", n, r[0], "sqlite3 .import", r[1], "<= 0.6x sqlite3, peak <= 32 MB", 0.6,
             note="" if got == n else f"{got} cards", process=True, target_size=AT, mem_limit_kb=32 * MB)
@@ -378,15 +390,17 @@ def whole_process_rows(run, n, d):
     export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
               ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
               ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"])]
-    r = run.alternate(lambda: run.drive("qsetlist", ["5"], ie, export, env={"QUILLSET_TODAY": "2026-01-01"}),
-                      lambda: run.timed("sqlite3 -csv export.db 'select * from cards' >out.csv", ie))
+    r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
+                               run.drive("qsetlist", ["5"], ie, export, env={"QUILLSET_TODAY": "2026-01-01"}))[1],
+                      lambda: run.timed("sqlite3 -csv export.db 'select * from cards' >out.csv", ie, setup=warm("export.db")))
     same = os.path.getsize(os.path.join(ie, "OUT.TXT")) == os.path.getsize(os.path.join(ie, "LIST.TXT"))
     run.add("export", "EXPORT through qsetlist", n, r[0], "sqlite3 CSV output", r[1], "<= sqlite3", 1.0,
             note="" if same else "OUTPUT DIFFERS", process=True, target_size=AT)
     imp = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Enter"]), ("FORMAT CONTROL FILE:", ["IMPTFORM.TXT", "Enter"]),
            ("SOURCE FILE:", ["LIST.TXT", "Enter"]), ("DESTINATION FILE:", ["BACK", "Enter"])]
-    r = run.alternate(lambda: run.drive("qsetlist", ["5"], ie, imp),
-                      lambda: run.timed("rm -f import.db && sqlite3 import.db '.mode csv' '.import cards.csv cards'", ie))
+    r = run.alternate(lambda: (subprocess.run(warm("LIST.TXT"), shell=True, cwd=ie), run.drive("qsetlist", ["5"], ie, imp))[1],
+                      lambda: run.timed("rm -f import.db && sqlite3 import.db '.mode csv' '.import cards.csv cards'", ie,
+                                        setup=warm("cards.csv")))
     got = imported(os.path.join(ie, "BACK.CFD"))
     run.add("import", "IMPORT through qsetlist", n, r[0], "sqlite3 .import", r[1], "<= sqlite3", 1.0,
             note="" if got == n else f"{got} cards", process=True, target_size=AT)
@@ -397,9 +411,10 @@ def whole_process_rows(run, n, d):
     awk = ("awk -F'\t' '{ for (k = 1; k <= 4; k++) l[k] = l[k] sprintf(\"%-36s\", $k); if (NR % 3 == 0) "
            "{ print \"\"; for (k = 1; k <= 4; k++) { print l[k]; l[k] = \"\" } print \"\" } }' ../labels.tsv >peer.prn")
     # Each run from the same print settings: the first one's saved choices would move the menus.
-    r = run.alternate(lambda: (subprocess.run(["rm", "-f", "LABELS.PRN", "PRNPARAM.CFS", "Zipcount.cfs"], cwd=pr),
+    r = run.alternate(lambda: (subprocess.run("rm -f LABELS.PRN PRNPARAM.CFS Zipcount.cfs && " + warm("ZIP*.CFD"), shell=True,
+                                              cwd=pr),
                                run.drive("qsetlist", ["3"], pr, labels, env={"QUILLSET_PRINTER": "LABELS.PRN"}))[1],
-                      lambda: run.timed(awk, pr))
+                      lambda: run.timed(awk, pr, setup=warm("../labels.tsv")))
     run.add("labels", "labels 3-ACROSS through qsetlist", n, r[0], "awk, 3 across", r[1], "<= awk", 1.0, process=True,
             target_size=AT)
 
@@ -571,7 +586,8 @@ NOTES = [
     "- Rows marked *process* run as a user runs them: ours and the peer are each a command started as its own "
     "process (`/bin/sh -c`, under qs_peak), the two run by turns, and the figures are the medians of those "
     "runs; peak is the highest resident peak of the command's processes. Both sides read the same records "
-    "from the page cache and write their whole output, and the outputs are compared once after the runs "
+    "from the page cache (each side's input is read once, untimed, before each of its runs, since the "
+    "machine's memory is shared) and write their whole output, and the outputs are compared once after the runs "
     "(a difference is noted in the row). Their speed targets (and the sorts' memory targets) are checked "
     "at 1M cards, the size they are set for; at 10k and 100k the fixed costs of a process (start, "
     "threads, the flush and rename of a new card file) weigh more. The 32 MB of the streaming "
