@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       if (!run.take(segment, at == 0)) break;
     }
     run.finish(run.escaped());
-    m.printer().flush();
+    (void)m.printer().flush();
     pages = m.pdf_printer().stream().pages_printed();
     if (!m.pdf_printer().files().empty()) made = m.pdf_printer().files().front();
   }

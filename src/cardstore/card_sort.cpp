@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
@@ -117,7 +116,7 @@ std::vector<std::uint8_t> find_earlier_copies(std::size_t n, CardAt card, int th
 // The order of a whole-file sort over n cards reached through card(i), i in file order.
 template <class CardAt>
 std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescriptor& order, int threads) {
-  const int t = threads > 0 ? threads : sort_threads_for(n);
+  const int t = threads > 0 ? threads : 1;
   const CardOrder ord(order);
   const SortPrefixBuilder prefixes(ord);
   // Copies of one card agree in every key but the date of last update. Unless the order uses that
@@ -202,13 +201,6 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
   return keep;
 }
 
-std::uint64_t physical_memory() {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long page = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
-}
-
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.stop = why;
   r.dos_code = code;
@@ -269,7 +261,7 @@ std::uint64_t default_sort_budget(Machine& m) {
     auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), bytes);
     if (ec == std::errc() && p == v->data() + v->size() && bytes > 0) return bytes;
   }
-  return physical_memory() / 4;
+  return m.physical_memory() / 4;
 }
 
 std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> cards, const SortDescriptor& order,
@@ -337,7 +329,8 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
     }
     result.cards_read = cards.count();
-    const int threads = options.threads > 0 ? options.threads : sort_threads_for(cards.count());
+    const int threads =
+        options.threads > 0 ? options.threads : sort_threads_for(cards.count(), slots.machine().processor_count());
     std::vector<std::uint32_t> sorted = survivors(cards.count(), cards, order, threads);
     if (!out.open(header, sorted.size())) {
       slots.close(slot);

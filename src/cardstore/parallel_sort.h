@@ -12,19 +12,15 @@
 
 namespace qs::cardstore {
 
-// The threads worth starting for work spread over the machine's cores: its cores, at most 8.
-// The one place the card store asks how many cores there are.
-inline int worker_threads() {
-  int hw = static_cast<int>(std::thread::hardware_concurrency());
-  return std::min(hw > 0 ? hw : 1, 8);
-}
+// The threads worth starting for work spread over a machine of `cores` cores (as the machine
+// tells them): one a core, at most 8.
+inline int worker_threads(unsigned cores) { return static_cast<int>(std::clamp(cores, 1u, 8u)); }
 
-// How many threads a sort of n elements is worth: one below a few ten thousand elements, else
-// up to `limit` (0: worker_threads()).
-inline int sort_threads_for(std::size_t n, int limit = 0) {
+// How many threads a sort of n elements is worth on a machine of `cores` cores (as the machine
+// tells them): one below a few ten thousand elements, else one a core, at most 8.
+inline int sort_threads_for(std::size_t n, unsigned cores) {
   if (n < 50000) return 1;
-  int t = limit > 0 ? limit : worker_threads();
-  return std::max(1, t);
+  return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
 // Runs body(i) for i in [0, n) on threads, the first on the calling thread.

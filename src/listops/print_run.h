@@ -106,8 +106,9 @@ class DocumentRun final : public PrintRun {
 
 // Sends an expanded text with the left margin and page length: M blanks at each line's start, the
 // line counter advanced by every line end and wrapped at the page length, a page break filled
-// with line feeds to the page's end, a carriage return at the end. False when the user aborted.
-bool print_expanded(PrinterChannel& channel, std::span<const std::uint8_t> text, std::uint8_t margin,
+// with line feeds to the page's end, a carriage return at the end. Only the text's controls do
+// that; card text is printed as stored. False when the user aborted.
+bool print_expanded(PrinterChannel& channel, const ExpandedText& text, std::uint8_t margin,
                     std::uint8_t page_length, std::uint8_t& line);
 
 }  // namespace qs::listops

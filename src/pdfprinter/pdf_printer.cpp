@@ -38,7 +38,8 @@ PdfPrinter::PdfPrinter(std::string target, Options options)
     : target_(std::move(target)), options_(std::move(options)), stream_(sink_, options_.paper, false) {}
 
 PdfPrinter::~PdfPrinter() {
-  flush();
+  // A job lost at the program's end has no screen left to be told on.
+  (void)flush();
   const std::string note = stream_.skipped_note();
   if (!note.empty() && options_.note) options_.note("pdf printer: " + note);
 }
@@ -116,12 +117,14 @@ void PdfPrinter::end_job() {
   job_open_ = false;
 }
 
-void PdfPrinter::flush() {
-  if (!job_open_) return;
-  end_job();
-  // A failed job is given up; the next one tries the printer afresh.
-  if (failed_) job_lost_ = true;
-  failed_ = false;
+std::uint8_t PdfPrinter::flush() {
+  if (job_open_) {
+    end_job();
+    // A failed job is given up; the next one tries the printer afresh.
+    if (failed_) job_lost_ = true;
+    failed_ = false;
+  }
+  return job_lost_ ? prnstatus::kIoError : prnstatus::kReady;
 }
 
 std::unique_ptr<Printer> make_pdf_printer(std::string_view device) {

@@ -46,8 +46,12 @@ class PdfPrinter final : public Printer {
   std::uint8_t send(std::uint8_t byte) override;
   std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override;
   // Ends the job: its PDF is completed and takes its name, or goes to its command. A job that
-  // could not be completed is given up, and the next status() reads as an I/O error.
-  void flush() override;
+  // could not be completed is given up: flush() returns an I/O error, and so does the next
+  // status(), once.
+  std::uint8_t flush() override;
+  // A lost job cannot be printed again: going on at the message, or giving the run up, forgets it.
+  void retry() override { job_lost_ = false; }
+  void cancel() override { job_lost_ = false; }
 
   // The files made so far, in order (file targets).
   const std::vector<std::string>& files() const { return files_; }

@@ -1,8 +1,8 @@
 // The suite as a user installs it: cmake --install into a temporary prefix, then the installed
 // quillset started in a real terminal from an empty data directory, with no system directory
 // named. The suite starts, takes a card, and a TELEPHONE LIST whose format file the data
-// directory lacks asks for the system diskette and then prints from the format in
-// share/quillset of that prefix.
+// directory lacks prints from the format in share/quillset of that prefix, drive A:, without
+// asking for the system diskette.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,8 +72,6 @@ TEST(InstalledSuite, StartsFromAnEmptyDataDirectoryAndFindsAListFormatOnDriveA) 
   t.keys("Down Down Enter");
   ASSERT_TRUE(t.wait_for("TELEPHONE LIST")) << t.dump();
   t.keys("Down Enter");
-  ASSERT_TRUE(t.wait_for("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:")) << t.dump();
-  t.keys("Space");
   ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.dump();
   t.keys("Enter Enter");
   ASSERT_TRUE(t.wait_for("SELECTION CONTROL")) << t.dump();

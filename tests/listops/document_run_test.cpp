@@ -12,6 +12,7 @@
 #include "listops/list_help.h"
 #include "listops/print_run.h"
 #include "listops/print_settings.h"
+#include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,16 @@ TEST(DocumentRun, ALetterEndingInFfFillsItsPageAndTheRunEndsWithAFormFeed) {
   EXPECT_EQ(b.printed(), printed_letter("Ann", 0) + printed_letter("Bob", 0) + "\x0C");
 }
 
+// Nothing reached the printer in such a run (no settings, no option commands): a closing form
+// feed would only eject a blank sheet.
+TEST(DocumentRun, AFormLetterRunWithNoCardsSendsNothing) {
+  DocBench b;
+  b.load_text("Dear [Lastname],\r\n");
+  EXPECT_TRUE(b.letters("", {}));
+  EXPECT_EQ(b.printed(), "");
+  EXPECT_EQ(b.m.keys_left(), 0u);
+}
+
 TEST(DocumentRun, MarginOnEveryLineAndAutoLineFeed) {
   DocBench b;
   b.params.set_auto_line_feed(true);
@@ -91,6 +102,31 @@ TEST(DocumentRun, ListsRunOnWithoutAClosingFormFeed) {
   EXPECT_EQ(b.printed(), "Name1, Ann  (000) 000-0000\r\n\rName2, Ann  (000) 000-0000\r\n\r");
 }
 
+// Card text and the document's letters print as they are; only the document's own line ends and
+// page breaks move the paper, and a file written on Linux (lone line feeds) keeps its margin.
+TEST(DocumentRun, PcLettersPrintAsTheyAreAndLoneLineFeedsEndLines) {
+  const struct {
+    const char* what;
+    std::string doc;
+    CardRecord card;
+    std::string want;
+  } cases[] = {
+      {"i grave and i circumflex in the card", "Dear [Firstname] [Lastname],\r\n",
+       make_card({.first = "Luc\x8D" "a", .last = "Beno\x8Ct"}), "  Dear Luc\x8D" "a Beno\x8Ct,\r\n\r"},
+      {"letters of the document", "Gr\x81\xE1" "e aus Z\x81rich\r\n\x9A" "ber [Lastname]\r\n",
+       make_card({.last = "Lee"}), "  Gr\x81\xE1" "e aus Z\x81rich\r\n  \x9A" "ber Lee\r\n\r"},
+      {"a letter with lone line feeds", "Dear [Lastname],\n\nSee you.\n", make_card({.last = "Lee"}),
+       "  Dear Lee,\r\n  \r\n  See you.\r\n\r"},
+      {"the soft line end of the typewriter", "one\x8D\ntwo\r\n", make_card({}), "  one\r\n  two\r\n\r"},
+  };
+  for (const auto& c : cases) {
+    DocBench b;
+    b.load_text(c.doc);
+    ASSERT_TRUE(b.letters(doc_keys(2, 66), {c.card}, true)) << c.what;
+    EXPECT_EQ(b.printed(), c.want) << c.what;
+  }
+}
+
 TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
   DocBench b;
   b.load_text("[LEFT MARGIN=2][PAGE=3]x\r\n");
@@ -99,6 +135,31 @@ TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
   // ENTER keeps both numbers.
   ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {make_card({})}));
   EXPECT_EQ(b.printed(), "  x\r\n\r\x0C");
+}
+
+// A document saved by the typewriter ends with [LEFT MARGIN=nn][PAGE=nn], the end mark and the
+// settings block. After a body that fills the table of 30 codes those two still print nothing and
+// still set the dialogue's defaults; an ordinary 31st code stays text.
+TEST(DocumentRun, TheTypewritersSettingsCodesStaySilentAfterAFullTable) {
+  const struct {
+    int body_codes;
+    std::string want_line;
+  } cases[] = {
+      {29, std::string(29, 'X')},
+      {30, std::string(30, 'X')},
+      {31, std::string(30, 'X') + "[City]"},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    for (int i = 0; i < c.body_codes; ++i) body += "[City]";
+    std::string settings(511, '\0');  // no option commands
+    DocBench b;
+    b.load_text(body + "\r\n[LEFT MARGIN=03][PAGE=40]\x1A" + settings);
+    EXPECT_EQ(b.params.entry(1).left_margin, 3) << c.body_codes;
+    EXPECT_EQ(b.params.entry(1).lines_per_page, 40) << c.body_codes;
+    ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {make_card({.city = "X"})})) << c.body_codes;
+    EXPECT_EQ(b.printed(), "   " + c.want_line + "\r\n\r\x0C") << c.body_codes;
+  }
 }
 
 TEST(DocumentRun, ProofPrintsTheFirstCardThenSampleN) {
@@ -146,12 +207,31 @@ TEST(DocumentFile, LongFilesAreCutAndAMissingListFormatComesFromDriveA) {
   ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Loaded);
   EXPECT_EQ(b.doc->length, kDocumentMax);
 
+  // Found on drive A: at once: the system diskette is not asked for (no key is waiting).
   qs::test::write_file(b.sysdir.file("DRECFORM.CFS"), std::string("[Lastname]\r\n\x1A"));
   b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
-  b.m.type("x");  // any key at the system-diskette message
   ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
   EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "[Lastname]\r\n\x1A");
   EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "A:DRECFORM.CFS");
+  EXPECT_EQ(b.m.count_tones(ToneUse::Alert), 0u);
+  // A user's own copy in the data directory comes first.
+  qs::test::write_file(b.dir.file("DRECFORM.CFS"), std::string("mine\x1A"));
+  b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "mine\x1A");
+}
+
+TEST(DocumentFile, TheSystemDisketteIsAskedForOnlyWhenDriveALacksTheFile) {
+  DocBench b;
+  b.slots.set_name(cardstore::slot::kTextFile, "RLDXFORM.CFS");
+  // The message; meanwhile the file is put on drive A:, and any key finds it there.
+  b.m.type("x");
+  EXPECT_THROW(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), KeysExhausted);
+  EXPECT_NE(b.m.dump().find("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:"), std::string::npos);
+  qs::test::write_file(b.sysdir.file("RLDXFORM.CFS"), std::string("[City]\x1A"));
+  b.m.type("x");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "[City]\x1A");
 }
 
 TEST(DocumentFile, MissingFilesAskAgainOrAbort) {

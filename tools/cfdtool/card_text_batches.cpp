@@ -1,5 +1,7 @@
 #include "cfdtool/card_text_batches.h"
 
+#include <algorithm>
+
 #include "cardstore/parallel_sort.h"
 
 namespace qs::cfdtool {
@@ -10,8 +12,8 @@ constexpr std::size_t kBatchCards = 8192;
 
 }  // namespace
 
-CardTextBatches::CardTextBatches(std::ostream& out, Append append)
-    : out_(out), append_(std::move(append)), threads_(cardstore::worker_threads()) {
+CardTextBatches::CardTextBatches(std::ostream& out, Append append, int threads)
+    : out_(out), append_(std::move(append)), threads_(std::max(threads, 1)) {
   batch_.reserve(kBatchCards);
   texts_.resize(static_cast<std::size_t>(threads_));
 }

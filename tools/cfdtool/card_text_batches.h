@@ -17,7 +17,8 @@ class CardTextBatches {
  public:
   // `append` adds one card's text to a string; it is called from several threads at once.
   using Append = std::function<void(const cardstore::CardRecord& card, std::string& text)>;
-  CardTextBatches(std::ostream& out, Append append);
+  // `threads`: how many to format side by side (the machine's cores, see worker_threads).
+  CardTextBatches(std::ostream& out, Append append, int threads);
   ~CardTextBatches();
   CardTextBatches(const CardTextBatches&) = delete;
   CardTextBatches& operator=(const CardTextBatches&) = delete;

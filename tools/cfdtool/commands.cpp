@@ -12,6 +12,7 @@
 
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
+#include "cardstore/parallel_sort.h"
 #include "cfdtool/batch_machine.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
@@ -231,7 +232,8 @@ int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
   cx.out << csv_record(csv_columns());
-  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); },
+                       worker_threads(cx.machine.processor_count()));
   bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
@@ -287,7 +289,7 @@ int stream_import(Context& cx, const std::string& name, const std::string& out, 
   PieceSink sink{[&](const CardRecord& c) { return writer.put(c); },
                  [&](const std::string& w) { cx.err << "cfdtool: " << source << ": " << w << "\n"; }};
   PieceImportResult r;
-  if (writer.error().empty()) r = import_in_pieces(format, input, opt, sink);
+  if (writer.error().empty()) r = import_in_pieces(format, input, opt, sink, worker_threads(cx.machine.processor_count()));
   if (h >= 0) (void)cx.disk().close(h);  // read only: nothing to lose
   if (r.read_failed) {
     writer.abandon();
@@ -350,7 +352,8 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
   FileList fl = file_list(cx, args, 2);
   if (!fl.error.empty()) return file_list_failure(cx, "vcard out", fl);
-  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); },
+                       worker_threads(cx.machine.processor_count()));
   bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;

@@ -113,9 +113,9 @@ std::size_t count_lines(std::string_view text) {
 }
 
 PieceImportResult import_in_pieces(ImportFormat format, const InputSource& source, const ImportOptions& options,
-                                   const PieceSink& sink) {
+                                   const PieceSink& sink, int thread_count) {
   PieceImportResult out;
-  const int threads = cardstore::worker_threads();
+  const int threads = std::max(thread_count, 1);
   std::string pending;  // read but not yet in a piece
   bool eof = false;
   bool whole = false;    // the input is read as one piece

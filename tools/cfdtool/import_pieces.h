@@ -38,8 +38,9 @@ struct PieceImportResult {
   std::uint64_t cards = 0;
 };
 
+// `threads`: how many pieces are read side by side (the machine's cores, see worker_threads).
 PieceImportResult import_in_pieces(ImportFormat format, const InputSource& source, const ImportOptions& options,
-                                   const PieceSink& sink);
+                                   const PieceSink& sink, int threads);
 
 // Where the last whole CSV record of `text` ends (0 when none does), read by the same rules as
 // the CSV reader: quotes open a field only at its start, line ends inside quotes belong to the
