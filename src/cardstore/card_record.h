@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "cardstore/le_bytes.h"
+
 namespace qs::cardstore {
 
 // Card state byte: on disk always CARD_STORED; the editor's buffers and the holding file carry
@@ -80,11 +82,8 @@ struct CardRecord {
     return d > 9 ? 9 : d;
   }
 
-  std::uint16_t word(std::size_t at) const { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
-  void set_word(std::size_t at, std::uint16_t v) {
-    bytes[at] = static_cast<std::uint8_t>(v & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  }
+  std::uint16_t word(std::size_t at) const { return get_u16(bytes, at); }
+  void set_word(std::size_t at, std::uint16_t v) { put_u16(bytes, at, v); }
 
   friend bool operator==(const CardRecord&, const CardRecord&) = default;
 };

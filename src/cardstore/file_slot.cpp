@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/le_bytes.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
@@ -238,12 +239,13 @@ DosStatus FileSlotTable::read_block(int number) {
   }
   std::size_t got = f->byte_count();
   if (got == 0) return DosStatus::ok();
-  std::size_t cards = got >= 2 ? get_u16(f->buffer, 2) : 0;
-  std::size_t need = 2 + kCardSize * cards;
-  if (got < 2 || cards > static_cast<std::size_t>(kCardsPerBlock) || need > got) {
+  // The read asked for a whole block's room, so a block that did not come whole is cut short.
+  BlockStep block = next_block(f->buffer.subspan(2, got), true);
+  if (block.kind != BlockStep::Block) {
     f->set_byte_count(0);
     return DosStatus::error(kNotCardFile);
   }
+  std::size_t need = block.size;
   if (need < got) {
     // A short block followed by more: the next read starts at the next block.
     std::uint64_t pos = 0;
@@ -284,8 +286,8 @@ DosStatus FileSlotTable::append_block(int number) {
   DosStatus st = append_bytes(*f, f->buffer.subspan(2, count));
   if (st.code == doserr::kShortWrite && f->buffer.size() >= 4) {
     // The buffer now holds what the rescue wrote: its first cards, with their count.
-    std::size_t cards = get_u16(f->buffer, 2);
-    f->set_byte_count(static_cast<std::uint16_t>(cards == 0 ? 0 : 2 + kCardSize * cards));
+    std::size_t cards = block_count_at(f->buffer, 2);
+    f->set_byte_count(static_cast<std::uint16_t>(cards == 0 ? 0 : block_size(cards)));
   }
   return st;
 }
@@ -327,18 +329,16 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
     if (f.header_written) {
       std::size_t room = written, at = 0;
       for (;;) {
-        if (data.size() - at < 2) break;
-        std::size_t n = get_u16(data, at);
-        std::size_t size = 2 + kCardSize * n;
-        if (n > static_cast<std::size_t>(kCardsPerBlock) || at + size > data.size() || at + size > room) break;
-        at += size;
+        BlockStep b = next_block(std::span<const std::uint8_t>(data).subspan(at), true);
+        if (b.kind != BlockStep::Block || at + b.size > room) break;
+        at += b.size;
       }
       std::size_t keep = at;
       if (data.size() - at >= 2 && room > at + 2) {
         std::size_t fit = (room - at - 2) / kCardSize;
-        if (fit > 0 && fit < get_u16(data, at)) {
-          put_u16(data, at, static_cast<std::uint16_t>(fit));
-          keep = at + 2 + kCardSize * fit;
+        if (fit > 0 && fit < block_count_at(data, at)) {
+          put_block_count(data, at, fit);
+          keep = at + block_size(fit);
         }
       }
       std::uint64_t pos = 0;

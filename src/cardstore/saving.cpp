@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
@@ -87,7 +88,7 @@ bool read_holding_block(FileSlotTable& slots, BlockBuffer& entry) {
   std::size_t got = 0;
   if (!disk.read(h.handle, raw.data() + 2, kBlockBytes, got)) return false;
   if (got < 2) return true;
-  int count = get_u16(raw, 2);
+  int count = block_count_at(raw, 2);
   int whole = static_cast<int>((got - 2) / kCardSize);
   entry.set_card_count(std::min({count, whole, kCardsPerBlock}));
   return true;

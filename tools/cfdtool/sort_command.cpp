@@ -126,8 +126,9 @@ int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostrea
 
   BatchMachine m(dir);
   {
-    // A damaged file is named precisely and left alone.
-    CardFileScan scan = scan_card_file(m.disk(), path);
+    // A damaged file is named precisely and left alone; the block counts tell, and the sort
+    // reads the cards only once.
+    CardFileScan scan = scan_card_file_structure(m.disk(), path);
     if (scan.problem) return problem(*scan.problem);
   }
   ui::ScreenUnit screen(m);
