@@ -471,6 +471,19 @@ case $test_name in
     leave_suite
     ;;
 
+  paste_keeps_every_key)
+    # A paste of 300 characters arrives at once, far more than the keys kept waiting for the
+    # program: the rest waits in the terminal, and every character is read in order.
+    start_session 80 25 xterm-256color
+    run_keyecho ""
+    text=$(printf 'abcdefghij%.0s' $(seq 30))
+    tm send-keys -t qs -l "$text"
+    tm send-keys -t qs Q
+    wait_for 'the shell after keyecho' '^status=0' 20
+    expected=$(printf '%s' "$text" | od -An -tu1 -v | tr -s ' \n' '\n\n' | sed '/^$/d; s/^/o/' | tr '\n' ' ')
+    [ "$(logged_keys)" = "${expected}o81 " ] || fail "keys lost or out of order: $(logged_keys | wc -w) of $((${#text} + 1))"
+    ;;
+
   midnight)
     # Started a second before midnight, the title's two-minute wait goes on past midnight and
     # takes the key: the Up that ends it does not reach the panel, which starts on its centre.
