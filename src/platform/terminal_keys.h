@@ -61,6 +61,8 @@ class KeyDecoder {
   std::optional<Key> next_key();
   // The key at the head of the queue, left there.
   std::optional<Key> peek_key() const;
+  // Takes every ordinary key `code` out of the queue, wherever it stands; how many there were.
+  std::size_t remove_ordinary(std::uint8_t code);
   // Keys typed before these bytes (handed over from the program before): they come first.
   void prepend(const std::vector<Key>& keys);
   // Every decoded key, taken out of the queue (to hand over to the next program).

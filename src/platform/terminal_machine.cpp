@@ -517,6 +517,12 @@ void TerminalMachine::sleep(std::chrono::microseconds length) {
     if (t >= end) return;
     // Keys that come meanwhile are read and kept for the program.
     read_input(std::min<std::int64_t>((end - t).count(), kLookRoundUs));
+    // A program that only pauses (the drawing show) reads no keys, so CTL+Z, wherever it
+    // stands among the keys typed meanwhile, stops it at once as job control does.
+    if (impl_->keys.remove_ordinary(0x1A) > 0) {
+      ::kill(0, SIGTSTP);
+      take_signals();
+    }
   }
 }
 
