@@ -14,6 +14,7 @@
 #undef tone
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -418,13 +419,20 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
     if (timeout_us > 0) ::usleep(static_cast<useconds_t>(std::min<std::int64_t>(timeout_us, 1000000)));
     return;
   }
-  pollfd p{STDIN_FILENO, POLLIN, 0};
   timespec ts{static_cast<time_t>(timeout_us / 1000000), static_cast<long>(timeout_us % 1000000) * 1000};
+  // Keys the program has not taken yet fill the queue: the bytes after them stay in the
+  // terminal until there is room, so a paste or a burst of type-ahead loses nothing.
+  const std::size_t room = impl_->keys.room();
+  if (room == 0) {
+    (void)::ppoll(nullptr, 0, &ts, nullptr);  // the time passes; a signal still ends it
+    return;
+  }
+  pollfd p{STDIN_FILENO, POLLIN, 0};
   int r = ::ppoll(&p, 1, &ts, nullptr);
   if (r <= 0) return;  // nothing, or a signal (taken at the next present)
   if (p.revents & POLLIN) {
     char buf[512];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    ssize_t n = ::read(STDIN_FILENO, buf, std::min(sizeof buf, room));
     if (n > 0) {
       impl_->keys.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_us());
       // A key with no room left is lost, and a character the PC lacks cannot be typed: the
@@ -445,8 +453,9 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
 
 void TerminalMachine::finish_held_keys() {
   // Bytes that may still grow into a sequence wait out the short pause that tells ESC from a
-  // sequence, so that no key is cut in half at a hand-over.
-  if (!impl_->keys.holding()) return;
+  // sequence, so that no key is cut in half at a hand-over. With the queue full, the rest of a
+  // sequence may be waiting unread in the terminal: then the held bytes stay held.
+  if (!impl_->keys.holding() || impl_->keys.room() == 0) return;
   std::uint64_t t = now_us();
   if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
   impl_->keys.settle(impl_->keys.hold_deadline());
@@ -455,8 +464,9 @@ void TerminalMachine::finish_held_keys() {
 bool TerminalMachine::key_deliverable() {
   read_input(0);
   if (g_end_signal) throw HungUp{g_end_signal};
-  // Bytes that may still grow into a sequence wait out the short pause, at most once here.
-  if (impl_->keys.holding()) {
+  // Bytes that may still grow into a sequence wait out the short pause, at most once here
+  // (not while the queue is full: the rest of the sequence may be unread in the terminal).
+  if (impl_->keys.holding() && impl_->keys.room() > 0) {
     std::uint64_t t = now_us();
     std::uint64_t deadline = impl_->keys.hold_deadline();
     if (t < deadline) read_input(static_cast<std::int64_t>(deadline - t));
@@ -520,6 +530,12 @@ void TerminalMachine::sleep(std::chrono::microseconds length) {
     if (t >= end) return;
     // Keys that come meanwhile are read and kept for the program.
     read_input(std::min<std::int64_t>((end - t).count(), kLookRoundUs));
+    // A program that only pauses (the drawing show) reads no keys, so CTL+Z, wherever it
+    // stands among the keys typed meanwhile, stops it at once as job control does.
+    if (impl_->keys.remove_ordinary(0x1A) > 0) {
+      ::kill(0, SIGTSTP);
+      take_signals();
+    }
   }
 }
 
