@@ -191,7 +191,8 @@ TEST(PrinterDevice, AFullDeviceIsAPrinterErrorAndItsLabelsAreNotCounted) {
 // The PDF printer's job ends at the run's last flush; a command that fails with it is an error
 // of the run, not a run printed.
 TEST(PrinterDevice, APdfJobLostAtTheRunsEndIsAPrinterError) {
-  DeviceBench b(std::make_unique<pdf::PdfPrinter>("|cat > /dev/null; exit 3", pdf::PdfPrinter::Options{}));
+  DeviceBench b(std::make_unique<pdf::PdfPrinter>(std::make_unique<TerminalPdfPort>("|cat > /dev/null; exit 3", "/tmp"),
+                                                 pdf::PdfPrinter::Options{}));
   EXPECT_FALSE(b.labels(3, "{ESC}"));
   EXPECT_EQ(b.m->keys_left(), 0u);
   EXPECT_FALSE(b.has_zip_counts());

@@ -1,3 +1,6 @@
+// The PDF printer: whole print jobs rendered to PDF files and commands through the terminal's
+// port (read back with poppler-utils where it is installed), and a job that cannot be written
+// kept and printed whole again at a retry, over a port whose outputs fail when a test says so.
 #include "pdfprinter/pdf_printer.h"
 
 #include <dirent.h>
@@ -8,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf_output.h"
+#include "platform/posix_disk.h"
+#include "platform/terminal_printer_port.h"
 #include "support/pdf_reading.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +21,11 @@ namespace qs::pdf {
 namespace {
 
 using qs::test::TempDir;
+
+// The terminal's port to a file or "|command"; long jobs spool in the temporary directory.
+std::unique_ptr<JobPort> port(const std::string& target) {
+  return std::make_unique<TerminalPdfPort>(target, ::testing::TempDir());
+}
 
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
@@ -47,7 +58,7 @@ TEST(PdfPrinter, TextLandsAtItsPlaceOnTheChosenPaper) {
     SCOPED_TRACE(paper.name);
     TempDir dir;
     {
-      PdfPrinter p(dir.file("out.pdf"), on(paper));
+      PdfPrinter p(port(dir.file("out.pdf")), on(paper));
       print(p, "\r\n\r\n          Hello \x1b" "EWorld\x1b" "F\x0c" "Second page\r\n");
       p.flush();
     }
@@ -74,7 +85,7 @@ TEST(PdfPrinter, EachJobIsANewFileAndNoFileIsOverwritten) {
   if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
   TempDir dir;
   qs::test::write_file(dir.file("run.pdf"), "the user's own file");
-  PdfPrinter p(dir.file("run.pdf"), on(letter_paper()));
+  PdfPrinter p(port(dir.file("run.pdf")), on(letter_paper()));
   print(p, "First run\r\n");
   p.flush();
   print(p, "\r\n\x0c");  // a job with nothing printed on it makes no file
@@ -93,7 +104,7 @@ TEST(PdfPrinter, EachJobIsANewFileAndNoFileIsOverwritten) {
 TEST(PdfPrinter, ACommandGetsEachJobOnItsStandardInput) {
   if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
   TempDir dir;
-  PdfPrinter p("|cat > '" + dir.file("piped.pdf") + "'", on(letter_paper()));
+  PdfPrinter p(port("|cat > '" + dir.file("piped.pdf") + "'"), on(letter_paper()));
   print(p, "Through the command\r\n");
   EXPECT_EQ(p.status(), prnstatus::kReady);
   p.flush();
@@ -101,28 +112,33 @@ TEST(PdfPrinter, ACommandGetsEachJobOnItsStandardInput) {
 }
 
 // What the suite shows as "PRINTER ERROR": a job that cannot be written reads as an I/O error
-// while it lasts; one whose command failed at the end reads so once, at the next look.
+// until it is printed again or given up, also when its command failed at the end.
 TEST(PdfPrinter, FailuresReadAsAnIoError) {
   TempDir dir;
   {
-    PdfPrinter p(dir.file("missing/out.pdf"), on(letter_paper()));
+    PdfPrinter p(port(dir.file("missing/out.pdf")), on(letter_paper()));
     print(p, "text\x0c");
     EXPECT_EQ(p.status(), prnstatus::kIoError);
     EXPECT_EQ(p.send('x'), prnstatus::kIoError);
-    p.flush();
+    EXPECT_EQ(p.flush(), prnstatus::kIoError);
     EXPECT_EQ(p.status(), prnstatus::kIoError);
+    p.retry();  // the directory is still missing
+    EXPECT_EQ(p.status(), prnstatus::kIoError);
+    p.cancel();
     EXPECT_EQ(p.status(), prnstatus::kReady);
   }
   {
-    PdfPrinter p("|cat >/dev/null; exit 3", on(letter_paper()));
+    PdfPrinter p(port("|cat >/dev/null; exit 3"), on(letter_paper()));
     print(p, "text\r\n");
-    p.flush();
+    EXPECT_EQ(p.flush(), prnstatus::kIoError);
     EXPECT_EQ(p.status(), prnstatus::kIoError);
+    EXPECT_EQ(p.status(), prnstatus::kIoError);
+    p.cancel();
     EXPECT_EQ(p.status(), prnstatus::kReady);
   }
   {
     // A command that reads nothing and ends: a long job finds the pipe closed.
-    PdfPrinter p("|exit 0", on(letter_paper()));
+    PdfPrinter p(port("|exit 0"), on(letter_paper()));
     std::string pages;
     for (int i = 0; i < 400; ++i) pages += "Page " + std::to_string(i) + " with some text on it to make it long\x0c";
     print(p, pages);
@@ -172,9 +188,11 @@ TEST(PdfPrinter, AutoLineFeedByteOfThePrintSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
+    TempDir dir, elsewhere;
     qs::test::write_file(dir.file(c.name), c.bytes);
-    EXPECT_EQ(auto_line_feed_in(dir.path()), c.want);
+    // Found in the disk's current directory, or in the directory named.
+    EXPECT_EQ(auto_line_feed_in(PosixDisk(dir.path(), dir.path()), dir.path()), c.want);
+    EXPECT_EQ(auto_line_feed_in(PosixDisk(elsewhere.path(), elsewhere.path()), dir.path()), c.want);
   }
 }
 
@@ -186,9 +204,11 @@ TEST(PdfPrinter, NumberedNames) {
 }
 
 TEST(PdfPrinter, OnlyPdfSettingsMakeOne) {
-  EXPECT_EQ(make_pdf_printer("PRINTER.PRN"), nullptr);
-  EXPECT_EQ(make_pdf_printer("|lp -o raw"), nullptr);
-  EXPECT_NE(make_pdf_printer("pdf:out.pdf"), nullptr);
+  TempDir dir;
+  PosixDisk disk(dir.path(), dir.path());
+  EXPECT_EQ(make_terminal_pdf_printer("PRINTER.PRN", disk), nullptr);
+  EXPECT_EQ(make_terminal_pdf_printer("|lp -o raw", disk), nullptr);
+  EXPECT_NE(make_terminal_pdf_printer("pdf:out.pdf", disk), nullptr);
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // that move on by themselves from the time of day it started at (QUILLSET_CLOCK, else the local
 // time) while the store waits (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
 // environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite;
-// memory and cores are the system's.
+// memory and cores are the system's. `cfdtool pdf` gets its PDF file, its paper and the printer
+// settings' auto line feed byte from it too.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "pdfprinter/job_output.h"
+#include "pdfprinter/paper.h"
 #include "platform/display_state.h"
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
@@ -55,6 +59,15 @@ class BatchMachine final : public Machine {
   bool memory_available(std::size_t bytes) override;
   std::uint64_t physical_memory() override;
   unsigned processor_count() override;
+
+  // --- what cfdtool pdf needs of the system -------------------------------------------------
+  // The PDF for the file at `path`: written under a scratch name beside it and put in its place
+  // once whole. When the scratch file cannot be made, every write fails and why() says why.
+  std::unique_ptr<pdf::JobOutput> open_pdf_output(const std::string& path);
+  // The paper QUILLSET_PAPER, PAPERSIZE and the system's paper size ask for, else Letter.
+  pdf::Paper pdf_paper();
+  // Whether the auto line feed byte of PRNPARAM.CFS (in any case) in `directory` is 1.
+  bool auto_line_feed_in(const std::string& directory);
 
  private:
   DisplayState display_;

@@ -1,8 +1,5 @@
 #include "cfdtool/pdf_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,7 +10,6 @@
 
 #include "cfdtool/commands.h"
 #include "pdfprinter/pdf_fonts.h"
-#include "pdfprinter/pdf_printer.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
 
@@ -34,11 +30,25 @@ int usage(std::ostream& err, const std::string& why) {
   return kExitUsage;
 }
 
+// The PDF on standard output ("-"): written as it is made.
+class StandardOutput final : public pdf::JobOutput {
+ public:
+  explicit StandardOutput(std::ostream& out) : out_(out) {}
+  bool write(const unsigned char* data, std::size_t size) override {
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out_);
+  }
+  bool commit() override { return static_cast<bool>(out_.flush()); }
+  void abandon() override {}
+
+ private:
+  std::ostream& out_;
+};
+
 }  // namespace
 
 int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                    const std::function<std::string(const std::string&)>& path_of,
-                    const pdf::SettingReader& settings) {
+                    BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
   std::vector<std::string> pos;
   std::optional<pdf::Paper> paper;
   std::optional<bool> auto_lf;
@@ -62,8 +72,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const std::string& in_name = pos[0];
   const std::string& out_name = pos[1];
   const std::string in_path = in_name == "-" ? "" : path_of(in_name);
-  if (!paper) paper = pdf::choose_paper(settings);
-  if (!auto_lf) auto_lf = pdf::auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
+  if (!paper) paper = machine.pdf_paper();
+  if (!auto_lf) auto_lf = machine.auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
 
   std::ifstream file;
   if (in_name != "-") {
@@ -83,25 +93,20 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     return kExitProblem;
   }
 
-  // The PDF goes to standard output, or to a scratch file beside the named one.
-  const std::string out_path = out_name == "-" ? "" : path_of(out_name);
-  const std::string scratch = out_path + ".part-" + std::to_string(::getpid());
-  int fd = -1;
+  auto cannot_write = [&](const std::string& why) {
+    err << "cfdtool: " << out_name << ": cannot write the PDF";
+    if (!why.empty()) err << ": " << why;
+    err << "\n";
+    return kExitProblem;
+  };
+  // The PDF goes to standard output, or to the named file by way of a scratch file beside it.
+  std::unique_ptr<pdf::JobOutput> output;
+  if (out_name == "-") output = std::make_unique<StandardOutput>(out);
+  else output = machine.open_pdf_output(path_of(out_name));
+  if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
   bool write_ok = true;
   auto writer = [&](const unsigned char* data, std::size_t size) {
-    if (out_name == "-") {
-      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      return write_ok = write_ok && static_cast<bool>(out);
-    }
-    if (fd < 0) fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd >= 0 && size > 0) {
-      const ssize_t w = ::write(fd, data, size);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return write_ok = false;
-      data += w;
-      size -= static_cast<std::size_t>(w);
-    }
-    return write_ok = write_ok && fd >= 0;
+    return write_ok = write_ok && output->write(data, size);
   };
 
   pdf::PdfRenderer renderer(*fonts, writer);
@@ -114,28 +119,22 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const bool read_failed = src.bad();
   stream.end_job();
   const bool rendered = renderer.finish() && write_ok;
-  const bool synced = fd < 0 || ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) write_ok = false;
 
   if (const std::string note = stream.skipped_note(); !note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
   if (read_failed) {
-    if (fd >= 0) ::unlink(scratch.c_str());
+    output->abandon();
     err << "cfdtool: " << in_name << ": read error\n";
     return kExitProblem;
   }
   if (renderer.pages() == 0) {
+    output->abandon();
     err << "cfdtool: " << in_name << ": nothing printed in it, no PDF written\n";
     return kExitProblem;
   }
-  if (!rendered || !synced || !write_ok) {
-    if (fd >= 0) ::unlink(scratch.c_str());
-    err << "cfdtool: " << out_name << ": could not write the PDF\n";
-    return kExitProblem;
-  }
-  if (out_name != "-" && ::rename(scratch.c_str(), out_path.c_str()) != 0) {
-    err << "cfdtool: " << out_name << ": " << std::strerror(errno) << "\n";
-    ::unlink(scratch.c_str());
-    return kExitProblem;
+  if (!rendered || !output->commit()) {
+    const std::string why = output->why();
+    output->abandon();
+    return cannot_write(why);
   }
   return kExitOk;
 }
