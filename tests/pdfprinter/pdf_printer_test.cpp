@@ -241,17 +241,15 @@ class TestPort final : public JobPort {
   TestDevice& d_;
 };
 
-// The text of a PDF the test port was given, as pdftotext lays it out.
-std::string printed_text(const std::string& pdf) {
+// A PDF the test port was given, read back: its pages and words, and its text as laid out.
+struct Printed {
+  qs::test::PdfContents pdf;
+  std::string text;
+};
+Printed read_printed(const std::string& bytes) {
   TempDir dir;
-  qs::test::write_file(dir.file("job.pdf"), pdf);
-  return qs::test::pdf_layout_text(dir.file("job.pdf"));
-}
-
-int printed_pages(const std::string& pdf) {
-  TempDir dir;
-  qs::test::write_file(dir.file("job.pdf"), pdf);
-  return static_cast<int>(qs::test::read_pdf(dir.file("job.pdf")).pages.size());
+  qs::test::write_file(dir.file("job.pdf"), bytes);
+  return {qs::test::read_pdf(dir.file("job.pdf")), qs::test::pdf_layout_text(dir.file("job.pdf"))};
 }
 
 // Going on at PRINTER ERROR prints the lost job whole, from its first byte, as one PDF; the
@@ -286,8 +284,9 @@ TEST(PdfPrinter, ALostJobIsPrintedWholeWhenTheUserGoesOn) {
     EXPECT_EQ(p.flush(), prnstatus::kReady);
     EXPECT_EQ(p.status(), prnstatus::kReady);
     ASSERT_EQ(d.printed.size(), 1u);
-    EXPECT_EQ(printed_pages(d.printed[0]), 3);
-    const std::string text = printed_text(d.printed[0]);
+    const Printed job = read_printed(d.printed[0]);
+    EXPECT_EQ(job.pdf.pages.size(), 3u);
+    const std::string& text = job.text;
     const std::size_t one = text.find("Page one"), three = text.find("Page three");
     EXPECT_NE(one, std::string::npos) << text;
     EXPECT_NE(three, std::string::npos) << text;
@@ -297,7 +296,7 @@ TEST(PdfPrinter, ALostJobIsPrintedWholeWhenTheUserGoesOn) {
     print(p, "The next job\r\n");
     EXPECT_EQ(p.flush(), prnstatus::kReady);
     ASSERT_EQ(d.printed.size(), 2u);
-    EXPECT_EQ(printed_text(d.printed[1]).find("Page"), std::string::npos);
+    EXPECT_EQ(read_printed(d.printed[1]).text.find("Page"), std::string::npos);
   }
 }
 
@@ -324,11 +323,7 @@ TEST(PdfPrinter, ALongJobWaitsInTheSpoolAndIsPrintedAgainWhole) {
     p.retry();
     EXPECT_EQ(p.status(), prnstatus::kReady);
     ASSERT_EQ(d.printed.size(), 1u);
-    const auto pdf = [&] {
-      TempDir dir;
-      qs::test::write_file(dir.file("job.pdf"), d.printed[0]);
-      return qs::test::read_pdf(dir.file("job.pdf"));
-    }();
+    const qs::test::PdfContents pdf = read_printed(d.printed[0]).pdf;
     ASSERT_EQ(pdf.pages.size(), static_cast<std::size_t>(pages));
     const auto* first = pdf.find("1");
     const auto* last = pdf.find(std::to_string(pages));
@@ -349,7 +344,7 @@ TEST(PdfPrinter, ALongJobWaitsInTheSpoolAndIsPrintedAgainWhole) {
     print(p, "The next job\r\n");
     EXPECT_EQ(p.flush(), prnstatus::kReady);
     ASSERT_EQ(d.printed.size(), 1u);
-    EXPECT_EQ(printed_text(d.printed[0]).find("Page"), std::string::npos);
+    EXPECT_EQ(read_printed(d.printed[0]).text.find("Page"), std::string::npos);
   }
 }
 
@@ -380,8 +375,9 @@ TEST(PdfPrinter, AJobGivenUpIsNeverPrinted) {
     EXPECT_EQ(p.flush(), prnstatus::kReady);
     p.retry();  // nothing is kept to be printed again
     ASSERT_EQ(d.printed.size(), 1u);
-    EXPECT_EQ(printed_pages(d.printed[0]), 1);
-    const std::string text = printed_text(d.printed[0]);
+    const Printed job = read_printed(d.printed[0]);
+    EXPECT_EQ(job.pdf.pages.size(), 1u);
+    const std::string& text = job.text;
     EXPECT_NE(text.find("After"), std::string::npos) << text;
     EXPECT_EQ(text.find("Given"), std::string::npos) << text;
     EXPECT_EQ(text.find("second"), std::string::npos) << text;
