@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reliability figures, one line each: the crash matrix, the full disk, fuzzing, the whole
-# suite under the sanitizers, two programs at once, and the terminal. Builds what it needs in
+# suite under the sanitizers, two programs at once, the terminal, and the user's read-only files
+# and links as an unprivileged user. Builds what it needs in
 # build/ (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in
 # build/fuzz-build-reliability/. QUILLSET_RELIABILITY=long runs the long forms (ten minutes of
 # fuzzing a target; FUZZ_SECONDS sets it freely).
@@ -35,5 +36,6 @@ lock_passed=$(grep -c '^\[       OK \]' <<<"$lock_out" || true)
 lock_failed=$(grep -c '^\[  FAILED  \] DataLock.* ms)$' <<<"$lock_out" || true)
 figures+=("two at once: ${lock_passed} cases of card programs started together on one data directory passed (taking turns, no update lost, the wait message, ESC, a killed holder), ${lock_failed} failed")
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
+collect bash tests/reliability/read_only_files.sh "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 exit $status

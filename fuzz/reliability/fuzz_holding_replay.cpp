@@ -3,7 +3,8 @@
 // file, cards with any state bytes and any contents) beside two small MASTER FILES, replayed as
 // the card editor does at its start. Nothing may be read past a buffer, and the MASTER FILES
 // must be well-formed card files afterwards. Holding files that name a file outside the
-// directory are passed over, so that the fuzzer writes nowhere else.
+// directory are passed over, so that the fuzzer writes nowhere else. Every MASTER FILE holds only
+// cards of its own first ZIP digit: a damaged card whose first digit is no digit is left out.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "cardstore/card_generator.h"
 #include "cardstore/card_stream.h"
+#include "cardstore/file_slot.h"
 #include "cardstore/saving.h"
 #include "platform/headless_machine.h"
 #include "ui/screen_unit.h"
@@ -81,9 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          file = std::make_unique<BlockBuffer>();
     replay_holding_file(slots, {*entry, *change, *file});
   }
-  for (const char* name : {"ZIP3030.CFD", "ZIP7070.CFD"}) {
-    std::string p = w.dir + "/" + name;
-    if (fs::exists(p) && !well_formed(World::read(p))) std::abort();
+  for (int d = 0; d < 10; ++d) {
+    std::string p = w.dir + "/" + master_file_name(d);
+    if (!fs::exists(p)) continue;
+    const std::vector<std::uint8_t> b = World::read(p);
+    if (!well_formed(b)) std::abort();
+    // Whole blocks only (well_formed says so): the first byte of every card is its ZIP's first.
+    for (std::size_t at = 32; at < b.size();) {
+      const std::size_t n = b[at] | (b[at + 1] << 8);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (b[at + 2 + 160 * i] != d) std::abort();
+      }
+      at += 2 + n * 160;
+    }
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 // The PDF printer's side of the real system, for the machine backends that run on it: a job's
-// PDF written to a file (under a scratch name beside it, put in place only once whole, so a
-// half-written PDF never stands under a real name) or piped to a printer command, the spool
-// that keeps the bytes of a long job for a retry, and what the printer reads from the system:
-// the paper size and the auto line feed byte of PRNPARAM.CFS. The terminal backend's PDF port
-// (terminal_printer_port.h) and cfdtool's batch machine use them.
+// PDF written to a file (under a scratch name, put in place only once whole, so a half-written
+// PDF never stands under a real name) or piped to a printer command, the spool that keeps the
+// bytes of a long job for a retry, and what the printer reads from the system: the paper size
+// and the auto line feed byte of PRNPARAM.CFS. The terminal backend's PDF port
+// (terminal_printer_port.h) and the batch machine (cfdtool pdf) use them.
 #pragma once
 
 #include <memory>
@@ -18,10 +18,14 @@ namespace qs {
 
 class PdfFileOutput final : public pdf::JobOutput {
  public:
-  // How the whole PDF takes its name: the first free one of FILE.pdf, FILE-2.pdf, FILE-3.pdf,
-  // ... (an existing file is never overwritten, not even one made meanwhile), or the target
-  // itself, in place of what stood there (cfdtool pdf, where the user names the file).
-  enum class Placing { NextFreeName, Replace };
+  // How the whole PDF takes its name:
+  // - NextFreeName: `target` is the PDF's name; the PDF is written under a scratch name beside
+  //   it and takes the first free one of FILE.pdf, FILE-2.pdf, FILE-3.pdf, ... (an existing file
+  //   is never overwritten, not even one made meanwhile).
+  // - ByTheCaller: `target` is the scratch file itself (made anew); commit() only makes it reach
+  //   the disk, and the caller puts it in place (cfdtool pdf does so with the suite's one
+  //   replace routine).
+  enum class Placing { NextFreeName, ByTheCaller };
 
   // Makes the scratch file; ok() tells whether that worked and why() why not.
   PdfFileOutput(std::string target, Placing placing);

@@ -8,6 +8,9 @@
 #include <optional>
 #include <ostream>
 
+#include <unistd.h>
+
+#include "cardstore/new_version.h"
 #include "cfdtool/commands.h"
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
@@ -99,10 +102,28 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     err << "\n";
     return kExitProblem;
   };
-  // The PDF goes to standard output, or to the named file by way of a scratch file beside it.
+  // The PDF goes to standard output, or through the suite's one replace routine: to a scratch
+  // file beside the named one's real file (a link is written through), renamed over it at the
+  // end with its permission bits; a PDF this user may not write is left as it is.
+  Disk& disk = machine.disk();
+  const std::string out_path = out_name == "-" ? "" : path_of(out_name);
+  cardstore::NewVersion version;
   std::unique_ptr<pdf::JobOutput> output;
-  if (out_name == "-") output = std::make_unique<StandardOutput>(out);
-  else output = machine.open_pdf_output(path_of(out_name));
+  if (out_name == "-") {
+    output = std::make_unique<StandardOutput>(out);
+  } else {
+    const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
+    if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
+        !st) {
+      if (FileInfo info; disk.file_info(out_path, info) && info.directory) return cannot_write(std::strerror(EISDIR));
+      err << "cfdtool: " << out_name << ": "
+          << (st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
+                                               : "cannot be written (DOS error " + std::to_string(st.code) + ")")
+          << "\n";
+      return kExitProblem;
+    }
+    output = machine.open_pdf_scratch(version.scratch);
+  }
   if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
   bool write_ok = true;
   auto writer = [&](const unsigned char* data, std::size_t size) {
@@ -135,6 +156,12 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     const std::string why = output->why();
     output->abandon();
     return cannot_write(why);
+  }
+  if (out_name != "-") {
+    if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {
+      err << "cfdtool: " << out_name << ": cannot put the new file in place (DOS error " << st.code << ")\n";
+      return kExitProblem;
+    }
   }
   return kExitOk;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 
 namespace qs::cfdtool {
 

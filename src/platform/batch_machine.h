@@ -1,9 +1,10 @@
-// The machine cfdtool runs the card store on: no screen to show and no keyboard to read, clocks
-// that move on by themselves from the time of day it started at (QUILLSET_CLOCK, else the local
-// time) while the store waits (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
-// environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite;
-// memory and cores are the system's. `cfdtool pdf` gets its PDF file, its paper and the printer
-// settings' auto line feed byte from it too.
+// The machine of the programs that run without a terminal (cfdtool, QSETNOLF from a script): no
+// screen to show and no keyboard to read, clocks that move on by themselves from the time of day
+// it started at (QUILLSET_CLOCK, else the local time) while the program waits (a message's timed
+// wait costs nothing), no speaker, and the real disk with the given directory as the current
+// one. Settings are the environment, so QUILLSET_TODAY and the sort's memory budget work as they
+// do in the suite; memory and cores are the system's. `cfdtool pdf` gets its PDF's scratch file,
+// its paper and the printer settings' auto line feed byte from it too.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
 
-namespace qs::cfdtool {
+namespace qs {
 
 class BatchMachine final : public Machine {
  public:
@@ -48,7 +49,7 @@ class BatchMachine final : public Machine {
   Printer& printer() override { return printer_; }
   Disk& disk() override { return disk_; }
 
-  // cfdtool runs no other program.
+  // These programs run no other program.
   std::string program_directory() override { return {}; }
   bool program_file_exists(const std::string&) override { return false; }
   RunResult run_program(const std::string&, std::uint8_t) override { return {RunResult::Outcome::NotFound, 0}; }
@@ -61,9 +62,10 @@ class BatchMachine final : public Machine {
   unsigned processor_count() override;
 
   // --- what cfdtool pdf needs of the system -------------------------------------------------
-  // The PDF for the file at `path`: written under a scratch name beside it and put in its place
-  // once whole. When the scratch file cannot be made, every write fails and why() says why.
-  std::unique_ptr<pdf::JobOutput> open_pdf_output(const std::string& path);
+  // A PDF written to the scratch file at `scratch` (made anew), which the caller puts in place
+  // once whole; its commit only makes it reach the disk. When the file cannot be made, every
+  // write fails and why() says why.
+  std::unique_ptr<pdf::JobOutput> open_pdf_scratch(const std::string& scratch);
   // The paper QUILLSET_PAPER, PAPERSIZE and the system's paper size ask for, else Letter.
   pdf::Paper pdf_paper();
   // Whether the auto line feed byte of PRNPARAM.CFS (in any case) in `directory` is 1.
@@ -77,4 +79,4 @@ class BatchMachine final : public Machine {
   std::uint32_t start_ticks_;  // the time of day it started at
 };
 
-}  // namespace qs::cfdtool
+}  // namespace qs

@@ -1,9 +1,9 @@
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 
 #include "platform/pdf_output.h"
 #include "platform/posix_system.h"
 
-namespace qs::cfdtool {
+namespace qs {
 
 BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {
   std::optional<std::uint32_t> clock;
@@ -44,8 +44,8 @@ bool BatchMachine::memory_available(std::size_t bytes) {
 std::uint64_t BatchMachine::physical_memory() { return posix::physical_memory(); }
 unsigned BatchMachine::processor_count() { return posix::processor_count(); }
 
-std::unique_ptr<pdf::JobOutput> BatchMachine::open_pdf_output(const std::string& path) {
-  return std::make_unique<PdfFileOutput>(path, PdfFileOutput::Placing::Replace);
+std::unique_ptr<pdf::JobOutput> BatchMachine::open_pdf_scratch(const std::string& scratch) {
+  return std::make_unique<PdfFileOutput>(scratch, PdfFileOutput::Placing::ByTheCaller);
 }
 
 pdf::Paper BatchMachine::pdf_paper() {
@@ -54,4 +54,4 @@ pdf::Paper BatchMachine::pdf_paper() {
 
 bool BatchMachine::auto_line_feed_in(const std::string& directory) { return qs::auto_line_feed_in(disk_, directory); }
 
-}  // namespace qs::cfdtool
+}  // namespace qs
