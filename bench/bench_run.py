@@ -55,6 +55,9 @@ def fmt_count(n):
     return "" if n is None else f"{n:,}"
 
 
+# The tools the peers run; bench/run installs those a Debian system may lack.
+PEER_TOOLS = ("sqlite3", "tre-agrep", "grep", "sort", "cp", "awk")
+
 # The system calls that put a file's data on the disk.
 SYNC_CALLS = ("fsync", "fdatasync", "syncfs", "sync", "sync_file_range")
 
@@ -77,6 +80,9 @@ class Runner:
         self.data_root = data_root
         self.rows = []  # dicts: see add()
         self.strace = shutil.which("strace")
+        # The peers' tools not installed here: their rows run ours alone and say so.
+        self.missing = {t for t in PEER_TOOLS if shutil.which(t) is None}
+        self.missing |= {t for t in os.environ.get("BENCH_WITHOUT", "").split(",") if t}
         self.fsync_us = None  # the disk's flush latency: median and slowest of a series, us
         self.loads = []  # (when, load averages) during the run
 
@@ -144,7 +150,8 @@ class Runner:
     def beside(self, name, env, peer_cmd, cwd, programs, setup=None, min_time=None):
         """Our benchmark (one qs_bench process a run), the peer command and the start-up of the
         peer's programs (each started with nothing to do: --version), by turns. Medians: ours
-        (ms, KiB, JSON record), the peer's (ms, KiB) and its start-up in ms."""
+        (ms, KiB, JSON record), the peer's (ms, KiB) and its start-up in ms. Without a peer
+        command (its tool is missing), ours alone."""
         start_cmd = " && ".join(f"{p} >/dev/null" for p in programs)
         a, b, c, record = [], [], [], {}
         try:
@@ -153,18 +160,26 @@ class Runner:
                 if t is None:
                     return (None, None, {}), (None, None), None
                 a.append((t, kb))
+                if peer_cmd is None:
+                    continue
                 b.append(self.timed(peer_cmd, cwd, setup=setup))
                 c.append(self.timed(start_cmd, cwd)[0])
         except RuntimeError as e:
             print(f"  failed: {e}", file=sys.stderr)
             return (None, None, {}), (None, None), None
+        if not b:
+            return (statistics.median(x[0] for x in a), max(x[1] for x in a), record), (None, None), None
         return ((statistics.median(x[0] for x in a), max(x[1] for x in a), record),
                 (statistics.median(x[0] for x in b), max(x[1] for x in b)), statistics.median(c))
 
     def add(self, group, name, size, cards, ours, peer_name=None, peer=(None, None), target="", limit=None, note="",
-            process=False, mem_limit_kb=None, target_size=None, peer_start=None, syncs=(None, None)):
+            process=False, mem_limit_kb=None, target_size=None, peer_start=None, syncs=(None, None), tool=None):
         t, mem, _ = ours
         pt, pmem = peer
+        if tool in self.missing:
+            # Nothing of the peer's to compare: the row shows ours and names the missing tool.
+            peer_name, pt, pmem, peer_start, note = f"{tool} not installed", None, None, None, ""
+            syncs = (syncs[0], None)
         row = dict(group=group, name=name, size=size, cards=cards, ours=t, ours_mem=mem, peer_name=peer_name,
                    peer=pt, peer_mem=pmem, target=target, limit=limit, note=note, process=process,
                    mem_limit=mem_limit_kb, target_size=target_size, peer_start=peer_start, syncs=syncs)
@@ -176,6 +191,10 @@ class Runner:
               f"{(peer_name or ''):<22} {fmt_time(pt):>10} {fmt_time(peer_start) if peer_start else '':>9} "
               f"{fmt_mem(pmem):>7} {f'{r:.2f}x' if r else '':>7} {fmt_syncs(syncs):>7}  {note}", flush=True)
         return row
+
+    def peer(self, tool, cmd):
+        """cmd, or None when the peer's tool is not installed."""
+        return None if tool in self.missing else cmd
 
     # --- whole processes: ours and the peer as commands, alternating ---------------------------
     def timed(self, cmd, cwd, setup=None, env=None):
@@ -362,16 +381,17 @@ def sqlite_import(source, columns, skip_header):
 
 def sql_csv_field(x):
     """The export's quoting of one field as an SQL expression: in double quotes (its quotes
-    doubled) when it holds a separator, a quote or a line end, or has blanks at its ends."""
-    special = " or ".join([f"substr({x}, 1, 1) = ' '", f"substr({x}, -1, 1) = ' '"] +
-                          [f"instr({x}, {c}) > 0" for c in ("','", "';'", "char(9)", "'\"'", "char(13)", "char(10)")])
-    return f"case when {x} = '' then '' when {special} then '\"' || replace({x}, '\"', '\"\"') || '\"' else {x} end"
+    doubled) when it holds a separator, a quote or a line end, or has blanks at its ends. The
+    pattern is a constant, worked out once for the whole query."""
+    special = f"{x} glob '*[,;\"' || char(9, 13, 10) || ']*' or trim({x}, ' ') <> {x}"
+    return f"iif({special}, '\"' || replace({x}, '\"', '\"\"') || '\"', {x})"
 
 
 def export_sql():
-    """The peer of EXPORT: LIST.TXT's records written back as the same comma-separated text."""
-    line = " || ',' || ".join(f"({sql_csv_field(c)})" for c in LIST_COLUMNS)
-    return '.mode list\n.separator "," "\\r\\n"\n' + f"select {line} from cards;\n"
+    """The peer of EXPORT: LIST.TXT's records written back as the same comma-separated text, the
+    fields joined by sqlite3's own output."""
+    fields = ", ".join(sql_csv_field(c) for c in LIST_COLUMNS)
+    return '.mode list\n.separator "," "\\r\\n"\n' + f"select {fields} from cards;\n"
 
 
 def sql_vcard_escape(x):
@@ -420,6 +440,8 @@ def vcard_sql():
 
 
 def csv_rows(path):
+    if not os.path.exists(path):
+        return []
     with open(path, newline="", encoding="utf-8", errors="replace") as f:
         return [row for row in csv.reader(f)]
 
@@ -439,8 +461,18 @@ def card_count(run, path):
 
 
 def sqlite_count(path):
+    if not shutil.which("sqlite3") or not os.path.exists(path):
+        return -1
     got = subprocess.run(["sqlite3", path, "select count(*) from cards"], capture_output=True, text=True).stdout.strip()
     return int(got) if got.isdigit() else -1
+
+
+def read_count(path):
+    """The number a count command wrote, or -1."""
+    try:
+        return int(open(path).read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return -1
 
 
 def counted(what, ours, peer):
@@ -465,7 +497,7 @@ def prepare_peers(run, d):
     if not os.path.exists(os.path.join(p, "cards.vcf")):
         subprocess.run(f"{cfd} vcard out {members} > cards.vcf.part && mv cards.vcf.part cards.vcf", shell=True, cwd=p,
                        check=True)
-    if not os.path.exists(os.path.join(p, "dump.db")):
+    if "sqlite3" not in run.missing and not os.path.exists(os.path.join(p, "dump.db")):
         subprocess.run(f"rm -f dump.db.part && sqlite3 dump.db.part '{create_table(DUMP_COLUMNS)}' "
                        "'.import --csv --skip 1 dump.csv cards' && mv dump.db.part dump.db", shell=True, cwd=p, check=True)
     with open(os.path.join(p, "vcard.sql"), "w") as f:
@@ -491,6 +523,8 @@ def warm(name):
 
 def sorted_like_gnu(run, card_file, gnu_output):
     """The sorted card file, written out as GNU sort's lines, equals GNU sort's output."""
+    if not os.path.exists(gnu_output):
+        return False
     ours = subprocess.run([os.path.join(run.bin, "qs_benchdata"), "--sort-lines", card_file], capture_output=True,
                           check=True).stdout
     return ours == open(gnu_output, "rb").read()
@@ -504,7 +538,7 @@ def flush_latency(run):
     return (int(got[0]), int(got[1])) if len(got) == 2 else None
 
 
-def in_process_rows(run, n, d, env, have_agrep):
+def in_process_rows(run, n, d, env):
     """Our engines timed inside a warm process, each beside its peer on the same records, by turns;
     the peer's start-up is timed beside it and taken off its time for the ratio."""
     masters = master_cards(run, d)
@@ -528,41 +562,38 @@ def in_process_rows(run, n, d, env, have_agrep):
                                  ("BM_SortCardFileThroughScratchFiles", "sort, a quarter in memory", f" -S {quarter_kb}K")):
         gnu = (f"LC_ALL=C sort{memory} {GNU_SORT_KEYS} -o sorted.part distinct.txt && "
                "qs_fsync --rename sorted.part sorted.txt")
-        r = run.beside(bench, env, gnu, srt, ["sort --version", "qs_fsync --version"], setup=warm("distinct.txt"))
+        r = run.beside(bench, env, run.peer("sort", gnu), srt, ["sort --version", "qs_fsync --version"],
+                       setup=warm("distinct.txt"))
         same = r[0][0] is not None and sorted_like_gnu(run, os.path.join(srt, "LIST.CFD"), os.path.join(srt, "sorted.txt"))
         run.add("sort", label, n, distinct, r[0], f"GNU sort{memory} + fsync", r[1], "<= GNU sort", 1.0, peer_start=r[2],
-                note="" if same else "OUTPUTS DIFFER",
+                note="" if same else "OUTPUTS DIFFER", tool="sort",
                 syncs=(run.bench_syncs(bench, env), run.shell_syncs(gnu, srt)))
 
     ie = os.path.join(d, "importexport")
     members = card_count(run, os.path.join(ie, "MEMBERS.CFD"))
     export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
-    r = run.beside("BM_ExportCards", env, export, ie, ["sqlite3 --version", "qs_fsync --version"], setup=warm("list.db"))
+    r = run.beside("BM_ExportCards", env, run.peer("sqlite3", export), ie, ["sqlite3 --version", "qs_fsync --version"], setup=warm("list.db"))
     run.add("export", "EXPORT through EXPTFORM.CFS", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
             peer_start=r[2], note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt"))
-            else "OUTPUTS DIFFER", syncs=(run.bench_syncs("BM_ExportCards", env), run.shell_syncs(export, ie)))
+            else "OUTPUTS DIFFER", tool="sqlite3",
+            syncs=(run.bench_syncs("BM_ExportCards", env), run.shell_syncs(export, ie)))
     imp = sqlite_import("LIST.TXT", LIST_COLUMNS, False)
-    r = run.beside("BM_ImportRecords", env, imp, ie, ["sqlite3 --version", "qs_fsync --version"],
+    r = run.beside("BM_ImportRecords", env, run.peer("sqlite3", imp), ie, ["sqlite3 --version", "qs_fsync --version"],
                    setup="rm -f peer.db.part && " + warm("LIST.TXT"))
     run.add("import", "IMPORT through IMPTFORM.TXT", n, members, r[0], "sqlite3 .import + fsync", r[1], "<= sqlite3", 1.0,
-            peer_start=r[2],
+            peer_start=r[2], tool="sqlite3",
             note=counted("records", card_count(run, os.path.join(ie, "BACK.CFD")), sqlite_count(os.path.join(ie, "peer.db"))),
             syncs=(run.bench_syncs("BM_ImportRecords", env), run.shell_syncs(imp, ie, setup="rm -f peer.db.part")))
 
-    grep = "LC_ALL=C grep -c -i -F Smith LASTNAMES.TXT >COUNT.OUT"
-    r = run.beside("BM_SelectExactLastName", env, grep, d, ["grep --version"], setup=warm("LASTNAMES.TXT"))
-    found = int(open(os.path.join(d, "COUNT.OUT")).read() or -1)
-    run.add("select", "select EXACT MATCH", n, masters, r[0], "grep -c -i -F", r[1], "<= 2x grep", 2.0, peer_start=r[2],
-            note=counted("found", int(r[0][2].get("selected", -1)) if r[0][2] else -1, found))
-    if have_agrep:
-        agrep = "LC_ALL=C tre-agrep -1 -c -i Smith LASTNAMES.TXT >COUNT.OUT"
-        r = run.beside("BM_SelectApproximateLastName", env, agrep, d, ["tre-agrep --version"], setup=warm("LASTNAMES.TXT"))
-        found = int(open(os.path.join(d, "COUNT.OUT")).read() or -1)
-        run.add("select", "select APPROXIMATE MATCH", n, masters, r[0], "tre-agrep -1 -c -i", r[1], "<= 2x tre-agrep",
-                2.0, peer_start=r[2], note=counted("found", int(r[0][2].get("selected", -1)) if r[0][2] else -1, found))
-    else:
-        run.add("select", "select APPROXIMATE MATCH", n, masters, run.ours("BM_SelectApproximateLastName", env),
-                "tre-agrep (missing)", (None, None), "<= 2x tre-agrep", 2.0)
+    for bench, label, tool, cmd, target in (
+            ("BM_SelectExactLastName", "select EXACT MATCH", "grep", "grep -c -i -F", "<= 2x grep"),
+            ("BM_SelectApproximateLastName", "select APPROXIMATE MATCH", "tre-agrep", "tre-agrep -1 -c -i",
+             "<= 2x tre-agrep")):
+        peer = f"rm -f COUNT.OUT && LC_ALL=C {cmd} Smith LASTNAMES.TXT >COUNT.OUT"
+        r = run.beside(bench, env, run.peer(tool, peer), d, [f"{tool} --version"], setup=warm("LASTNAMES.TXT"))
+        run.add("select", label, n, masters, r[0], cmd, r[1], target, 2.0, peer_start=r[2], tool=tool,
+                note=counted("found", int(r[0][2].get("selected", -1)) if r[0][2] else -1,
+                             read_count(os.path.join(d, "COUNT.OUT"))))
 
     for bench, label in (("BM_PrintLabels3Across", "print labels 3-ACROSS"),
                          ("BM_PrintFormLetters", "print form letters")):
@@ -594,8 +625,8 @@ def whole_process_rows(run, n, d):
         ours = f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null"
         peer = f"cp distinct.txt w.txt && {gnu}{memory} -o w.part w.txt && qs_fsync --rename w.part w.txt"
         r = run.alternate(lambda: run.timed(ours, srt, setup=warm("DISTINCT.CFD"), env=env),
-                          lambda: run.timed(peer, srt, setup=warm("distinct.txt")))
-        run.add("sort", label, n, distinct, r[0], f"cp + GNU sort{memory} + fsync", r[1], target, limit,
+                          run.peer("sort", lambda: run.timed(peer, srt, setup=warm("distinct.txt"))))
+        run.add("sort", label, n, distinct, r[0], f"cp + GNU sort{memory} + fsync", r[1], target, limit, tool="sort",
                 note="" if gnu_sorted() else "OUTPUTS DIFFER", process=True, target_size=AT,
                 mem_limit_kb=mem_limit if n == AT else None,
                 syncs=(run.shell_syncs(ours, srt, env), run.shell_syncs(peer, srt)))
@@ -623,26 +654,27 @@ def whole_process_rows(run, n, d):
     members = card_count(run, os.path.join(p, "MEMBERS.CFD"))
     dump, sqlite_csv = f"{cfd} dump MEMBERS.CFD >ours.csv", "sqlite3 -csv dump.db 'select * from cards' >peer.csv"
     r = run.alternate(lambda: run.timed(dump, p, setup=warm("MEMBERS.CFD")),
-                      lambda: run.timed(sqlite_csv, p, setup=warm("dump.db")))
+                      run.peer("sqlite3", lambda: run.timed(sqlite_csv, p, setup=warm("dump.db"))))
     same = csv_rows(os.path.join(p, "ours.csv"))[1:] == csv_rows(os.path.join(p, "peer.csv"))
     run.add("dump", "cfdtool dump", n, members, r[0], "sqlite3 CSV output", r[1], "<= 0.8x sqlite3, peak <= 32 MB", 0.8,
-            note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, mem_limit_kb=32 * MB,
+            note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, mem_limit_kb=32 * MB, tool="sqlite3",
             syncs=(run.shell_syncs(dump, p), run.shell_syncs(sqlite_csv, p)))
     vcard, sqlite_vcard = f"{cfd} vcard out MEMBERS.CFD >ours.vcf", "sqlite3 dump.db <vcard.sql >peer.vcf"
     r = run.alternate(lambda: run.timed(vcard, p, setup=warm("MEMBERS.CFD")),
-                      lambda: run.timed(sqlite_vcard, p, setup=warm("dump.db")))
+                      run.peer("sqlite3", lambda: run.timed(sqlite_vcard, p, setup=warm("dump.db"))))
     run.add("dump", "cfdtool vcard out", n, members, r[0], "sqlite3 vCard query", r[1], "peak <= 32 MB", None,
             note="" if same_bytes(os.path.join(p, "ours.vcf"), os.path.join(p, "peer.vcf")) else "OUTPUTS DIFFER",
-            process=True, target_size=AT, mem_limit_kb=32 * MB)
+            process=True, target_size=AT, mem_limit_kb=32 * MB, tool="sqlite3")
     r = run.alternate(lambda: run.timed(f"{cfd} check MEMBERS.CFD >/dev/null", p, setup=warm("MEMBERS.CFD")),
-                      lambda: run.timed("sqlite3 dump.db 'pragma integrity_check' >/dev/null", p, setup=warm("dump.db")))
+                      run.peer("sqlite3", lambda: run.timed("sqlite3 dump.db 'pragma integrity_check' >/dev/null", p,
+                                                            setup=warm("dump.db"))))
     run.add("check", "cfdtool check", n, members, r[0], "sqlite3 integrity_check", r[1], "peak <= 32 MB", None,
-            process=True, target_size=AT, mem_limit_kb=32 * MB)
+            process=True, target_size=AT, mem_limit_kb=32 * MB, tool="sqlite3")
     r = run.alternate(lambda: run.timed(f"{cfd} stat MEMBERS.CFD >stat.txt", p),
-                      lambda: run.timed("sqlite3 dump.db 'select count(*) from cards' >count.txt", p))
-    counts = (int(open(os.path.join(p, "stat.txt")).read().split()[0]), int(open(os.path.join(p, "count.txt")).read()))
+                      run.peer("sqlite3", lambda: run.timed("sqlite3 dump.db 'select count(*) from cards' >count.txt", p)))
+    counts = (read_count(os.path.join(p, "stat.txt")), read_count(os.path.join(p, "count.txt")))
     run.add("check", "cfdtool stat", n, members, r[0], "sqlite3 count(*)", r[1], "peak <= 32 MB", None,
-            note=counted("cards", *counts), process=True, target_size=AT, mem_limit_kb=32 * MB)
+            note=counted("cards", *counts), process=True, target_size=AT, mem_limit_kb=32 * MB, tool="sqlite3")
 
     # The imports: each side writes a new file beside, flushed and renamed into place.
     peer_import = sqlite_import("dump.csv", DUMP_COLUMNS, True)
@@ -650,10 +682,11 @@ def whole_process_rows(run, n, d):
     for label, ours, source, same_job in (("cfdtool import", f"{cfd} import dump.csv BACK.CFD", "dump.csv", True),
                                           ("cfdtool vcard in", f"{cfd} vcard in cards.vcf VBACK.CFD", "cards.vcf", False)):
         r = run.alternate(lambda: run.timed(ours, p, setup=warm(source)),
-                          lambda: run.timed(peer_import, p, setup=clear + " && " + warm("dump.csv")))
+                          run.peer("sqlite3", lambda: run.timed(peer_import, p, setup=clear + " && " + warm("dump.csv"))))
         note = counted("records", card_count(run, os.path.join(p, ours.split()[-1])), sqlite_count(os.path.join(p, "peer.db")))
         run.add("import", label, n, members, r[0], "sqlite3 .import + fsync" + ("" if same_job else " (of the CSV)"), r[1],
                 "<= 0.6x sqlite3, peak <= 32 MB", 0.6, note=note, process=True, target_size=AT, mem_limit_kb=32 * MB,
+                tool="sqlite3",
                 syncs=(run.shell_syncs(ours, p), run.shell_syncs(peer_import, p, setup=clear)))
 
     # The list operations as the user runs them, through qsetlist on a pseudo-terminal.
@@ -665,20 +698,20 @@ def whole_process_rows(run, n, d):
     sqlite_export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
     r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
                                run.drive("qsetlist", ["5"], ie, export, env=today))[1],
-                      lambda: run.timed(sqlite_export, ie, setup=warm("list.db")))
+                      run.peer("sqlite3", lambda: run.timed(sqlite_export, ie, setup=warm("list.db"))))
     run.add("export", "EXPORT through qsetlist", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
             note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt")) else "OUTPUTS DIFFER",
-            process=True, target_size=AT,
+            process=True, target_size=AT, tool="sqlite3",
             syncs=(run.drive("qsetlist", ["5"], ie, export, env=today, count_syncs=True) if run.strace else None,
                    run.shell_syncs(sqlite_export, ie)))
     imp = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Enter"]), ("FORMAT CONTROL FILE:", ["IMPTFORM.TXT", "Enter"]),
            ("SOURCE FILE:", ["LIST.TXT", "Enter"]), ("DESTINATION FILE:", ["BACK", "Enter"])]
     sqlite_list = sqlite_import("LIST.TXT", LIST_COLUMNS, False)
     r = run.alternate(lambda: (subprocess.run(warm("LIST.TXT"), shell=True, cwd=ie), run.drive("qsetlist", ["5"], ie, imp))[1],
-                      lambda: run.timed(sqlite_list, ie, setup=clear + " && " + warm("LIST.TXT")))
+                      run.peer("sqlite3", lambda: run.timed(sqlite_list, ie, setup=clear + " && " + warm("LIST.TXT"))))
     run.add("import", "IMPORT through qsetlist", n, members, r[0], "sqlite3 .import + fsync", r[1], "<= sqlite3", 1.0,
             note=counted("records", card_count(run, os.path.join(ie, "BACK.CFD")), sqlite_count(os.path.join(ie, "peer.db"))),
-            process=True, target_size=AT,
+            process=True, target_size=AT, tool="sqlite3",
             syncs=(run.drive("qsetlist", ["5"], ie, imp, count_syncs=True) if run.strace else None,
                    run.shell_syncs(sqlite_list, ie, setup=clear)))
     pr = os.path.join(d, "print")
@@ -691,11 +724,11 @@ def whole_process_rows(run, n, d):
     fresh_settings = "rm -f LABELS.PRN PRNPARAM.CFS Zipcount.cfs && "
     r = run.alternate(lambda: (subprocess.run(fresh_settings + warm("ZIP*.CFD"), shell=True, cwd=pr),
                                run.drive("qsetlist", ["3"], pr, labels, env=printer))[1],
-                      lambda: run.timed(awk, pr, setup=warm("../labels.tsv")))
+                      run.peer("awk", lambda: run.timed(awk, pr, setup=warm("../labels.tsv"))))
     same = same_bytes(os.path.join(pr, "LABELS.PRN"), os.path.join(pr, "peer.prn"))
     subprocess.run(fresh_settings + "true", shell=True, cwd=pr)
     run.add("labels", "labels 3-ACROSS through qsetlist", n, master_cards(run, d), r[0], "awk, 3 across", r[1], "<= awk",
-            1.0, note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT,
+            1.0, note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, tool="awk",
             syncs=(run.drive("qsetlist", ["3"], pr, labels, env=printer, count_syncs=True) if run.strace else None,
                    run.shell_syncs(awk, pr)))
 
@@ -761,12 +794,13 @@ def main():
         print(f"A flush (fsync of 4 KiB) on the benchmarks' disk: {fmt_time(run.fsync_us[0] / 1000)} median of 200, "
               f"slowest {fmt_time(run.fsync_us[1] / 1000)}.")
     if not run.strace:
-        print("strace is missing: the flush calls are not counted.")
+        print("strace is not installed: the flush calls are not counted.")
+    if run.missing:
+        print(f"Not installed: {', '.join(sorted(run.missing))}; the rows of these peers show ours alone.")
     print(f"Sizes: {', '.join(fmt_size(s) for s in sizes)}; {reps} repetitions each (medians).\n")
     print(f"  {'benchmark':<34} {'cards':>9} {'median':>10} {'peak':>7}   {'peer':<22} {'median':>10} {'start':>9} "
           f"{'peak':>7} {'ratio':>7} {'flushes':>7}")
 
-    have_agrep = shutil.which("tre-agrep") is not None
     for n in sizes:
         d = os.path.join(data_root, str(n))
         subprocess.run([os.path.join(run.bin, "qs_benchdata"), d, str(n)], check=True)
@@ -774,7 +808,7 @@ def main():
         run.loads.append((fmt_size(n), os.getloadavg()))
         prepare_peers(run, d)
         if not only_process:
-            in_process_rows(run, n, d, env, have_agrep)
+            in_process_rows(run, n, d, env)
         whole_process_rows(run, n, d)
 
     if not only_process:
@@ -976,6 +1010,8 @@ def write_results(run, desc, sizes, reps, mode, elapsed):
              "row names the cards actually in the files it works on.", "",
              "## Machine", ""]
     lines += [f"- {k}: {v}" for k, v in desc]
+    if run.missing:
+        lines.append(f"- peers not installed (their rows show ours alone): {', '.join(sorted(run.missing))}")
     if run.fsync_us:
         lines.append(f"- a flush on the benchmarks' disk (fsync of a 4 KiB change, `qs_fsync --latency 200`): "
                      f"{fmt_time(run.fsync_us[0] / 1000)} median, {fmt_time(run.fsync_us[1] / 1000)} the slowest")
