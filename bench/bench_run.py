@@ -970,6 +970,8 @@ def fmt_syncs(s):
 
 
 def verdict(r):
+    if "OUTPUTS DIFFER" in r["note"]:
+        return "OUTPUTS DIFFER"  # not the same job, whatever the times
     v = time_verdict(r)
     if r.get("mem_limit") and r["ours"] is not None:
         over = r["ours_mem"] is None or r["ours_mem"] > r["mem_limit"]
