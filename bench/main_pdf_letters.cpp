@@ -22,16 +22,18 @@
 #include "listops/print_run.h"
 #include "pdfprinter/pdf_printer.h"
 #include "platform/headless_machine.h"
+#include "platform/terminal_printer_port.h"
 #include "ui/dialogue.h"
 
 namespace {
 
 using namespace qs;
 
-// The headless machine with the PDF printer.
+// The headless machine with the PDF printer over the terminal's port.
 class PdfMachine : public HeadlessMachine {
  public:
-  PdfMachine(const std::string& dir, const std::string& out) : HeadlessMachine(dir), printer_(out, {}) {}
+  PdfMachine(const std::string& dir, const std::string& out)
+      : HeadlessMachine(dir), printer_(std::make_unique<TerminalPdfPort>(out, dir), {}) {}
   Printer& printer() override { return printer_; }
   pdf::PdfPrinter& pdf_printer() { return printer_; }
 

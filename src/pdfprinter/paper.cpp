@@ -1,8 +1,7 @@
 #include "pdfprinter/paper.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace qs::pdf {
 namespace {
@@ -17,8 +16,8 @@ std::string lower_trimmed(std::string_view s) {
 }
 
 // The paper name of a papersize file: the first word that is not in a comment, as libpaper reads it.
-std::optional<std::string> papersize_file_name(const std::string& path) {
-  std::ifstream in(path);
+std::optional<std::string> papersize_file_name(const std::string& text) {
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const std::size_t hash = line.find('#');
@@ -41,24 +40,17 @@ std::optional<Paper> paper_named(std::string_view name) {
   return std::nullopt;
 }
 
-Paper choose_paper(const SettingReader& setting, const std::string& papersize_file) {
+Paper choose_paper(const SettingReader& setting, const SystemFileReader& read_file) {
   for (const char* name : {"QUILLSET_PAPER", "PAPERSIZE"}) {
     if (auto v = setting(name))
       if (auto p = paper_named(*v)) return *p;
   }
-  std::string file = papersize_file;
+  std::string file = kSystemPaperFile;
   if (auto conf = setting("PAPERCONF"); conf && !conf->empty()) file = *conf;
-  if (auto word = papersize_file_name(file))
-    if (auto p = paper_named(*word)) return *p;
+  if (auto text = read_file(file))
+    if (auto word = papersize_file_name(*text))
+      if (auto p = paper_named(*word)) return *p;
   return letter_paper();
-}
-
-SettingReader environment_settings() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* v = std::getenv(std::string(name).c_str());
-    if (!v) return std::nullopt;
-    return std::string(v);
-  };
 }
 
 }  // namespace qs::pdf

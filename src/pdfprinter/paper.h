@@ -37,10 +37,13 @@ inline constexpr int kLineWidth = 8 * kAcrossPerInch;   // 8 inches
 
 // A setting by name (an environment variable on a real machine).
 using SettingReader = std::function<std::optional<std::string>(std::string_view)>;
+// A text file of the system, whole, by its path; nothing when it cannot be read.
+using SystemFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
-// The paper of the rules above; `papersize_file` stands in for /etc/papersize in tests.
-Paper choose_paper(const SettingReader& setting, const std::string& papersize_file = "/etc/papersize");
-// The environment's settings.
-SettingReader environment_settings();
+// Where the system keeps its paper size when PAPERCONF names no other file.
+inline constexpr const char* kSystemPaperFile = "/etc/papersize";
+
+// The paper of the rules above. The machine backends give the settings and read the files.
+Paper choose_paper(const SettingReader& setting, const SystemFileReader& read_file);
 
 }  // namespace qs::pdf

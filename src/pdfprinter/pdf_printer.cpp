@@ -1,45 +1,66 @@
 #include "pdfprinter/pdf_printer.h"
 
-#include <dirent.h>
-#include <strings.h>
-
-#include <cstdio>
-#include <fstream>
-
-#include <unistd.h>
+#include <algorithm>
 
 namespace qs::pdf {
 namespace {
 
-// Where the auto line feed byte sits in PRNPARAM.CFS: after the entry count and three 64-byte
-// entries.
-constexpr std::size_t kAutoLineFeedOffset = 1 + 3 * 64;
-constexpr const char* kParameterFile = "PRNPARAM.CFS";
+// The pieces a spooled job is read back in.
+constexpr std::size_t kReplayPiece = 64 * 1024;
 
 }  // namespace
 
-bool auto_line_feed_in(const std::string& dir) {
-  std::string path = dir + "/" + kParameterFile;
-  if (::access(path.c_str(), F_OK) != 0) {
-    // DOS names are case-blind: a list copied from a diskette may say prnparam.cfs.
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (dirent* e = ::readdir(d))
-        if (::strcasecmp(e->d_name, kParameterFile) == 0) path = dir + "/" + e->d_name;
-      ::closedir(d);
-    }
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in.seekg(static_cast<std::streamoff>(kAutoLineFeedOffset))) return false;
-  char b = 0;
-  return in.get(b) && b == 1;
+void PdfPrinter::KeptBytes::clear() {
+  held_.clear();
+  if (spool_) spool_->clear();
+  spooled_ = 0;
+  whole_ = true;
 }
 
-PdfPrinter::PdfPrinter(std::string target, Options options)
-    : target_(std::move(target)), options_(std::move(options)), stream_(sink_, options_.paper, false) {}
+void PdfPrinter::KeptBytes::add(std::span<const std::uint8_t> bytes) {
+  if (!whole_) return;
+  if (held_.size() + bytes.size() <= kHeldInMemory) {
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    return;
+  }
+  // Past the bound: what is held goes to the spool, and so do bytes too many to be held.
+  if (!spool_) spool_ = port_.open_spool();
+  auto spill = [this](std::span<const std::uint8_t> b) {
+    if (b.empty()) return true;
+    if (!spool_ || !spool_->append(b)) return false;
+    spooled_ += b.size();
+    return true;
+  };
+  bool kept = spill(held_);
+  held_.clear();
+  if (kept && bytes.size() > kHeldInMemory) kept = spill(bytes);
+  else if (kept) held_.insert(held_.end(), bytes.begin(), bytes.end());
+  // A job whose bytes cannot all be kept cannot be printed again; it still prints this once.
+  if (!kept) whole_ = false;
+}
+
+bool PdfPrinter::KeptBytes::replay(const std::function<void(std::span<const std::uint8_t>)>& feed) {
+  if (spooled_ > 0) {
+    std::vector<std::uint8_t> piece(kReplayPiece);
+    for (std::uint64_t at = 0; at < spooled_;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), spooled_ - at));
+      const std::size_t got = spool_ ? spool_->read(at, std::span<std::uint8_t>(piece).first(want)) : 0;
+      if (got == 0) return false;
+      feed(std::span<const std::uint8_t>(piece).first(got));
+      at += got;
+    }
+  }
+  if (!held_.empty()) feed(held_);
+  return true;
+}
+
+PdfPrinter::PdfPrinter(std::unique_ptr<JobPort> port, Options options)
+    : port_(std::move(port)), options_(std::move(options)), stream_(sink_, options_.paper, false), kept_(*port_) {}
 
 PdfPrinter::~PdfPrinter() {
   // A job lost at the program's end has no screen left to be told on.
   (void)flush();
+  abandon_output();
   const std::string note = stream_.skipped_note();
   if (!note.empty() && options_.note) options_.note("pdf printer: " + note);
 }
@@ -51,16 +72,16 @@ bool PdfPrinter::open_job_output() {
     if (options_.note) options_.note(std::string("pdf printer: ") + e.what());
     return false;
   }
-  output_ = !target_.empty() && target_[0] == '|' ? open_command_output(target_.substr(1)) : open_file_output(target_);
+  output_ = port_->open_output();
   if (!output_) return false;
   renderer_ = std::make_unique<PdfRenderer>(*fonts_, [this](const unsigned char* data, std::size_t size) {
-    return output_->write(data, size);
+    return output_ && output_->write(data, size);
   });
   return true;
 }
 
 void PdfPrinter::JobSink::begin_page(const Paper& paper) {
-  if (p_.failed_) return;
+  if (p_.discarding_ || p_.failed_) return;
   if (!p_.renderer_ && !p_.open_job_output()) {
     p_.failed_ = true;
     return;
@@ -69,71 +90,123 @@ void PdfPrinter::JobSink::begin_page(const Paper& paper) {
 }
 
 void PdfPrinter::JobSink::text(const TextRun& run) {
-  if (p_.renderer_ && !p_.failed_) p_.renderer_->text(run);
+  if (p_.renderer_ && !p_.failed_ && !p_.discarding_) p_.renderer_->text(run);
 }
 
 void PdfPrinter::JobSink::end_page() {
-  if (!p_.renderer_ || p_.failed_) return;
+  if (!p_.renderer_ || p_.failed_ || p_.discarding_) return;
   p_.renderer_->end_page();
   if (p_.renderer_->failed()) p_.failed_ = true;
 }
 
-std::uint8_t PdfPrinter::status() {
-  if (job_lost_) {
-    // The job just ended could not be completed: the next look at the printer reports it.
-    job_lost_ = false;
-    return prnstatus::kIoError;
-  }
-  return failed_ ? prnstatus::kIoError : prnstatus::kReady;
-}
+std::uint8_t PdfPrinter::status() { return failed_ || lost_ ? prnstatus::kIoError : prnstatus::kReady; }
 
 std::uint8_t PdfPrinter::send(std::uint8_t byte) {
   return send_while_ready(std::span<const std::uint8_t>(&byte, 1)) == 1 ? status() : prnstatus::kIoError;
 }
 
 std::size_t PdfPrinter::send_while_ready(std::span<const std::uint8_t> bytes) {
-  if (failed_ || bytes.empty()) return 0;
-  if (!job_open_) {
-    job_open_ = true;
-    stream_.set_auto_line_feed(options_.auto_line_feed());
-  }
+  if (failed_ || lost_ || bytes.empty()) return 0;
+  if (!job_open_) start_job();
+  kept_.add(bytes);
   stream_.feed(bytes);
   return bytes.size();
 }
 
-void PdfPrinter::end_job() {
+void PdfPrinter::start_job() {
+  job_open_ = true;
+  stream_.set_auto_line_feed(options_.auto_line_feed());
+  job_start_.emplace(stream_);
+  kept_.clear();
+}
+
+bool PdfPrinter::end_job() {
   stream_.end_job();
-  if (renderer_) {
-    const bool whole = !failed_ && renderer_->finish();
-    renderer_.reset();
-    if (whole && output_->commit()) {
-      if (const std::string name = output_->committed_name(); !name.empty()) files_.push_back(name);
-    } else {
-      output_->abandon();
-      failed_ = true;
-    }
-    output_.reset();
-  }
   job_open_ = false;
+  if (!renderer_) return !failed_;  // nothing printed on it, or its output could not be opened
+  const bool whole = !failed_ && renderer_->finish();
+  renderer_.reset();
+  const bool done = whole && output_->commit();
+  if (done) {
+    if (const std::string name = output_->committed_name(); !name.empty()) files_.push_back(name);
+  } else {
+    output_->abandon();
+  }
+  output_.reset();
+  return done;
+}
+
+void PdfPrinter::abandon_output() {
+  // The renderer goes first: ending its PDF still writes to the output.
+  renderer_.reset();
+  if (output_) output_->abandon();
+  output_.reset();
 }
 
 std::uint8_t PdfPrinter::flush() {
-  if (job_open_) {
-    end_job();
-    // A failed job is given up; the next one tries the printer afresh.
-    if (failed_) job_lost_ = true;
-    failed_ = false;
+  if (lost_) return prnstatus::kIoError;
+  if (!job_open_) return prnstatus::kReady;
+  // A job whose output failed stays open: going on at the message prints it whole, with the
+  // rest of the run after it.
+  if (failed_) return prnstatus::kIoError;
+  if (end_job()) {
+    kept_.clear();
+    return prnstatus::kReady;
   }
-  return job_lost_ ? prnstatus::kIoError : prnstatus::kReady;
+  failed_ = false;
+  lost_ = true;
+  return prnstatus::kIoError;
 }
 
-std::unique_ptr<Printer> make_pdf_printer(std::string_view device) {
-  if (!device.starts_with(kPdfPrefix)) return nullptr;
-  PdfPrinter::Options options;
-  options.paper = choose_paper(environment_settings());
-  options.auto_line_feed = [] { return auto_line_feed_in("."); };
-  options.note = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-  return std::make_unique<PdfPrinter>(std::string(device.substr(kPdfPrefix.size())), std::move(options));
+bool PdfPrinter::print_kept_job(bool and_end_it) {
+  abandon_output();
+  failed_ = false;
+  stream_.restore(*job_start_);
+  job_open_ = true;
+  const bool read_back = kept_.replay([this](std::span<const std::uint8_t> b) {
+    if (!failed_) stream_.feed(b);
+  });
+  if (!read_back) {
+    // The spool did not give the job back: it cannot be printed again.
+    forget_job();
+    return true;
+  }
+  if (!and_end_it) return !failed_;
+  const bool done = end_job();
+  failed_ = false;
+  return done;
+}
+
+void PdfPrinter::retry() {
+  if (!lost_ && !failed_) return;
+  if (!kept_.whole() || !job_start_) {
+    forget_job();
+    return;
+  }
+  if (lost_) {
+    if (print_kept_job(true)) {
+      lost_ = false;
+      kept_.clear();
+    }
+    return;
+  }
+  (void)print_kept_job(false);
+}
+
+void PdfPrinter::cancel() { forget_job(); }
+
+void PdfPrinter::forget_job() {
+  abandon_output();
+  if (job_open_) {
+    // The rest of the job's page is ejected into nothing; the printer keeps its modes.
+    discarding_ = true;
+    stream_.end_job();
+    discarding_ = false;
+    job_open_ = false;
+  }
+  kept_.clear();
+  failed_ = false;
+  lost_ = false;
 }
 
 }  // namespace qs::pdf

@@ -50,7 +50,7 @@ int paper_units_down(const Paper& p) { return static_cast<int>(std::lround(p.hei
 }  // namespace
 
 PrinterStream::PrinterStream(PageSink& sink, Paper paper, bool auto_line_feed)
-    : sink_(sink), default_paper_(paper), paper_(std::move(paper)), auto_line_feed_(auto_line_feed) {}
+    : sink_(&sink), default_paper_(paper), paper_(std::move(paper)), auto_line_feed_(auto_line_feed) {}
 
 void PrinterStream::reset_modes() {
   close_run();
@@ -298,11 +298,11 @@ void PrinterStream::close_run() {
   run_blank_tail_ = 0;
   if (run_.length == 0) return;
   if (!page_begun_) {
-    sink_.begin_page(paper_);
+    sink_->begin_page(paper_);
     page_begun_ = true;
   }
   run_.page = page_;
-  sink_.text(run_);
+  sink_->text(run_);
 }
 
 void PrinterStream::print_char(std::uint8_t b) {
@@ -360,13 +360,19 @@ void PrinterStream::feed_form() {
 void PrinterStream::end_page() {
   close_run();
   if (!page_begun_) return;
-  sink_.end_page();
+  sink_->end_page();
   page_begun_ = false;
   ++page_;
 }
 
 void PrinterStream::end_job() {
   feed_form();
+}
+
+void PrinterStream::restore(const PrinterStream& earlier) {
+  PageSink* const sink = sink_;
+  *this = earlier;
+  sink_ = sink;
 }
 
 void PrinterStream::next_tab() {

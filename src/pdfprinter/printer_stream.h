@@ -61,6 +61,9 @@ class PrinterStream {
   // top of a fresh page. The printer keeps its settings, as a real one does between jobs.
   void end_job();
   void set_auto_line_feed(bool on) { auto_line_feed_ = on; }
+  // Puts the printer back as it stood in `earlier` (a copy taken then): its modes, its head and
+  // its counts; the sink stays this one's. The PDF printer prints a lost job again from there.
+  void restore(const PrinterStream& earlier);
 
   // Commands skipped since the start, by name ("ESC x", "ESC ( d"): for the note on stderr.
   const std::map<std::string, int>& skipped() const { return skipped_; }
@@ -106,7 +109,7 @@ class PrinterStream {
   void close_run();
   void next_tab();
 
-  PageSink& sink_;
+  PageSink* sink_;  // a pointer, so that restore() can copy the rest
   Paper default_paper_;
   Paper paper_;
   bool auto_line_feed_;

@@ -1,5 +1,6 @@
 #include "platform/batch_machine.h"
 
+#include "platform/pdf_output.h"
 #include "platform/posix_system.h"
 
 namespace qs {
@@ -42,5 +43,15 @@ bool BatchMachine::memory_available(std::size_t bytes) {
 
 std::uint64_t BatchMachine::physical_memory() { return posix::physical_memory(); }
 unsigned BatchMachine::processor_count() { return posix::processor_count(); }
+
+std::unique_ptr<pdf::JobOutput> BatchMachine::open_pdf_scratch(const std::string& scratch) {
+  return std::make_unique<PdfFileOutput>(scratch, PdfFileOutput::Placing::ByTheCaller);
+}
+
+pdf::Paper BatchMachine::pdf_paper() {
+  return system_paper([this](std::string_view name) { return setting(name); });
+}
+
+bool BatchMachine::auto_line_feed_in(const std::string& directory) { return qs::auto_line_feed_in(disk_, directory); }
 
 }  // namespace qs

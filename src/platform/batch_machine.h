@@ -3,14 +3,18 @@
 // it started at (QUILLSET_CLOCK, else the local time) while the program waits (a message's timed
 // wait costs nothing), no speaker, and the real disk with the given directory as the current
 // one. Settings are the environment, so QUILLSET_TODAY and the sort's memory budget work as they
-// do in the suite; memory and cores are the system's.
+// do in the suite; memory and cores are the system's. `cfdtool pdf` gets its PDF's scratch file,
+// its paper and the printer settings' auto line feed byte from it too.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "pdfprinter/job_output.h"
+#include "pdfprinter/paper.h"
 #include "platform/display_state.h"
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
@@ -56,6 +60,16 @@ class BatchMachine final : public Machine {
   bool memory_available(std::size_t bytes) override;
   std::uint64_t physical_memory() override;
   unsigned processor_count() override;
+
+  // --- what cfdtool pdf needs of the system -------------------------------------------------
+  // A PDF written to the scratch file at `scratch` (made anew), which the caller puts in place
+  // once whole; its commit only makes it reach the disk. When the file cannot be made, every
+  // write fails and why() says why.
+  std::unique_ptr<pdf::JobOutput> open_pdf_scratch(const std::string& scratch);
+  // The paper QUILLSET_PAPER, PAPERSIZE and the system's paper size ask for, else Letter.
+  pdf::Paper pdf_paper();
+  // Whether the auto line feed byte of PRNPARAM.CFS (in any case) in `directory` is 1.
+  bool auto_line_feed_in(const std::string& directory);
 
  private:
   DisplayState display_;

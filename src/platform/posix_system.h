@@ -1,12 +1,15 @@
 // What the machine backends ask the operating system for beside the disk and the terminal:
 // the local date and time of day, a steady clock, the environment, the machine's memory and
-// cores, and whether a program file is there. The backends that run on the real system (the
+// cores, whether a program file is there, a small system file read whole, and a write that
+// puts every byte out. The backends that run on the real system (the
 // terminal, cfdtool's batch machine, and the headless machine where a test wants the real
 // date) call these; no program does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,5 +30,10 @@ unsigned processor_count();
 bool regular_file_exists(const std::string& path);
 // The process's real current directory.
 std::string working_directory();
+// A small text file of the system (/etc/papersize), whole; nothing when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path);
+// Writes every byte to `fd`, going on after interruptions; how many got there (fewer only when
+// a write failed, its errno then in `error`).
+std::size_t write_fully(int fd, std::span<const std::uint8_t> bytes, int* error = nullptr);
 
 }  // namespace qs::posix

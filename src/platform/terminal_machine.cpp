@@ -24,7 +24,6 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "pdfprinter/pdf_printer.h"
 #include "platform/child_process.h"
 #include "platform/cp437.h"
 #include "platform/chain_exit.h"
@@ -567,7 +566,7 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
+    impl_->printer = make_terminal_pdf_printer(env_or("QUILLSET_PRINTER", ""), *impl_->disk);
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
                                              [this] { return impl_->disk->current_directory(); });

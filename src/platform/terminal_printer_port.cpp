@@ -1,12 +1,14 @@
 #include "platform/terminal_printer_port.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
+#include <cstdio>
+
+#include "pdfprinter/pdf_printer.h"
+#include "platform/pdf_output.h"
+#include "platform/posix_system.h"
 
 namespace qs {
 
@@ -16,31 +18,10 @@ TerminalPrinterPort::TerminalPrinterPort(std::string device, DataDirectory data_
 TerminalPrinterPort::~TerminalPrinterPort() { close(); }
 
 bool TerminalPrinterPort::open() {
-  if (fd_ >= 0) return true;
+  if (fd_ >= 0 || command_) return true;
   if (!device_.empty() && device_[0] == '|') {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) < 0) return false;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-      ::close(fds[0]);
-      ::close(fds[1]);
-      return false;
-    }
-    if (pid == 0) {
-      ::dup2(fds[0], 0);
-      const int devnull = ::open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
-      }
-      // The printer command is the user's own setting: running it is the point.
-      ::execl("/bin/sh", "sh", "-c", device_.c_str() + 1, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    fd_ = fds[1];
-    child_ = pid;
-    return true;
+    command_ = PrinterCommand::start(device_.substr(1));
+    return command_ != nullptr;
   }
   const std::string path = device_.empty() ? data_dir_() + "/PRINTER.PRN" : device_;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -48,42 +29,35 @@ bool TerminalPrinterPort::open() {
 }
 
 std::size_t TerminalPrinterPort::write(std::span<const std::uint8_t> bytes) {
+  if (command_) return command_->write(bytes);
   if (fd_ < 0) return 0;
-  // A pipe whose reader is gone must not kill us: SIGPIPE is ignored around the write.
-  struct sigaction ign {}, old{};
-  ign.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ign, &old);
-  std::size_t off = 0;
-  while (off < bytes.size()) {
-    const ssize_t w = ::write(fd_, bytes.data() + off, bytes.size() - off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (w == 0) break;
-    off += static_cast<std::size_t>(w);
-  }
-  ::sigaction(SIGPIPE, &old, nullptr);
-  return off;
+  return posix::write_fully(fd_, bytes);
 }
 
-bool TerminalPrinterPort::alive() {
-  if (child_ <= 0) return true;
-  int st;
-  if (::waitpid(child_, &st, WNOHANG) != child_) return true;
-  child_ = -1;  // the command has ended: nothing it did not read will be printed
-  return false;
-}
+// The command has ended: nothing it did not read will be printed.
+bool TerminalPrinterPort::alive() { return !command_ || command_->alive(); }
 
 void TerminalPrinterPort::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (child_ > 0) {
-    int st;
-    ::waitpid(child_, &st, 0);
-  }
-  child_ = -1;
+  command_.reset();  // its end of input, and the wait for it
 }
+
+TerminalPdfPort::TerminalPdfPort(std::string target, std::string spool_dir)
+    : target_(std::move(target)), spool_dir_(std::move(spool_dir)) {}
+
+std::unique_ptr<pdf::JobOutput> TerminalPdfPort::open_output() {
+  if (!target_.empty() && target_[0] == '|') {
+    auto command = PrinterCommand::start(target_.substr(1));
+    if (!command) return nullptr;
+    return std::make_unique<PdfCommandOutput>(std::move(command));
+  }
+  auto file = std::make_unique<PdfFileOutput>(target_, PdfFileOutput::Placing::NextFreeName);
+  if (!file->ok()) return nullptr;
+  return file;
+}
+
+std::unique_ptr<pdf::JobSpool> TerminalPdfPort::open_spool() { return open_spool_file(spool_dir_); }
 
 std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const std::string& charset,
                                                TerminalPrinterPort::DataDirectory data_dir) {
@@ -91,6 +65,18 @@ std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const 
   for (char c : charset) cs.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   const PrinterCharset set = (cs == "utf-8" || cs == "utf8") ? PrinterCharset::Utf8 : PrinterCharset::Pc;
   return std::make_unique<DevicePrinter>(std::make_unique<TerminalPrinterPort>(device, std::move(data_dir)), set);
+}
+
+std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk) {
+  if (!device.starts_with(kPdfPrinterPrefix)) return nullptr;
+  pdf::PdfPrinter::Options options;
+  options.paper = system_paper([](std::string_view name) { return posix::environment(name); });
+  options.auto_line_feed = [&disk] { return auto_line_feed_in(disk, disk.current_directory()); };
+  options.note = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  const std::string spool_dir = posix::environment("TMPDIR").value_or("");
+  auto port = std::make_unique<TerminalPdfPort>(std::string(device.substr(kPdfPrinterPrefix.size())),
+                                                spool_dir.empty() ? "/tmp" : spool_dir);
+  return std::make_unique<pdf::PdfPrinter>(std::move(port), std::move(options));
 }
 
 }  // namespace qs

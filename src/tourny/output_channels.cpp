@@ -31,6 +31,9 @@ void PrinterChannel::write(std::string_view text) {
 void PrinterChannel::close() {
   // The last bytes reach the device here: a write that fails now is a failure of the schedule.
   if (qs::failed(m_.printer().flush())) failed_ = true;
+  // A schedule that failed is given up: what the printer has not printed goes with it, so that
+  // the next schedule finds the printer tried afresh.
+  if (failed_) m_.printer().cancel();
 }
 
 void DiskChannel::close() {

@@ -1,7 +1,7 @@
 // The device printer: the default printer file, a pipe to a command, a command that dies, a
-// device that cannot take the bytes (reported, retried for real, never counted as printed), the
-// UTF-8 printer file, and PROOF output that is at the printer while the settings are asked
-// again. Bytes are checked one by one.
+// device that cannot take the bytes (reported, retried for real, never counted as printed), a
+// PDF job lost and printed again, the UTF-8 printer file, and PROOF output that is at the
+// printer while the settings are asked again. Bytes are checked one by one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "platform/printer.h"
 #include "platform/terminal_printer_port.h"
 #include "print_fixtures.h"
+#include "support/pdf_reading.h"
 #include "support/temp_dir.h"
 #include "ui/dialogue.h"
 
@@ -191,10 +192,27 @@ TEST(PrinterDevice, AFullDeviceIsAPrinterErrorAndItsLabelsAreNotCounted) {
 // The PDF printer's job ends at the run's last flush; a command that fails with it is an error
 // of the run, not a run printed.
 TEST(PrinterDevice, APdfJobLostAtTheRunsEndIsAPrinterError) {
-  DeviceBench b(std::make_unique<pdf::PdfPrinter>("|cat > /dev/null; exit 3", pdf::PdfPrinter::Options{}));
+  DeviceBench b(std::make_unique<pdf::PdfPrinter>(std::make_unique<TerminalPdfPort>("|cat > /dev/null; exit 3", "/tmp"),
+                                                 pdf::PdfPrinter::Options{}));
   EXPECT_FALSE(b.labels(3, "{ESC}"));
   EXPECT_EQ(b.m->keys_left(), 0u);
   EXPECT_FALSE(b.has_zip_counts());
+}
+
+// The user puts the printer right and presses a key: the lost job is rendered again and goes
+// to the command whole, and the run completes. The command here fails on its first run only.
+TEST(PrinterDevice, APdfJobLostAtTheRunsEndIsPrintedAgainAtAKey) {
+  if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  qs::test::TempDir out;
+  const std::string command = "|if [ -e '" + out.file("tried") + "' ]; then cat > '" + out.file("labels.pdf") +
+                              "'; else touch '" + out.file("tried") + "'; cat > /dev/null; exit 3; fi";
+  DeviceBench b(std::make_unique<pdf::PdfPrinter>(std::make_unique<TerminalPdfPort>(command, out.path()),
+                                                 pdf::PdfPrinter::Options{}));
+  ASSERT_TRUE(b.labels(3, "x"));
+  EXPECT_EQ(b.m->keys_left(), 0u);
+  EXPECT_TRUE(b.has_zip_counts());
+  const std::string text = qs::test::pdf_layout_text(out.file("labels.pdf"));
+  for (const char* name : {"Ann Name0", "Ann Name1", "Ann Name2"}) EXPECT_NE(text.find(name), std::string::npos) << text;
 }
 
 TEST(PrinterDevice, AKeyAtTheErrorWritesWhatFailedAndTheRunCompletes) {

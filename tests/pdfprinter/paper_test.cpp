@@ -37,7 +37,14 @@ TEST(Paper, ChosenFromTheSettingThenTheSystemThenLetter) {
       if (it == c.settings.end()) return std::nullopt;
       return it->second;
     };
-    EXPECT_EQ(choose_paper(settings, dir.file(c.file)).name, c.want);
+    // The case's file stands in for the system's.
+    auto read_file = [&](const std::string& path) -> std::optional<std::string> {
+      const std::string real = path == kSystemPaperFile ? dir.file(c.file) : path;
+      if (!qs::test::file_exists(real)) return std::nullopt;
+      const auto bytes = qs::test::read_file(real);
+      return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(choose_paper(settings, read_file).name, c.want);
   }
   EXPECT_NEAR(a4_paper().width_pt, 595.28, 0.01);
   EXPECT_NEAR(a4_paper().height_pt, 841.89, 0.01);

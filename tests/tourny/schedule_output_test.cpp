@@ -78,6 +78,35 @@ TEST_F(TournyRun, PrinterFailureIsReported) {
   EXPECT_EQ(at(11, 5, 37), "Want to make another schedule? (Y/N) ");
 }
 
+// A printer that failed one schedule (its first write fails) is tried afresh for the next,
+// which reaches it in full.
+TEST(TournyPrinter, TheScheduleAfterAFailedOneIsPrintedInFull) {
+  struct Port : PrinterPort {
+    int failing_writes = 1;
+    std::string device;
+    bool open() override { return true; }
+    std::size_t write(std::span<const std::uint8_t> bytes) override {
+      if (failing_writes > 0 && failing_writes--) return 0;
+      device.append(bytes.begin(), bytes.end());
+      return bytes.size();
+    }
+    bool alive() override { return true; }
+    void close() override {}
+  };
+  struct DeviceMachine : HeadlessMachine {
+    DeviceMachine(const std::string& dir, std::unique_ptr<Port> p) : HeadlessMachine(dir), port(*p), printer_(std::move(p)) {}
+    Printer& printer() override { return printer_; }
+    Port& port;
+    DevicePrinter printer_;
+  };
+  qs::test::TempDir dir;
+  DeviceMachine m(dir.path(), std::make_unique<Port>());
+  const std::string schedule = schedule_keys(4, 1, false, 'P') + "{ENTER}";
+  m.type(schedule + "{ENTER}Y" + schedule + "NY");
+  EXPECT_NO_THROW(run_tourny(m, 0));
+  EXPECT_EQ(m.port.device, fixture("n4_s1_single.sch") + "\f");
+}
+
 TEST_F(TournyRun, DiskFailureIsReported) {
   m.disk().faults().inject = [](DiskOp op, const std::string&) { return op == DiskOp::Create ? EACCES : 0; };
   ASSERT_FALSE(run(schedule_keys(4, 1, false, 'D')));

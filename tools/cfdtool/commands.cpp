@@ -436,8 +436,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   }
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
-  if (cmd == "pdf") return run_pdf_command(args, in, out, err, [&](const std::string& p) { return cx.path(p); },
-                                          pdf::environment_settings());
+  if (cmd == "pdf") return run_pdf_command(args, in, out, err, cx.machine, [&](const std::string& p) { return cx.path(p); });
   return cx.usage("unknown command '" + cmd + "'");
 }
 

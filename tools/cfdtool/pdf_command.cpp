@@ -1,8 +1,5 @@
 #include "cfdtool/pdf_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,13 +8,13 @@
 #include <optional>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "cardstore/new_version.h"
 #include "cfdtool/commands.h"
 #include "pdfprinter/pdf_fonts.h"
-#include "pdfprinter/pdf_printer.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
-#include "platform/posix_disk.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -36,11 +33,25 @@ int usage(std::ostream& err, const std::string& why) {
   return kExitUsage;
 }
 
+// The PDF on standard output ("-"): written as it is made.
+class StandardOutput final : public pdf::JobOutput {
+ public:
+  explicit StandardOutput(std::ostream& out) : out_(out) {}
+  bool write(const unsigned char* data, std::size_t size) override {
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out_);
+  }
+  bool commit() override { return static_cast<bool>(out_.flush()); }
+  void abandon() override {}
+
+ private:
+  std::ostream& out_;
+};
+
 }  // namespace
 
 int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                    const std::function<std::string(const std::string&)>& path_of,
-                    const pdf::SettingReader& settings) {
+                    BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
   std::vector<std::string> pos;
   std::optional<pdf::Paper> paper;
   std::optional<bool> auto_lf;
@@ -64,8 +75,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const std::string& in_name = pos[0];
   const std::string& out_name = pos[1];
   const std::string in_path = in_name == "-" ? "" : path_of(in_name);
-  if (!paper) paper = pdf::choose_paper(settings);
-  if (!auto_lf) auto_lf = pdf::auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
+  if (!paper) paper = machine.pdf_paper();
+  if (!auto_lf) auto_lf = machine.auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
 
   std::ifstream file;
   if (in_name != "-") {
@@ -85,55 +96,38 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     return kExitProblem;
   }
 
-  // The PDF goes to standard output, or through the suite's one replace routine: to a scratch
-  // file beside the named one's real file (a link is written through), renamed over it at the
-  // end with its permission bits; a PDF this user may not write is left as it is.
-  const std::string out_path = out_name == "-" ? "" : path_of(out_name);
-  auto cannot_write = [&](int e) {
+  auto cannot_write = [&](const std::string& why) {
     err << "cfdtool: " << out_name << ": cannot write the PDF";
-    if (e != 0) err << ": " << std::strerror(e);
+    if (!why.empty()) err << ": " << why;
     err << "\n";
     return kExitProblem;
   };
-  PosixDisk disk(path_of("."), path_of("."));
+  // The PDF goes to standard output, or through the suite's one replace routine: to a scratch
+  // file beside the named one's real file (a link is written through), renamed over it at the
+  // end with its permission bits; a PDF this user may not write is left as it is.
+  Disk& disk = machine.disk();
+  const std::string out_path = out_name == "-" ? "" : path_of(out_name);
   cardstore::NewVersion version;
-  std::string scratch;
-  if (out_name != "-") {
+  std::unique_ptr<pdf::JobOutput> output;
+  if (out_name == "-") {
+    output = std::make_unique<StandardOutput>(out);
+  } else {
     const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
     if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
         !st) {
-      if (FileInfo info; disk.file_info(out_path, info) && info.directory) return cannot_write(EISDIR);
+      if (FileInfo info; disk.file_info(out_path, info) && info.directory) return cannot_write(std::strerror(EISDIR));
       err << "cfdtool: " << out_name << ": "
           << (st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
                                                : "cannot be written (DOS error " + std::to_string(st.code) + ")")
           << "\n";
       return kExitProblem;
     }
-    scratch = version.scratch;
+    output = machine.open_pdf_scratch(version.scratch);
   }
-  int fd = -1;
+  if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
   bool write_ok = true;
-  int write_errno = 0;  // why the PDF could not be written, for the message
-  auto failed = [&](int e) {
-    if (write_errno == 0) write_errno = e;
-    return write_ok = false;
-  };
   auto writer = [&](const unsigned char* data, std::size_t size) {
-    if (!write_ok) return false;
-    if (out_name == "-") {
-      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      return write_ok = static_cast<bool>(out);
-    }
-    if (fd < 0) fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failed(errno);
-    while (size > 0) {
-      const ssize_t w = ::write(fd, data, size);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return failed(w < 0 ? errno : ENOSPC);
-      data += w;
-      size -= static_cast<std::size_t>(w);
-    }
-    return true;
+    return write_ok = write_ok && output->write(data, size);
   };
 
   pdf::PdfRenderer renderer(*fonts, writer);
@@ -146,23 +140,22 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const bool read_failed = src.bad();
   stream.end_job();
   const bool rendered = renderer.finish() && write_ok;
-  if (fd >= 0 && write_ok && ::fsync(fd) != 0) failed(errno);
-  if (fd >= 0 && ::close(fd) != 0) failed(errno);
 
   if (const std::string note = stream.skipped_note(); !note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
   if (read_failed) {
-    if (fd >= 0) ::unlink(scratch.c_str());
+    output->abandon();
     err << "cfdtool: " << in_name << ": read error\n";
     return kExitProblem;
   }
   if (renderer.pages() == 0) {
-    if (fd >= 0) ::unlink(scratch.c_str());
+    output->abandon();
     err << "cfdtool: " << in_name << ": nothing printed in it, no PDF written\n";
     return kExitProblem;
   }
-  if (!rendered || !write_ok) {
-    if (fd >= 0) ::unlink(scratch.c_str());
-    return cannot_write(write_errno);
+  if (!rendered || !output->commit()) {
+    const std::string why = output->why();
+    output->abandon();
+    return cannot_write(why);
   }
   if (out_name != "-") {
     if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {

@@ -3,7 +3,7 @@
 // still be printed on today's printers. The auto line feed byte comes from PRNPARAM.CFS beside
 // the printer file unless an option says otherwise; the paper follows --paper, QUILLSET_PAPER
 // and the system's paper size. A named output file is written beside itself and renamed into
-// place once whole.
+// place once whole. The batch machine gives it the output, the paper and the printer settings.
 #pragma once
 
 #include <functional>
@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "pdfprinter/paper.h"
+#include "platform/batch_machine.h"
 
 namespace qs::cfdtool {
 
-// args: "pdf" and its arguments; path_of makes a relative path absolute; `settings` are the
-// environment's.
+// args: "pdf" and its arguments; path_of makes a relative path absolute.
 int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                    const std::function<std::string(const std::string&)>& path_of,
-                    const pdf::SettingReader& settings);
+                    BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of);
 
 }  // namespace qs::cfdtool
