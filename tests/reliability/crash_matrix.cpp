@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "card_image.h"
 #include "reference_run.h"
@@ -21,10 +22,12 @@ CrashFigures& CrashFigures::operator+=(const CrashFigures& o) {
   cards_doubled += o.cards_doubled;
   replays += o.replays;
   renames_checked += o.renames_checked;
+  system_renames += o.system_renames;
   partial_files += o.partial_files;
   open_findings += o.open_findings;
   open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  model += o.model;
   return *this;
 }
 
@@ -122,6 +125,31 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     return f;
   }
 
+  const std::optional<ModelVersions> model = model_versions(c, r.old_version);
+  // Model failures of a writer with an open finding count as open findings.
+  auto hold_against_model = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                                const std::set<std::string>& partial = {}) {
+    ModelCheck m;
+    check_against_model(allowed, now, where, m, partial);
+    if (!c.open_finding.empty() && !m.failures.empty()) {
+      f.open_findings += m.failures.size();
+      m.failures.clear();
+    }
+    f.failures.insert(f.failures.end(), m.failures.begin(), m.failures.end());
+    m.failures.clear();
+    f.model += m;
+  };
+  if (model) {
+    hold_against_model({model->new_files}, r.new_version, c.name + ", the run to the end");
+    if (!c.journal.empty()) {
+      ModelCheck held;
+      check_holding_files(c, r.checkpoints, held);
+      f.failures.insert(f.failures.end(), held.failures.begin(), held.failures.end());
+      held.failures.clear();
+      f.model += held;
+    }
+  }
+
   // A new version must reach the disk before it takes the old one's place.
   for (std::size_t i = 0; i < r.steps.size(); ++i) {
     if (r.steps[i].op != DiskOp::Rename) continue;
@@ -138,6 +166,10 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     }
     if (written && !flushed) f.failures.push_back(c.name + ": " + from + " renamed before it was flushed");
   }
+  // ... and so must the calls that reached the system: the file flushed before its rename, the
+  // directory flushed after.
+  for (const auto& fault : sync_order_faults(r.sync_calls)) f.failures.push_back(c.name + ": " + fault);
+  for (const auto& call : r.sync_calls) f.system_renames += call.kind == SyncCall::Rename ? 1 : 0;
 
   std::vector<KillPoint> points;
   for (std::size_t i = 0; i < r.steps.size(); ++i) {
@@ -157,12 +189,14 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       continue;
     }
     Snapshot now = take_snapshot(dir.path(), c);
+    std::set<std::string> partial;
     for (const auto& name : c.files) {
       ++f.files_checked;
       const auto& actual = now[name];
       if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
       if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
         ++f.partial_files;
+        partial.insert(name);
         continue;
       }
       if (!c.open_finding.empty()) {
@@ -175,6 +209,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       f.cards_doubled += t.doubled;
       f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
     }
+    if (model) hold_against_model({model->old_files, model->new_files}, now, where, partial);
     if (c.journal.empty()) continue;
 
     // The next start replays the holding file: the state of the last key wait, or of the next.
@@ -189,6 +224,12 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       matches = matches || same;
     }
     f.files_checked += c.files.size();
+    if (model) {
+      std::vector<ModelFiles> allowed;
+      for (std::size_t k = cp; k <= cp + 1 && k < r.checkpoints.size(); ++k)
+        for (auto& v : expected_after_replay(c, *model, r.checkpoints[k])) allowed.push_back(std::move(v));
+      hold_against_model(allowed, after, where + ", after the replay");
+    }
     if (!matches) {
       if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) {
         for (const auto& name : c.files) {

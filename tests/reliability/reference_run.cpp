@@ -89,7 +89,14 @@ Reference run_reference(const WriterCase& c) {
       r.checkpoints.push_back(take_snapshot(dir.path(), c));
     };
   }
-  run_caught(c, m);
+  faults.record = true;
+  {
+    SyncCallRecording calls;
+    run_caught(c, m);
+    r.sync_calls = calls.calls();
+  }
+  r.operations = std::move(faults.recorded);
+  faults.record = false;
   m.on_key_wait = nullptr;
   faults.inject = nullptr;
   r.total_bytes = kPlenty - *faults.write_budget;

@@ -11,6 +11,7 @@
 #include "platform/chain_exit.h"
 #include "platform/disk.h"
 #include "platform/headless_machine.h"
+#include "sync_calls.h"
 #include "writer_case.h"
 
 namespace qs::reliability {
@@ -53,6 +54,10 @@ struct Reference {
   // the end; and what the next start makes of each.
   std::vector<Snapshot> checkpoints;
   std::vector<Snapshot> after_next_start;
+  // Every operation the writer asked of the disk, in order, and the fsync and rename calls that
+  // reached the system.
+  std::vector<DiskEvent> operations;
+  std::vector<SyncCall> sync_calls;
 };
 
 Reference run_reference(const WriterCase& c);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "card_model.h"
 #include "platform/headless_machine.h"
 
 namespace qs::reliability {
@@ -44,10 +45,24 @@ struct WriterCase {
   std::string open_finding;
   // The same for the full-disk run: its points without the message count as open findings.
   std::string full_disk_open_finding;
+
+  // The oracle (card_model.h): the card files as the change ought to leave them, worked out from
+  // the files the set-up laid out without running the writer. Every card file a run leaves must
+  // hold the model's old or new cards. Unset for writers of other files.
+  std::function<ModelFiles(const Snapshot& before)> expected;
+  // Journaled writers: the pending changes the keys make, in the order made, worked out from the
+  // keys; the holding file may hold only these, and all of them before the save.
+  std::function<std::vector<ModelCard>(const Snapshot& before)> changes;
 };
 
 // The writers there are to test.
 std::vector<WriterCase> writer_cases();
+// The writers added beside them: the card tool's, those of other card files and of export, the
+// tournament schedule and the printer file.
+std::vector<WriterCase> more_writer_cases();
+// All of them, and a name of each that a test name can carry (letters, digits, underscores).
+std::vector<WriterCase> every_writer_case();
+std::string test_name_of(const WriterCase& c);
 
 // The files of a directory that matter for a case (its files and its journal).
 Snapshot take_snapshot(const std::string& dir, const WriterCase& c);

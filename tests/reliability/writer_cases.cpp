@@ -24,6 +24,7 @@
 #include "support/temp_dir.h"
 #include "typewriter/qsettype.h"
 #include "writer_case.h"
+#include "writer_models.h"
 
 namespace qs::reliability {
 namespace {
@@ -95,6 +96,10 @@ WriterCase add_new_data() {
   };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  c.changes = [](const Snapshot&) { return typed_new_cards(25, {"30301", "70112", "10001"}); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
 
@@ -115,6 +120,10 @@ WriterCase review_change() {
   };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  c.changes = [](const Snapshot& before) { return reviewed_changes(before, "ZIP0000.CFD", 12, 2); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
 
@@ -141,6 +150,11 @@ WriterCase replay_at_start() {
   c.run = [](HeadlessMachine& m) { run_card_editor(m, 0, "{ESC}Y"); };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  // The holding file was last written after the 20th card.
+  c.changes = [](const Snapshot&) { return typed_new_cards(20, {"20001", "30301", "90210", "30302"}); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
 
@@ -196,6 +210,7 @@ WriterCase file_sorting(bool through_scratch_files) {
     run_list_function(m, listops::sorting, "LIST{ENTER}Y");
   };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) { return sorted_model(before, "LIST.CFD", kStandardOrder); };
   return c;
 }
 
@@ -212,6 +227,7 @@ WriterCase combine_with_master_files() {
   };
   c.run = [](HeadlessMachine& m) { run_list_function(m, listops::extract_combine, "{ENTER}NEW{ENTER}Y"); };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) { return combined_into_master_files_model(before, "NEW.CFD"); };
   return c;
 }
 
@@ -227,6 +243,9 @@ WriterCase extract_from_master_files() {
     run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) {
+    return extracted_from_master_files_model(before, "30000-0000", "39999-9999", "OUT.CFD");
+  };
   // The name is tried by making the file and removing it again at once: between the two it
   // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
   c.well_formed = [](const std::string& name, const Bytes& b) {
@@ -261,6 +280,9 @@ WriterCase import_text_list(bool over_existing_file) {
   c.full_disk_messages = {kDiskFull};
   // A new destination may be left as the cards that fitted on a full disk; an existing one stays.
   c.well_formed = card_file_well_formed;
+  c.expected = [destination](const Snapshot& before) {
+    return imported_model(before, "MEMBERS.CFD", destination + ".CFD");
+  };
   return c;
 }
 

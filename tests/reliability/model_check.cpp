@@ -1,0 +1,97 @@
+#include "model_check.h"
+
+#include <algorithm>
+#include <set>
+
+namespace qs::reliability {
+
+ModelCheck& ModelCheck::operator+=(const ModelCheck& o) {
+  files_checked += o.files_checked;
+  files_wrong += o.files_wrong;
+  cards_lost += o.cards_lost;
+  cards_too_many += o.cards_too_many;
+  cards_misplaced += o.cards_misplaced;
+  failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  return *this;
+}
+
+void check_against_model(const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                         ModelCheck& out, const std::set<std::string>& passed_over) {
+  if (allowed.empty()) return;
+  std::set<std::string> names;
+  for (const auto& v : allowed)
+    for (const auto& [name, file] : v) names.insert(name);
+  for (const auto& name : names) {
+    if (passed_over.count(name)) continue;
+    ++out.files_checked;
+    auto it = now.find(name);
+    const std::optional<Bytes> none;
+    const std::optional<Bytes>& actual = it == now.end() ? none : it->second;
+    std::optional<ModelDifference> nearest;
+    for (const auto& v : allowed) {
+      auto e = v.find(name);
+      ModelDifference d = difference(e == v.end() ? std::nullopt : e->second, actual);
+      if (d.none()) {
+        nearest.reset();
+        break;
+      }
+      if (!nearest || d.lost + d.extra + d.misplaced < nearest->lost + nearest->extra + nearest->misplaced) nearest = d;
+    }
+    if (!nearest) continue;
+    ++out.files_wrong;
+    out.cards_lost += nearest->lost;
+    out.cards_too_many += nearest->extra;
+    out.cards_misplaced += nearest->misplaced;
+    out.failures.push_back(where + ": " + name + " is not as the model has it: " + nearest->what);
+  }
+}
+
+std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot& before) {
+  if (!c.expected) return std::nullopt;
+  ModelVersions v;
+  v.old_files = model_files(before);
+  v.new_files = c.expected(before);
+  // Card files the model leaves out keep the cards they had.
+  for (const auto& [name, file] : v.old_files) v.new_files.try_emplace(name, file);
+  return v;
+}
+
+std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v, const Snapshot& state) {
+  auto it = state.find(c.journal);
+  if (it != state.end() && it->second) {
+    if (auto pending = read_holding_file(*it->second); pending && !pending->cards.empty())
+      return {replayed(v.old_files, *pending)};
+  }
+  return {v.old_files, v.new_files};
+}
+
+void check_holding_files(const WriterCase& c, const std::vector<Snapshot>& checkpoints, ModelCheck& out) {
+  if (!c.changes || checkpoints.empty()) return;
+  const std::vector<ModelCard> made = c.changes(checkpoints.front());
+  for (std::size_t k = 0; k < checkpoints.size(); ++k) {
+    auto it = checkpoints[k].find(c.journal);
+    if (it == checkpoints[k].end() || !it->second) continue;
+    auto pending = read_holding_file(*it->second);
+    ++out.files_checked;
+    if (!pending) {
+      ++out.files_wrong;
+      out.failures.push_back(c.name + ": the holding file at key wait " + std::to_string(k) + " is not well formed");
+      continue;
+    }
+    std::vector<bool> used(made.size(), false);
+    for (const auto& p : pending->cards) {
+      bool found = false;
+      for (std::size_t i = 0; i < made.size() && !found; ++i)
+        if (!used[i] && made[i] == p) used[i] = found = true;
+      if (found) continue;
+      ++out.files_wrong;
+      ++out.cards_too_many;
+      out.failures.push_back(c.name + ": the holding file at key wait " + std::to_string(k) +
+                             " holds a change the keys did not make: " + card_label(p) + " (state " +
+                             std::to_string(p.state) + ")");
+      break;
+    }
+  }
+}
+
+}  // namespace qs::reliability

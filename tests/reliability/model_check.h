@@ -1,0 +1,49 @@
+// The files a writer left, held against the model (card_model.h): every card file must hold the
+// cards of one of the versions the model allows, card for card, whatever the writer's own run to
+// the end gave. Used by the crash matrix and the full-disk run.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "card_model.h"
+#include "writer_case.h"
+
+namespace qs::reliability {
+
+struct ModelCheck {
+  std::uint64_t files_checked = 0;
+  std::uint64_t files_wrong = 0;
+  std::uint64_t cards_lost = 0;       // against the nearest allowed version
+  std::uint64_t cards_too_many = 0;
+  std::uint64_t cards_misplaced = 0;
+  std::vector<std::string> failures;
+
+  ModelCheck& operator+=(const ModelCheck& o);
+};
+
+// Each card file the versions name must be as in one of them; `where` leads the failures.
+// Files in `passed_over` are not looked at (partial new files the case allows).
+void check_against_model(const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                         ModelCheck& out, const std::set<std::string>& passed_over = {});
+
+// The model's versions of a case: the card files as the set-up laid them out, and as the
+// change ought to leave them. Empty when the case has no model.
+struct ModelVersions {
+  ModelFiles old_files;
+  ModelFiles new_files;
+};
+std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot& before);
+
+// Journaled writers: what the next start may make of the files when the holding file stands as
+// in `state`: its pending changes replayed over the old files; without pending changes the
+// writer had not begun or was done, so the old or the new files.
+std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v, const Snapshot& state);
+
+// Journaled writers: every holding file of the run, at every key wait, holds only changes the
+// keys made, each once.
+void check_holding_files(const WriterCase& c, const std::vector<Snapshot>& checkpoints, ModelCheck& out);
+
+}  // namespace qs::reliability
