@@ -227,7 +227,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     if (model) {
       std::vector<ModelFiles> allowed;
       for (std::size_t k = cp; k <= cp + 1 && k < r.checkpoints.size(); ++k)
-        for (auto& v : expected_after_replay(c, *model, r.checkpoints[k])) allowed.push_back(std::move(v));
+        for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
       hold_against_model(allowed, after, where + ", after the replay");
     }
     if (!matches) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "figure_total.h"
 #include "figures.h"
 
 namespace qs::reliability {
@@ -26,24 +27,11 @@ std::string crash_figure(const CrashFigures& f, int writers) {
          (f.open.empty() ? std::string() : " (open findings: " + std::to_string(f.open.size()) + ")");
 }
 
-// The figure of every writer run in this process, printed as the program ends.
-struct Total {
-  CrashFigures figures;
-  int writers = 0;
-};
-Total& total() {
-  static Total t;
-  return t;
+void print_crash_figure(const CrashFigures& f, int writers) {
+  print_figure("crash matrix", crash_figure(f, writers));
+  for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
 }
-class PrintTotal : public testing::Environment {
- public:
-  void TearDown() override {
-    if (total().writers < 2) return;
-    print_figure("crash matrix", crash_figure(total().figures, total().writers));
-    for (const auto& o : total().figures.open) std::printf("open finding: %s\n", o.c_str());
-  }
-};
-const testing::Environment* const print_total = testing::AddGlobalTestEnvironment(new PrintTotal);
+FigureTotal<CrashFigures>* const total = FigureTotal<CrashFigures>::make(print_crash_figure);
 
 class CrashMatrix : public testing::TestWithParam<std::size_t> {};
 
@@ -54,8 +42,7 @@ TEST_P(CrashMatrix, KilledAtEveryPointLeavesWholeFilesAndTheModelsCards) {
   for (const auto& failure : f.failures) ADD_FAILURE() << failure;
   print_figure("crash matrix, " + c.name, crash_figure(f, 1));
   for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
-  total().figures += f;
-  ++total().writers;
+  total->add(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, CrashMatrix, testing::Range<std::size_t>(0, every_writer_case().size()),

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "card_image.h"
 #include "platform/chain_exit.h"
@@ -21,6 +22,7 @@ FullDiskFigures& FullDiskFigures::operator+=(const FullDiskFigures& o) {
   open_findings += o.open_findings;
   open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  model += o.model;
   return *this;
 }
 
@@ -37,6 +39,20 @@ std::vector<std::string> cards_of(const std::optional<Bytes>& b) {
 FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
   FullDiskFigures f;
   Reference r = run_reference(c);
+  const std::optional<ModelVersions> model = model_versions(c, r.old_version);
+  auto hold_against_model = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                                const std::set<std::string>& partial) {
+    ModelCheck m;
+    check_against_model(allowed, now, where, m, partial);
+    if (!c.open_finding.empty() && !m.failures.empty()) {
+      f.open_findings += m.failures.size();
+      m.failures.clear();
+    }
+    f.failures.insert(f.failures.end(), m.failures.begin(), m.failures.end());
+    m.failures.clear();
+    f.model += m;
+  };
+  if (model) hold_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", {});
 
   struct Point {
     std::size_t step;
@@ -76,6 +92,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       }
     }
     Snapshot now = take_snapshot(dir.path(), c);
+    std::set<std::string> partial;
     for (const auto& name : c.files) {
       ++f.files_checked;
       const auto& actual = now[name];
@@ -84,6 +101,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       if (actual == old_v || actual == new_v) continue;
       if (!old_v && actual && c.well_formed && c.well_formed(name, *actual)) {
         ++f.partial_files;
+        partial.insert(name);
         continue;
       }
       if (!c.open_finding.empty()) {
@@ -94,6 +112,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       ++f.files_broken;
       f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
     }
+    if (model) hold_against_model({model->old_files, model->new_files}, now, where, partial);
     // What the files held before must still be there, in the files or (journaled) after the replay.
     if (c.journal.empty()) {
       for (const auto& name : c.files) {
@@ -120,6 +139,12 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       f.cards_doubled += t.doubled;
       f.failures.push_back(where + ": after the next start the changes are not those of the last holding-file write (" +
                            std::to_string(t.lost) + " lost, " + std::to_string(t.doubled) + " doubled)");
+    }
+    if (model) {
+      std::vector<ModelFiles> allowed;
+      for (std::size_t k = cp; k < r.checkpoints.size(); ++k)
+        for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
+      hold_against_model(allowed, after, where + ", after the next start", {});
     }
   }
   if (f.open_findings > 0 && !c.full_disk_open_finding.empty())

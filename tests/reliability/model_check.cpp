@@ -56,12 +56,18 @@ std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot&
   return v;
 }
 
-std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v, const Snapshot& state) {
+std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v,
+                                              const std::vector<Snapshot>& checkpoints, std::size_t k) {
+  const Snapshot& state = checkpoints[k];
   auto it = state.find(c.journal);
   if (it != state.end() && it->second) {
-    if (auto pending = read_holding_file(*it->second); pending && !pending->cards.empty())
+    if (auto pending = read_holding_file(*it->second)) {
+      if (pending->cards.empty()) return {v.old_files};
       return {replayed(v.old_files, *pending)};
+    }
   }
+  if (k == 0) return {v.old_files};
+  if (k + 1 == checkpoints.size()) return {v.new_files};
   return {v.old_files, v.new_files};
 }
 

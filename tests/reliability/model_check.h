@@ -37,10 +37,12 @@ struct ModelVersions {
 };
 std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot& before);
 
-// Journaled writers: what the next start may make of the files when the holding file stands as
-// in `state`: its pending changes replayed over the old files; without pending changes the
-// writer had not begun or was done, so the old or the new files.
-std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v, const Snapshot& state);
+// Journaled writers: what the next start may make of the files when they stand as at key wait k
+// of the run (`checkpoints` as the reference run gives them): the holding file's pending
+// changes replayed over the old files (none yet: the old files); without a holding file the old
+// files at the start, the new ones at the end, and in between (not begun, or done) either.
+std::vector<ModelFiles> expected_after_replay(const WriterCase& c, const ModelVersions& v,
+                                              const std::vector<Snapshot>& checkpoints, std::size_t k);
 
 // Journaled writers: every holding file of the run, at every key wait, holds only changes the
 // keys made, each once.

@@ -31,15 +31,36 @@ void WatchingMachine::present() {
   look(true);
 }
 
+bool WatchingMachine::holding_keys() {
+  if (hold_keys_while.empty()) return false;
+  const std::string lines = row(0) + "\n" + row(1) + "\n" + row(2);
+  bool shown = false;
+  for (const auto& t : hold_keys_while) shown = shown || lines.find(t) != std::string::npos;
+  if (!shown) {
+    holding_ = false;
+    return false;
+  }
+  if (!holding_) {
+    holding_ = true;
+    held_since_us_ = elapsed_microseconds();
+  }
+  return elapsed_microseconds() - held_since_us_ < 30'000'000;
+}
+
 std::optional<Key> WatchingMachine::poll_key() {
   look(false);
   if (on_key_wait) on_key_wait();
+  if (holding_keys()) {
+    idle(1000);
+    return std::nullopt;
+  }
   return HeadlessMachine::poll_key();
 }
 
 bool WatchingMachine::key_waiting() {
   look(false);
   if (on_key_wait) on_key_wait();
+  if (holding_keys()) return false;
   return HeadlessMachine::key_waiting();
 }
 
@@ -76,9 +97,10 @@ Reference run_reference(const WriterCase& c) {
   const bool journaled = !c.journal.empty();
   if (journaled) r.checkpoints.push_back(r.old_version);
   faults.inject = [&](DiskOp op, const std::string& name) {
+    const int checkpoint = static_cast<int>(r.checkpoints.empty() ? 0 : r.checkpoints.size() - 1);
+    r.operation_checkpoints.push_back(checkpoint);
     if (!changes_disk(op)) return 0;
-    DiskStep s{op, name, kPlenty - *faults.write_budget, 0,
-               static_cast<int>(r.checkpoints.empty() ? 0 : r.checkpoints.size() - 1)};
+    DiskStep s{op, name, kPlenty - *faults.write_budget, 0, checkpoint};
     r.steps.push_back(s);
     return 0;
   };

@@ -28,6 +28,10 @@ class WatchingMachine : public HeadlessMachine {
   std::function<void()> on_key_wait;
   std::vector<std::string> watch_for;
   std::set<std::string> seen;
+  // While one of these texts stands in the help lines, keys are held back (for at most half a
+  // minute): a user reads a failure message before typing on, so its timed wait runs out rather
+  // than taking the script's next key, and the keys after it mean what they were typed for.
+  std::vector<std::string> hold_keys_while;
 
   void present() override;
   std::optional<Key> poll_key() override;
@@ -35,6 +39,9 @@ class WatchingMachine : public HeadlessMachine {
 
  private:
   void look(bool whole_screen);
+  bool holding_keys();
+  bool holding_ = false;
+  std::uint64_t held_since_us_ = 0;
 };
 
 struct DiskStep {
@@ -54,9 +61,10 @@ struct Reference {
   // the end; and what the next start makes of each.
   std::vector<Snapshot> checkpoints;
   std::vector<Snapshot> after_next_start;
-  // Every operation the writer asked of the disk, in order, and the fsync and rename calls that
-  // reached the system.
+  // Every operation the writer asked of the disk, in order, with the last key-wait state before
+  // each; and the fsync and rename calls that reached the system.
   std::vector<DiskEvent> operations;
+  std::vector<int> operation_checkpoints;
   std::vector<SyncCall> sync_calls;
 };
 

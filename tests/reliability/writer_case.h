@@ -45,6 +45,9 @@ struct WriterCase {
   std::string open_finding;
   // The same for the full-disk run: its points without the message count as open findings.
   std::string full_disk_open_finding;
+  // The same for the failed disk operations (disk_failures.h): their failures count as open
+  // findings. The catalogue (writer_catalogue.cpp) attaches these.
+  std::string disk_failure_open_finding;
 
   // The oracle (card_model.h): the card files as the change ought to leave them, worked out from
   // the files the set-up laid out without running the writer. Every card file a run leaves must

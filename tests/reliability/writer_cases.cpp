@@ -19,6 +19,7 @@
 #include "listops/qsetlist.h"
 #include "listops/sorting.h"
 #include "platform/chain_exit.h"
+#include "ui/disk_error_handler.h"
 #include "ui/screen_unit.h"
 #include "lfswitch/line_feed_switch.h"
 #include "support/temp_dir.h"
@@ -162,6 +163,7 @@ WriterCase replay_at_start() {
 void run_list_function(HeadlessMachine& m, void (*function)(listops::ListContext&), const std::string& keys) {
   m.set_setting("QUILLSET_TODAY", kToday);
   listops::ListContext ctx(m);
+  ui::install_disk_error_handler(ctx.d);
   m.type(keys);
   ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
   function(ctx);
