@@ -172,6 +172,20 @@ std::optional<ModelFile> read_model_file(const Bytes& bytes) {
   return f;
 }
 
+ModelFile card_file(std::uint8_t kind, const Order& order, std::vector<ModelCard> cards) {
+  ModelFile f;
+  f.kind = kind;
+  f.order = order;
+  f.cards = std::move(cards);
+  return f;
+}
+
+ModelFile text_file(const Bytes& bytes) {
+  ModelFile f;
+  f.text = bytes;
+  return f;
+}
+
 ModelFiles model_files(const Snapshot& s) {
   ModelFiles out;
   for (const auto& [name, bytes] : s) {
@@ -194,7 +208,7 @@ ModelFiles merged_into_master_files(const ModelFiles& before, const std::vector<
       out[name] = file;
       continue;
     }
-    ModelFile f = file.value_or(ModelFile{'M', kStandardOrder, {}, {}});
+    ModelFile f = file.value_or(card_file('M', kStandardOrder, {}));
     f.kind = 'M';
     f.order = kStandardOrder;
     f.cards = merged(f.cards, mine, kStandardOrder);
@@ -221,7 +235,7 @@ ModelFiles replayed(const ModelFiles& before, const PendingChanges& pending) {
   ModelFiles out = before;
   for (auto& [name, file] : out) {
     if (file_name_upper(name) != file_name_upper(pending.target)) continue;
-    ModelFile f = file.value_or(ModelFile{'S', pending.order, {}, {}});
+    ModelFile f = file.value_or(card_file('S', pending.order, {}));
     f.cards = merged(f.cards, pending.cards, f.order);
     file = f;
   }
@@ -232,6 +246,15 @@ ModelDifference difference(const std::optional<ModelFile>& wanted, const std::op
   ModelDifference d;
   if (!wanted) {
     if (actual) d.what = "there, where no file ought to be";
+    return d;
+  }
+  if (wanted->text) {
+    if (!actual) {
+      d.what = "missing";
+    } else if (*actual != *wanted->text) {
+      d.what = "not the model's text (" + std::to_string(actual->size()) + " bytes for " +
+               std::to_string(wanted->text->size()) + ")";
+    }
     return d;
   }
   std::optional<ModelFile> got;

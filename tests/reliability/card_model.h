@@ -77,12 +77,17 @@ struct ModelFile {
   // When set, the cards are held against each other only as this view shows them: a file made
   // from text keeps some fields exactly and converts others by rules that are not the model's.
   std::function<ModelCard(const ModelCard&)> view;
+  // A file of text, not cards (an export, a schedule): held byte for byte.
+  std::optional<Bytes> text;
 };
-// Card file name -> the file as it ought to be, or nullopt: the file is not there.
+// File name -> the file as it ought to be, or nullopt: the file is not there.
 using ModelFiles = std::map<std::string, std::optional<ModelFile>>;
 
 // The file the bytes hold, or nullopt when they are not a well-formed card file.
 std::optional<ModelFile> read_model_file(const Bytes& bytes);
+// A card file, and a file of text, as the model holds them.
+ModelFile card_file(std::uint8_t kind, const Order& order, std::vector<ModelCard> cards);
+ModelFile text_file(const Bytes& bytes);
 // The card files of a snapshot (names ending in .CFD, the holding file HOLDFORM.CFD left out)
 // as they stand.
 ModelFiles model_files(const Snapshot& s);

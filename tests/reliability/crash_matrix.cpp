@@ -56,7 +56,7 @@ bool run_killed(const WriterCase& c, const std::string& dir, const KillPoint& p)
   pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    WatchingMachine m(dir);
+    WatchingMachine m(dir, &c);
     auto& faults = m.disk().faults();
     std::size_t step = 0;
     bool armed = false;
@@ -194,7 +194,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       ++f.files_checked;
       const auto& actual = now[name];
       if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
-      if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
+      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::AsTheRunToTheEnd)) {
         ++f.partial_files;
         partial.insert(name);
         continue;
@@ -230,7 +230,9 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
         for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
       hold_against_model(allowed, after, where + ", after the replay");
     }
-    if (!matches) {
+    if (!matches && !c.open_finding.empty()) {
+      ++f.open_findings;
+    } else if (!matches) {
       if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) {
         for (const auto& name : c.files) {
           auto n = [&](const std::optional<Bytes>& b) { return b ? std::to_string(b->size() / 160) : std::string("-"); };

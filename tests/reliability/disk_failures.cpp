@@ -132,7 +132,7 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
     std::vector<DiskEvent> ops;
     bool shown = false;
     {
-      WatchingMachine m(dir.path());
+      WatchingMachine m(dir.path(), &c);
       m.watch_for = texts;
       m.hold_keys_while = texts;
       auto& faults = m.disk().faults();
@@ -158,7 +158,7 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
       const auto& actual = now[name];
       all_new = all_new && actual == r.new_version[name];
       if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
-      if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
+      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::OwnWay)) {
         ++f.partial_files;
         partial.insert(name);
         continue;

@@ -74,7 +74,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
     c.set_up(dir.path());
     ++f.boundaries;
     {
-      WatchingMachine m(dir.path());
+      WatchingMachine m(dir.path(), &c);
       m.watch_for = c.full_disk_messages;
       m.disk().faults().write_budget = p.budget;
       try {
@@ -99,7 +99,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       const auto& old_v = r.old_version[name];
       const auto& new_v = r.new_version[name];
       if (actual == old_v || actual == new_v) continue;
-      if (!old_v && actual && c.well_formed && c.well_formed(name, *actual)) {
+      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::OwnWay)) {
         ++f.partial_files;
         partial.insert(name);
         continue;
@@ -133,7 +133,9 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       for (const auto& name : c.files) same = same && after[name] == r.after_next_start[k][name];
       matches = same;
     }
-    if (!matches) {
+    if (!matches && !c.open_finding.empty()) {
+      ++f.open_findings;
+    } else if (!matches) {
       CardTally t = compare_cards(all_cards(r.after_next_start[cp], c.journal), all_cards(after, c.journal));
       f.cards_lost += t.lost;
       f.cards_doubled += t.doubled;

@@ -51,6 +51,12 @@ std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot&
   ModelVersions v;
   v.old_files = model_files(before);
   v.new_files = c.expected(before);
+  // Files of text the model names are held byte for byte, as they were before and as it says.
+  for (const auto& [name, file] : v.new_files) {
+    if (!file || !file->text) continue;
+    auto it = before.find(name);
+    v.old_files[name] = it != before.end() && it->second ? std::optional<ModelFile>(text_file(*it->second)) : std::nullopt;
+  }
   // Card files the model leaves out keep the cards they had.
   for (const auto& [name, file] : v.old_files) v.new_files.try_emplace(name, file);
   return v;

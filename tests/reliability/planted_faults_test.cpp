@@ -36,13 +36,7 @@ void rewrite_cards(HeadlessMachine& m, const std::string& name,
   auto cards = card_image(bytes);
   if (!cards) return;
   change(*cards);
-  Bytes out(bytes.begin(), bytes.begin() + 32);
-  for (std::size_t i = 0; i < cards->size(); i += 200) {
-    std::size_t n = std::min<std::size_t>(200, cards->size() - i);
-    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = i; k < i + n; ++k) out.insert(out.end(), (*cards)[k].begin(), (*cards)[k].end());
-  }
+  Bytes out = card_file_image(bytes, *cards);
   FileHandle h = -1;
   if (!disk.create("PLANTED.$$$", h)) return;
   std::size_t written = 0;

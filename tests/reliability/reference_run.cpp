@@ -18,6 +18,58 @@ bool changes_disk(DiskOp op) {
   }
 }
 
+namespace {
+
+// The printer file PRINTER.PRN of the directory, as the real printer writes it, telling the
+// disk's injection (as a write of PRINTER.PRN) before each write the printer makes of its
+// buffer: every 4,096 bytes and at each flush.
+class PrinterFileWithKillPoints : public Printer {
+ public:
+  PrinterFileWithKillPoints(FaultInjectingDisk& disk, const std::string& dir) : disk_(disk), device_("", dir) {}
+  std::uint8_t status() override { return device_.status(); }
+  std::uint8_t send(std::uint8_t byte) override {
+    pass(1);
+    return device_.send(byte);
+  }
+  std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override {
+    pass(bytes.size());
+    return device_.send_while_ready(bytes);
+  }
+  void flush() override {
+    if (buffered_ > 0) tell();
+    buffered_ = 0;
+    device_.flush();
+  }
+
+ private:
+  static constexpr std::size_t kDeviceWrite = 4096;
+  void pass(std::size_t n) {
+    buffered_ += n;
+    if (buffered_ < kDeviceWrite) return;
+    buffered_ %= kDeviceWrite;
+    tell();
+  }
+  void tell() {
+    DiskFaults& f = disk_.faults();
+    int e = f.inject ? f.inject(DiskOp::Write, "PRINTER.PRN") : 0;
+    if (f.record) f.recorded.push_back({DiskOp::Write, "PRINTER.PRN", e});
+  }
+  FaultInjectingDisk& disk_;
+  DevicePrinter device_;
+  std::size_t buffered_ = 0;
+};
+
+}  // namespace
+
+WatchingMachine::WatchingMachine(const std::string& dir, const WriterCase* c) : HeadlessMachine(dir) {
+  set_idle_limit_seconds(60);
+  if (c && c->prints) file_printer_ = std::make_unique<PrinterFileWithKillPoints>(disk(), dir);
+}
+
+WatchingMachine::~WatchingMachine() = default;
+
+Printer& WatchingMachine::printer() { return file_printer_ ? *file_printer_ : HeadlessMachine::printer(); }
+
 void WatchingMachine::look(bool whole_screen) {
   if (watch_for.empty()) return;
   // While a program waits, only the prompt and help lines, where messages stand, are looked at.
@@ -89,7 +141,7 @@ Reference run_reference(const WriterCase& c) {
   c.set_up(dir.path());
   r.old_version = take_snapshot(dir.path(), c);
 
-  WatchingMachine m(dir.path());
+  WatchingMachine m(dir.path(), &c);
   constexpr std::int64_t kPlenty = std::numeric_limits<std::int64_t>::max() / 2;
   auto& faults = m.disk().faults();
   faults.write_budget = kPlenty;

@@ -4,6 +4,7 @@
 // has been promised is kept — with the state the next start makes of each.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ bool changes_disk(DiskOp op);
 // screen showed at any point.
 class WatchingMachine : public HeadlessMachine {
  public:
-  // A writer left waiting for keys is taken to have ended after a minute without one.
-  explicit WatchingMachine(const std::string& dir) : HeadlessMachine(dir) { set_idle_limit_seconds(60); }
+  // A writer left waiting for keys is taken to have ended after a minute without one. A case
+  // that prints gets the real printer (see WriterCase::prints).
+  explicit WatchingMachine(const std::string& dir, const WriterCase* c = nullptr);
+  ~WatchingMachine() override;
   std::function<void()> on_key_wait;
   std::vector<std::string> watch_for;
   std::set<std::string> seen;
@@ -36,8 +39,10 @@ class WatchingMachine : public HeadlessMachine {
   void present() override;
   std::optional<Key> poll_key() override;
   bool key_waiting() override;
+  Printer& printer() override;
 
  private:
+  std::unique_ptr<Printer> file_printer_;
   void look(bool whole_screen);
   bool holding_keys();
   bool holding_ = false;

@@ -1,5 +1,6 @@
 #include "writer_case.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -26,6 +27,18 @@ void restore_snapshot(const std::string& dir, const Snapshot& s) {
       std::filesystem::remove(path);
     }
   }
+}
+
+bool partial_allowed(const WriterCase& c, const std::string& name, const std::optional<Bytes>& old_version,
+                     const std::optional<Bytes>& new_version, const std::optional<Bytes>& actual, RunCourse course) {
+  if (!actual) return false;
+  if (!old_version && c.well_formed && c.well_formed(name, *actual)) return true;
+  if (std::find(c.appended.begin(), c.appended.end(), name) == c.appended.end() || !new_version) return false;
+  const Bytes before = old_version.value_or(Bytes{});
+  auto starts = [](const Bytes& whole, const Bytes& start) {
+    return whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
+  };
+  return starts(*actual, before) && (course == RunCourse::OwnWay || starts(*new_version, *actual));
 }
 
 std::string describe(const std::optional<Bytes>& b) {

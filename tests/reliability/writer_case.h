@@ -40,6 +40,12 @@ struct WriterCase {
   // Files the writer makes from nothing may be left as a partial file by a full disk; this says
   // whether such a file is well formed. Unset: only the old or the new version will do.
   std::function<bool(const std::string& name, const Bytes& bytes)> well_formed;
+  // Files the writer only appends to (the printer file): any state that keeps the old bytes
+  // whole at its start is whole too (see partial_allowed).
+  std::vector<std::string> appended;
+  // The writer prints: its printer is the real one, the file PRINTER.PRN of the directory, each
+  // of whose writes is a kill point.
+  bool prints = false;
   // A fault found and not yet mended in this writer: its crash-matrix failures are counted as
   // open findings in the figure instead of failing the test.
   std::string open_finding;
@@ -49,9 +55,9 @@ struct WriterCase {
   // findings. The catalogue (writer_catalogue.cpp) attaches these.
   std::string disk_failure_open_finding;
 
-  // The oracle (card_model.h): the card files as the change ought to leave them, worked out from
-  // the files the set-up laid out without running the writer. Every card file a run leaves must
-  // hold the model's old or new cards. Unset for writers of other files.
+  // The oracle (card_model.h): the card files (and files of text) as the change ought to leave
+  // them, worked out from the files the set-up laid out without running the writer. Every such
+  // file a run leaves must hold the model's old or new cards (or bytes).
   std::function<ModelFiles(const Snapshot& before)> expected;
   // Journaled writers: the pending changes the keys make, in the order made, worked out from the
   // keys; the holding file may hold only these, and all of them before the save.
@@ -66,6 +72,14 @@ std::vector<WriterCase> more_writer_cases();
 // All of them, and a name of each that a test name can carry (letters, digits, underscores).
 std::vector<WriterCase> every_writer_case();
 std::string test_name_of(const WriterCase& c);
+
+// Whether `actual` is a state of a file the case allows besides its old and new version: a
+// well-formed partial file of a file made from nothing, or an appended file that keeps its old
+// bytes (and, for a run that went as the run to the end until it was cut short, that is a start
+// of the new version).
+enum class RunCourse { AsTheRunToTheEnd, OwnWay };
+bool partial_allowed(const WriterCase& c, const std::string& name, const std::optional<Bytes>& old_version,
+                     const std::optional<Bytes>& new_version, const std::optional<Bytes>& actual, RunCourse course);
 
 // The files of a directory that matter for a case (its files and its journal).
 Snapshot take_snapshot(const std::string& dir, const WriterCase& c);

@@ -41,6 +41,28 @@ const std::map<std::string, std::string>& disk_failure_findings() {
        "as it was without a word; a failed close on a failing disk is taken as done"},
       {"PRINTING settings to PRNPARAM.CFS",
        "print settings that cannot be written for any reason but a short write are lost without a word"},
+      {"cfdtool sort", "a failed close of the sorted version is taken as done and the file put in place"},
+      {"cfdtool sort of a MASTER FILE", "a failed close of the sorted version is taken as done and the file put in place"},
+      {"SORTING of a MASTER FILE", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
+      {"ADD NEW DATA into a new OTHER FILE",
+       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a new file or "
+       "holding file that cannot be made or flushed for want of room (ENOSPC) ends ADD NEW DATA without a word, "
+       "and the new file stays behind empty"},
+      {"REVIEW/CHANGE FILES on an OTHER FILE",
+       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
+       "that cannot be made or flushed for want of room (ENOSPC) ends the review without a word"},
+      {"COMBINE with an other file",
+       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the combine without a word; a "
+       "failed close is taken as done and the file put in place"},
+      {"EXTRACT from an other file",
+       "a destination or TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the "
+       "extract without a word; a failed close is taken as done and the file put in place"},
+      {"EXPORT over an earlier export",
+       "a text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word"},
+      {"PRINTING labels to the printer file",
+       "ZIPCOUNT.$$$ or PRNPARAM.$$$ that cannot be made, flushed or renamed for want of room (ENOSPC) are given up "
+       "without a word; a failed close is taken as done; a run cut short by a failing disk keeps the ZIP counts "
+       "of the labels printed so far"},
       {"PRINTING labels to Zipcount.cfs",
        "ZIPCOUNT.$$$ or PRNPARAM.$$$ that cannot be made, flushed or renamed for want of room (ENOSPC) are given up "
        "without a word; a failed close is taken as done; a run cut short by a failing disk keeps the ZIP counts "

@@ -92,7 +92,7 @@ ModelFiles combined_model(const Snapshot& before, const std::string& source, con
 
 ModelFiles extracted_from_master_files_model(const Snapshot& before, const std::string& low, const std::string& high,
                                              const std::string& destination) {
-  ModelFile f{'M', kStandardOrder, {}, {}};
+  ModelFile f = card_file('M', kStandardOrder, {});
   for (const auto& c : master_cards(before))
     if (in_range(c, packed_zip(low), packed_zip(high))) f.cards.push_back(c);
   return {{destination, f}};
@@ -101,14 +101,14 @@ ModelFiles extracted_from_master_files_model(const Snapshot& before, const std::
 ModelFiles extracted_model(const Snapshot& before, const std::string& source, const std::string& low,
                            const std::string& high, const std::string& destination) {
   ModelFile from = file_of(before, source).value_or(ModelFile{});
-  ModelFile f{from.kind, from.order, {}, {}};
+  ModelFile f = card_file(from.kind, from.order, {});
   for (const auto& c : from.cards)
     if (in_range(c, packed_zip(low), packed_zip(high))) f.cards.push_back(c);
   return {{destination, f}};
 }
 
 ModelFiles imported_model(const Snapshot& before, const std::string& source, const std::string& destination) {
-  ModelFile f{'S', kUnsorted, cards_of(before, source), {}};
+  ModelFile f = card_file('S', kUnsorted, cards_of(before, source));
   f.view = [](const ModelCard& c) {
     ModelCard kept;
     // The names and the state are read as their first words (a period ends a word).
@@ -134,7 +134,7 @@ ModelFiles saved_into_master_files_model(const Snapshot& before, const std::vect
 
 ModelFiles saved_model(const Snapshot& before, const std::string& target, const Order& order_if_new,
                        const std::vector<ModelCard>& changes) {
-  ModelFile f = file_of(before, target).value_or(ModelFile{'S', order_if_new, {}, {}});
+  ModelFile f = file_of(before, target).value_or(card_file('S', order_if_new, {}));
   f.cards = merged(f.cards, changes, f.order);
   return {{target, f}};
 }
