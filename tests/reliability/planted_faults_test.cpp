@@ -12,6 +12,8 @@
 
 #include "card_image.h"
 #include "crash_matrix.h"
+#include "figure_total.h"
+#include "figures.h"
 #include "platform/chain_exit.h"
 #include "support/temp_dir.h"
 
@@ -110,6 +112,23 @@ const Plant kPlants[] = {
      [](const CrashFigures& f) { return !f.failures.empty(); }, "after"},
 };
 
+// How many faults were planted and how many the matrix caught, for the figure.
+struct PlantTally {
+  int planted = 0;
+  int caught = 0;
+  PlantTally& operator+=(const PlantTally& o) {
+    planted += o.planted;
+    caught += o.caught;
+    return *this;
+  }
+};
+void print_plants(const PlantTally& t, int) {
+  print_figure("planted faults", std::to_string(t.planted) + " faults planted into real writers (cards dropped, cards "
+                                 "swapped, flushes left out, a directory not flushed), " +
+                                     std::to_string(t.caught) + " made the crash matrix fail");
+}
+FigureTotal<PlantTally>* const plant_total = FigureTotal<PlantTally>::make(print_plants);
+
 class PlantedFault : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(PlantedFault, MakesTheCrashMatrixFail) {
@@ -117,10 +136,12 @@ TEST_P(PlantedFault, MakesTheCrashMatrixFail) {
   const WriterCase real = writer_named(p.writer);
   // Every fifth kill point: the faults show at the run to the end and at most kills.
   CrashFigures f = run_crash_matrix(p.plant(real), 5);
+  const bool said = std::any_of(f.failures.begin(), f.failures.end(),
+                                [&](const std::string& s) { return s.find(p.says) != std::string::npos; });
   EXPECT_TRUE(p.caught(f)) << p.fault;
-  EXPECT_TRUE(std::any_of(f.failures.begin(), f.failures.end(),
-                          [&](const std::string& s) { return s.find(p.says) != std::string::npos; }))
-      << p.fault << ": no failure says \"" << p.says << "\"; the first: " << (f.failures.empty() ? "none" : f.failures[0]);
+  EXPECT_TRUE(said) << p.fault << ": no failure says \"" << p.says
+                    << "\"; the first: " << (f.failures.empty() ? "none" : f.failures[0]);
+  plant_total->add({1, p.caught(f) && said ? 1 : 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(IntoRealWriters, PlantedFault, testing::Range<std::size_t>(0, std::size(kPlants)),
