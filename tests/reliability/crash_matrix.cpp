@@ -126,21 +126,12 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
   }
 
   const std::optional<ModelVersions> model = model_versions(c, r.old_version);
-  // Model failures of a writer with an open finding count as open findings.
-  auto hold_against_model = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
-                                const std::set<std::string>& partial = {}) {
-    ModelCheck m;
-    check_against_model(allowed, now, where, m, partial);
-    if (!c.open_finding.empty() && !m.failures.empty()) {
-      f.open_findings += m.failures.size();
-      m.failures.clear();
-    }
-    f.failures.insert(f.failures.end(), m.failures.begin(), m.failures.end());
-    m.failures.clear();
-    f.model += m;
+  auto hold = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                  const std::set<std::string>& partial = {}) {
+    hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
   };
   if (model) {
-    hold_against_model({model->new_files}, r.new_version, c.name + ", the run to the end");
+    hold({model->new_files}, r.new_version, c.name + ", the run to the end");
     if (!c.journal.empty()) {
       ModelCheck held;
       check_holding_files(c, r.checkpoints, held);
@@ -189,27 +180,18 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       continue;
     }
     Snapshot now = take_snapshot(dir.path(), c);
-    std::set<std::string> partial;
-    for (const auto& name : c.files) {
-      ++f.files_checked;
-      const auto& actual = now[name];
-      if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
-      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::AsTheRunToTheEnd)) {
-        ++f.partial_files;
-        partial.insert(name);
-        continue;
-      }
-      if (!c.open_finding.empty()) {
-        ++f.open_findings;
-        continue;
-      }
-      ++f.files_broken;
-      CardTally t = card_damage(r.old_version[name], r.new_version[name], actual);
+    VersionCheck v = check_versions(c, r.old_version, r.new_version, now, RunCourse::AsTheRunToTheEnd, where);
+    f.files_checked += v.files_checked;
+    f.partial_files += v.partial_files;
+    f.open_findings += v.open_findings;
+    f.files_broken += v.broken.size();
+    for (const auto& name : v.broken) {
+      CardTally t = card_damage(r.old_version[name], r.new_version[name], now[name]);
       f.cards_lost += t.lost;
       f.cards_doubled += t.doubled;
-      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
     }
-    if (model) hold_against_model({model->old_files, model->new_files}, now, where, partial);
+    f.failures.insert(f.failures.end(), v.failures.begin(), v.failures.end());
+    if (model) hold({model->old_files, model->new_files}, now, where, v.partial);
     if (c.journal.empty()) continue;
 
     // The next start replays the holding file: the state of the last key wait, or of the next.
@@ -228,7 +210,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       std::vector<ModelFiles> allowed;
       for (std::size_t k = cp; k <= cp + 1 && k < r.checkpoints.size(); ++k)
         for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
-      hold_against_model(allowed, after, where + ", after the replay");
+      hold(allowed, after, where + ", after the replay");
     }
     if (!matches && !c.open_finding.empty()) {
       ++f.open_findings;

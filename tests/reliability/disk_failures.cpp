@@ -151,32 +151,17 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
       ops = std::move(faults.recorded);
     }
     Snapshot now = take_snapshot(dir.path(), c);
-    std::set<std::string> partial;
     bool all_new = true;
-    for (const auto& name : c.files) {
-      ++f.files_checked;
-      const auto& actual = now[name];
-      all_new = all_new && actual == r.new_version[name];
-      if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
-      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::OwnWay)) {
-        ++f.partial_files;
-        partial.insert(name);
-        continue;
-      }
-      if (!c.open_finding.empty()) {
-        ++f.open_findings;
-        continue;
-      }
-      ++f.files_broken;
-      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
-    }
-    if (model) {
-      ModelCheck mc;
-      check_against_model({model->old_files, model->new_files}, now, where, mc, partial);
-      f.failures.insert(f.failures.end(), mc.failures.begin(), mc.failures.end());
-      mc.failures.clear();
-      f.model += mc;
-    }
+    for (const auto& name : c.files) all_new = all_new && now[name] == r.new_version[name];
+    VersionCheck v = check_versions(c, r.old_version, r.new_version, now, RunCourse::OwnWay, where);
+    f.files_checked += v.files_checked;
+    f.partial_files += v.partial_files;
+    f.open_findings += v.open_findings;
+    f.files_broken += v.broken.size();
+    f.failures.insert(f.failures.end(), v.failures.begin(), v.failures.end());
+    if (model)
+      hold_against_model(c, {model->old_files, model->new_files}, now, where, v.partial, f.model, f.failures,
+                         f.open_findings);
     for (const auto& fault : renamed_after_failure(ops)) f.failures.push_back(where + ": " + fault);
     if (all_new) {
       ++f.changes_made;
@@ -207,11 +192,7 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
       std::vector<ModelFiles> allowed;
       for (std::size_t k = p.checkpoint; k < r.checkpoints.size(); ++k)
         for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
-      ModelCheck mc;
-      check_against_model(allowed, after, where + ", after the next start", mc);
-      f.failures.insert(f.failures.end(), mc.failures.begin(), mc.failures.end());
-      mc.failures.clear();
-      f.model += mc;
+      hold_against_model(c, allowed, after, where + ", after the next start", {}, f.model, f.failures, f.open_findings);
     }
   }
   // A writer with an open finding here: its failures are counted, not failed.

@@ -40,19 +40,11 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
   FullDiskFigures f;
   Reference r = run_reference(c);
   const std::optional<ModelVersions> model = model_versions(c, r.old_version);
-  auto hold_against_model = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
-                                const std::set<std::string>& partial) {
-    ModelCheck m;
-    check_against_model(allowed, now, where, m, partial);
-    if (!c.open_finding.empty() && !m.failures.empty()) {
-      f.open_findings += m.failures.size();
-      m.failures.clear();
-    }
-    f.failures.insert(f.failures.end(), m.failures.begin(), m.failures.end());
-    m.failures.clear();
-    f.model += m;
+  auto hold = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                  const std::set<std::string>& partial) {
+    hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
   };
-  if (model) hold_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", {});
+  if (model) hold({model->new_files}, r.new_version, c.name + ", the run to the end", {});
 
   struct Point {
     std::size_t step;
@@ -92,27 +84,13 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       }
     }
     Snapshot now = take_snapshot(dir.path(), c);
-    std::set<std::string> partial;
-    for (const auto& name : c.files) {
-      ++f.files_checked;
-      const auto& actual = now[name];
-      const auto& old_v = r.old_version[name];
-      const auto& new_v = r.new_version[name];
-      if (actual == old_v || actual == new_v) continue;
-      if (partial_allowed(c, name, r.old_version[name], r.new_version[name], actual, RunCourse::OwnWay)) {
-        ++f.partial_files;
-        partial.insert(name);
-        continue;
-      }
-      if (!c.open_finding.empty()) {
-        ++f.open_findings;
-        if (f.open.empty() || f.open.back() != c.name + ": " + c.open_finding) f.open.push_back(c.name + ": " + c.open_finding);
-        continue;
-      }
-      ++f.files_broken;
-      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
-    }
-    if (model) hold_against_model({model->old_files, model->new_files}, now, where, partial);
+    VersionCheck v = check_versions(c, r.old_version, r.new_version, now, RunCourse::OwnWay, where);
+    f.files_checked += v.files_checked;
+    f.partial_files += v.partial_files;
+    f.open_findings += v.open_findings;
+    f.files_broken += v.broken.size();
+    f.failures.insert(f.failures.end(), v.failures.begin(), v.failures.end());
+    if (model) hold({model->old_files, model->new_files}, now, where, v.partial);
     // What the files held before must still be there, in the files or (journaled) after the replay.
     if (c.journal.empty()) {
       for (const auto& name : c.files) {
@@ -146,7 +124,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       std::vector<ModelFiles> allowed;
       for (std::size_t k = cp; k < r.checkpoints.size(); ++k)
         for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
-      hold_against_model(allowed, after, where + ", after the next start", {});
+      hold(allowed, after, where + ", after the next start", {});
     }
   }
   if (f.open_findings > 0 && !c.full_disk_open_finding.empty())

@@ -46,6 +46,20 @@ void check_against_model(const std::vector<ModelFiles>& allowed, const Snapshot&
   }
 }
 
+void hold_against_model(const WriterCase& c, const std::vector<ModelFiles>& allowed, const Snapshot& now,
+                        const std::string& where, const std::set<std::string>& passed_over, ModelCheck& model,
+                        std::vector<std::string>& failures, std::uint64_t& open_findings) {
+  ModelCheck m;
+  check_against_model(allowed, now, where, m, passed_over);
+  if (!c.open_finding.empty()) {
+    open_findings += m.failures.size();
+  } else {
+    failures.insert(failures.end(), m.failures.begin(), m.failures.end());
+  }
+  m.failures.clear();
+  model += m;
+}
+
 std::optional<ModelVersions> model_versions(const WriterCase& c, const Snapshot& before) {
   if (!c.expected) return std::nullopt;
   ModelVersions v;

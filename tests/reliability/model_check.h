@@ -29,6 +29,12 @@ struct ModelCheck {
 void check_against_model(const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
                          ModelCheck& out, const std::set<std::string>& passed_over = {});
 
+// check_against_model as a harness holds a run's files: its failures go to `failures`, or, in a
+// writer with an open finding, are counted in `open_findings`.
+void hold_against_model(const WriterCase& c, const std::vector<ModelFiles>& allowed, const Snapshot& now,
+                        const std::string& where, const std::set<std::string>& passed_over, ModelCheck& model,
+                        std::vector<std::string>& failures, std::uint64_t& open_findings);
+
 // The model's versions of a case: the card files as the set-up laid them out, and as the
 // change ought to leave them. Empty when the case has no model.
 struct ModelVersions {

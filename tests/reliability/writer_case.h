@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ std::string test_name_of(const WriterCase& c);
 enum class RunCourse { AsTheRunToTheEnd, OwnWay };
 bool partial_allowed(const WriterCase& c, const std::string& name, const std::optional<Bytes>& old_version,
                      const std::optional<Bytes>& new_version, const std::optional<Bytes>& actual, RunCourse course);
+
+// Each file of the case as a run left it, held against its old and new version: the counts,
+// the files in a partial state the case allows, and a failure for each broken file (`where`
+// leads them). In a writer with an open finding broken files are counted as open findings.
+struct VersionCheck {
+  std::uint64_t files_checked = 0;
+  std::uint64_t partial_files = 0;
+  std::uint64_t open_findings = 0;
+  std::set<std::string> partial;
+  std::vector<std::string> broken;
+  std::vector<std::string> failures;
+};
+VersionCheck check_versions(const WriterCase& c, const Snapshot& old_version, const Snapshot& new_version,
+                            const Snapshot& now, RunCourse course, const std::string& where);
 
 // The files of a directory that matter for a case (its files and its journal).
 Snapshot take_snapshot(const std::string& dir, const WriterCase& c);
