@@ -22,6 +22,7 @@
 #include "listops/selection_run.h"
 #include "platform/headless_machine.h"
 #include "platform/printer.h"
+#include "platform/terminal_printer_port.h"
 #include "ui/dialogue.h"
 
 namespace {
@@ -33,11 +34,11 @@ namespace fs = std::filesystem;
 class FilePrinterMachine : public HeadlessMachine {
  public:
   FilePrinterMachine(const std::string& data_dir, const std::string& printer_dir)
-      : HeadlessMachine(data_dir), printer_("", printer_dir) {}
-  Printer& printer() override { return printer_; }
+      : HeadlessMachine(data_dir), printer_(make_terminal_printer("", "", printer_dir)) {}
+  Printer& printer() override { return *printer_; }
 
  private:
-  DevicePrinter printer_;
+  std::unique_ptr<Printer> printer_;
 };
 
 // A one-page form letter with the usual merge codes.
@@ -94,7 +95,7 @@ void print_all(benchmark::State& state, RunKind kind) {
       if (!run->take(cards, seg.first)) d.escape_flag() = 1;
     });
     run->finish(run->escaped());
-    m->printer().flush();
+    (void)m->printer().flush();
     state.PauseTiming();
     if (run->escaped()) state.SkipWithError("the print run stopped");
     bytes = fs::exists(prn) ? fs::file_size(prn) : 0;

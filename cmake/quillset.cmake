@@ -4,6 +4,14 @@ set(QUILLSET_WARNINGS -Wall -Wextra)
 if(QUILLSET_WERROR)
   list(APPEND QUILLSET_WARNINGS -Werror)
 endif()
+# GCC 12 raises -Wrestrict inside libstdc++'s basic_string when it inlines
+# `"text" + std::string(...)` or `s = "x"` at -O2 and -O3 (GCC bugs 105651 and 105329, mended in
+# GCC 13): the overlap it reports is within the string's own storage and cannot happen. The
+# pattern is common and sound, so the warning is off for GCC 12 alone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QUILLSET_WARNINGS -Wno-restrict)
+endif()
 
 if(QUILLSET_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -15,7 +23,7 @@ function(qs_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main_[^/]*\\.cpp$")
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${QUILLSET_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
@@ -26,6 +34,7 @@ function(qs_program exe source)
   target_compile_options(${exe} PRIVATE ${QUILLSET_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARGN})
   install(TARGETS ${exe} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY QUILLSET_PROGRAMS ${exe})
 endfunction()
 
 # qs_test(NAME DEPS...): one GoogleTest executable from every .cpp in the calling folder.
@@ -36,7 +45,8 @@ function(qs_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} qs_testsupport GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    QUILLSET_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    QUILLSET_BIN_DIR="${QUILLSET_PROGRAM_DIR}"
+    QUILLSET_TEST_BIN_DIR="${QUILLSET_TEST_PROGRAM_DIR}"
     QUILLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data")

@@ -1,6 +1,7 @@
-// Fuzzes the record cutter and the card builder: the input is an import format control file, a
-// zero byte, then the text file. The text is handed over in pieces whose size the first byte
-// chooses; reading it whole gives the same cards. Every card keeps its texts within their entry
+// Fuzzes the record cutter and the card builder: the input is an import format control file (with
+// its [CSV], [UTF-8] and [FF] codes), a zero byte, then the text file. The text is handed over in
+// pieces whose size the first byte chooses; reading it whole gives the same cards, the file's end
+// included. Every card keeps its texts within their entry
 // limits and the text area, and a Reference Nr of at most 9999.
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "listops/import_conversions.h"
 #include "listops/import_format.h"
 #include "listops/import_reader.h"
-#include "listops/merge_codes.h"
+#include "listops/import_run.h"
 
 using namespace qs::listops;
 using qs::cardstore::CardRecord;
@@ -27,18 +28,20 @@ constexpr char kDefaultFormat[] =
 
 std::vector<CardRecord> import(std::span<const std::uint8_t> text, const ImportLayout& layout, std::size_t piece) {
   std::vector<CardRecord> cards;
-  RecordReader reader(layout.rec);
+  RecordReader reader(layout.rec, record_reading(layout));
   ImportTexts texts;
+  auto take = [&] {
+    if (reader.record().size() > kRecordRoom) std::abort();
+    CardRecord c;
+    build_card(reader.record(), layout, 40000, texts, c);
+    cards.push_back(c);
+  };
   for (std::size_t at = 0; at < text.size(); at += piece) {
     const auto part = text.subspan(at, std::min(piece, text.size() - at));
     std::size_t pos = 0;
-    while (reader.next(part, pos)) {
-      if (reader.record().size() > kRecordRoom) std::abort();
-      CardRecord c;
-      build_card(reader.record(), layout, 40000, texts, c);
-      cards.push_back(c);
-    }
+    while (reader.next(part, pos)) take();
   }
+  if (reader.finish()) take();
   return cards;
 }
 
@@ -52,13 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> format = input.first(static_cast<std::size_t>(zero - input.begin()));
   std::span<const std::uint8_t> text = zero == input.end() ? input : input.subspan(format.size() + 1);
   ImportLayout layout;
-  auto parse = [&](std::span<const std::uint8_t> f) {
-    MergeTable table;
-    scan_document(f, table);
-    std::uint8_t codes[kMergeCodesMax];
-    for (int i = 0; i < table.count; ++i) codes[i] = table.codes[static_cast<std::size_t>(i)].code;
-    return parse_import_format(f, std::span<const std::uint8_t>(codes, static_cast<std::size_t>(table.count)), layout);
-  };
+  auto parse = [&](std::span<const std::uint8_t> f) { return read_import_format(f, layout); };
   if (!parse(format)) {
     parse(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kDefaultFormat), sizeof kDefaultFormat - 1));
   }

@@ -3,12 +3,16 @@
 # may be given). Quick when everything is there: nothing is installed twice.
 set -euo pipefail
 if ! command -v dpkg-query >/dev/null; then
-  echo "deps.sh: not a Debian system; install g++, cmake, make, pkg-config, ncursesw, GoogleTest, Google Benchmark and tmux yourself" >&2
+  echo "deps.sh: not a Debian system; install g++, cmake, make, pkg-config, ncursesw, GoogleTest, Google Benchmark, tmux, cairo, fontconfig, DejaVu Sans Mono and poppler-utils yourself" >&2
   exit 0
 fi
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux "$@"; do
+# cairo, fontconfig and DejaVu Sans Mono for the PDF printer; poppler-utils for its tests;
+# dpkg-dev, file and man-db for the Debian package (dpkg-shlibdeps, CPack's look at the
+# programs) and its check, which renders a man page from it.
+for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
+         libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils dpkg-dev file man-db "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -23,9 +23,9 @@ collect() {
   while IFS= read -r line; do open_findings+=("$line"); done < <(grep '^open finding: ' <<<"$out" | sort -u)
   grep -q '^FIGURE ' <<<"$out" || { echo "$out" | tail -20; status=1; }
 }
-collect "$build/bin/test_reliability" --gtest_filter='*CrashMatrix.*'
-collect "$build/bin/test_reliability" --gtest_filter='*PlantedFault.*'
-collect "$build/bin/test_reliability" --gtest_filter='*FullDisk.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*CrashMatrix.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedFault.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*FullDisk.*'
 collect bash fuzz/run.sh "$build/fuzz-build" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
 if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
@@ -35,7 +35,7 @@ else
   figures+=("sanitizers: the sanitizer run did not finish")
   status=1
 fi
-collect "$build/bin/test_reliability" --gtest_filter='DataLock.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='DataLock.*'
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 if [ ${#open_findings[@]} -gt 0 ]; then

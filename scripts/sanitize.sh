@@ -7,12 +7,14 @@
 #   scripts/sanitize.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 build=${SANITIZE_BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DQUILLSET_SANITIZE=ON -DQUILLSET_WERROR=OFF >/dev/null
+  -DQUILLSET_SANITIZE=ON -DQUILLSET_WERROR=OFF -DQUILLSET_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --output-on-failure -j"$jobs" -LE fuzz "$@"

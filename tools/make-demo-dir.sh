@@ -2,11 +2,12 @@
 # Makes (or completes) a demo data directory: copies the shipped demo list - the ten MASTER
 # FILES and the form letter RENEWAL.LTR - into DIR, leaving every file DIR already has alone,
 # so that a user's changes to the demo list survive the next start.
-#   tools/make-demo-dir.sh DIR [SOURCE]
-# SOURCE defaults to data/demo beside this script, else the installed share/quillset/demo.
+#   tools/make-demo-dir.sh DIR [SOURCE]      (installed as: quillset-demo DIR [SOURCE])
+# SOURCE defaults to data/demo beside this script, else share/quillset/demo beside the bin/
+# it is installed in.
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = "--help" ]; then
-  echo "Usage: $0 DIR [SOURCE]" >&2
+  echo "Usage: $(basename "$0") DIR [SOURCE]" >&2
   [ "${1:-}" = "--help" ] && exit 0 || exit 2
 fi
 dir=$1

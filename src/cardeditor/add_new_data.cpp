@@ -2,6 +2,7 @@
 
 #include "cardeditor/card_file_prompt.h"
 #include "cardeditor/card_form.h"
+#include "cardeditor/held_changes.h"
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
 #include "cardstore/store_messages.h"
@@ -41,7 +42,7 @@ class AddNewData {
       keep = !save();
     }
     ed_.entry.clear();
-    cardstore::end_holding_file(ed_.slots, keep);
+    cardstore::end_holding_file(ed_.slots, keep, failure_);
   }
 
  private:
@@ -66,8 +67,7 @@ class AddNewData {
     }
     target_.order = ed_.current_order;
 
-    cardstore::HoldingStart h = cardstore::create_holding_file(ed_.slots, buffers_, target_, holding_);
-    if (h != cardstore::HoldingStart::Created) return Ending::Abandoned;
+    if (!start_holding_file(ed_, buffers_, target_, holding_)) return Ending::Abandoned;
 
     ed_.change.clear();
     ed_.entry.clear();
@@ -137,7 +137,7 @@ class AddNewData {
   }
 
   void holding_write() {
-    cardstore::holding_file_write(ed_.slots, ed_.entry, holding_);
+    cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_);
     stored_since_write_ = 0;
   }
 
@@ -190,7 +190,7 @@ class AddNewData {
     holding_write();
     if (!save()) {
       ed_.slots.close(slot::kHolding);
-      cardstore::end_holding_file(ed_.slots, true);
+      cardstore::end_holding_file(ed_.slots, true, failure_);
       return false;
     }
     ed_.entry.clear();
@@ -201,6 +201,7 @@ class AddNewData {
 
   bool save() {
     cardstore::SaveOutcome o = cardstore::save_pending_changes(ed_.slots, buffers_, target_, false);
+    failure_ = cardstore::save_failure(ed_.slots, o);
     return o.complete();
   }
 
@@ -211,6 +212,7 @@ class AddNewData {
   cardstore::SaveTarget target_;
   cardstore::HoldingState holding_;
   int stored_since_write_ = 0;
+  std::string failure_;  // what stopped the last save, for its message
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ constexpr std::uint16_t kEarliestShownUpdate = 31594;
 
 constexpr std::string_view kStoring = "STORING THIS CARD...CONTINUE TO NEXT CARD";
 constexpr std::string_view kNoRoom = "There exists no room for comments.";
+constexpr std::string_view kTitleTakesComments = "A title over 16 characters takes room from the comments.";
 
 enum Step {
   kRefStep, kLastStep, kFirstStep, kMiddleStep, kTitleStep, kCompanyStep, kStreetStep, kCityStep, kStateStep,
@@ -158,28 +159,60 @@ class Form {
 
   // --- the rooms ----------------------------------------------------------------------------
 
-  // The most characters a text field may hold, given all the others: its own limit, the shared
-  // rooms, and what the text area leaves.
-  int room(CardField f) const {
-    int own = 0;
+  // The entry limit of a text field other than the comments: its own, or what it has left of a
+  // room it shares with the fields before it (the names' 30, city and state's 20).
+  int entry_limit(CardField f) const {
     switch (f) {
-      case CardField::Title: own = 30; break;
-      case CardField::LastName: own = kNamesRoom; break;
-      case CardField::FirstName: own = kNamesRoom - len(text_, CardField::LastName); break;
-      case CardField::Middle:
-        own = kNamesRoom - len(text_, CardField::LastName) - len(text_, CardField::FirstName);
-        break;
+      case CardField::Title: return 30;
+      case CardField::LastName: return kNamesRoom;
+      case CardField::FirstName: return kNamesRoom - len(text_, CardField::LastName);
+      case CardField::Middle: return kNamesRoom - len(text_, CardField::LastName) - len(text_, CardField::FirstName);
       case CardField::Company:
-      case CardField::Street: own = 34; break;
-      case CardField::City: own = 18; break;
-      case CardField::State: own = kCityStateRoom - len(text_, CardField::City); break;
-      case CardField::Comments: return comments_room(text_);
+      case CardField::Street: return 34;
+      case CardField::City: return 18;
+      case CardField::State: return kCityStateRoom - len(text_, CardField::City);
+      case CardField::Comments: break;
     }
+    return comments_room(text_);
+  }
+
+  // What the text area leaves a field once every other field has its text.
+  int text_area_left(CardField f) const {
     int others = 0;
-    for (int i = 0; i < cardstore::kCardFields - 1; ++i) {
+    for (int i = 0; i < cardstore::kCardFields; ++i) {
       if (i != static_cast<int>(f)) others += static_cast<int>(text_.fields[static_cast<std::size_t>(i)].size());
     }
-    return std::min(own, kTextRoom - others);
+    return kTextRoom - others;
+  }
+
+  // The most characters a text field may hold, given all the others: its entry limit and what
+  // the text area leaves.
+  int room(CardField f) const {
+    if (f == CardField::Comments) return comments_room(text_);
+    return std::min(entry_limit(f), text_area_left(f));
+  }
+
+  // --- the notes on a field's room ----------------------------------------------------------
+
+  // A field offered less than its entry limit, or whose text was cut on the way in, says so on
+  // the second help line while it is edited, so that nothing is squeezed out of sight.
+  void note(std::string_view text) {
+    s_.set_cursor(2, 12);
+    s_.write_repeated(' ', 63, kNormal);
+    s_.write_at(2, 12, text, ui::attr::kHelp);
+    noted_ = true;
+  }
+  void note_room(int limit, bool cut) {
+    std::string n = ui::number_text(limit, 3);
+    if (cut) {
+      note("Cut to " + n + " characters to fit the rest of the card.");
+    } else {
+      note("The card is nearly full: room for only " + n + " characters here.");
+    }
+  }
+  void end_note() {
+    if (noted_) d_.clear_help_lines();
+    noted_ = false;
   }
 
   // --- editing ------------------------------------------------------------------------------
@@ -276,15 +309,19 @@ class Form {
       name_comma_ = false;
       return forward ? Outcome::Next : Outcome::Back;
     }
-    if (static_cast<int>(t.size()) > limit) t.resize(static_cast<std::size_t>(limit));
+    const bool cut = static_cast<int>(t.size()) > limit;
+    if (cut) t.resize(static_cast<std::size_t>(limit));
     d_.show_help(help_number);
+    if (cut || limit < entry_limit(f)) note_room(limit, cut);
     Place p = place(step);
+    if (cut) draw();  // the cut text in its place, before it is edited
     s_.set_cursor(p.row, p.col);
     s_.write_text_in_area(t, kEditing);
     s_.set_cursor(p.row, p.col);
     int row = p.row, col = p.col;
     ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
     name_comma_ = false;
+    end_note();
     return outcome(r);
   }
 
@@ -293,7 +330,9 @@ class Form {
     Place p = place(kZipStep);
     std::string shown = cardstore::zip_to_text(card_);
     edit_digit_field(d_, shown, p.row, p.col, kEditing);
-    if (!d_.escaped()) cardstore::text_to_zip(shown, card_);
+    // Every place a digit: the ZIP is the typed one, whatever the card held before. A damaged
+    // nibble not typed over stays as it was, and so does every digit typed around it.
+    if (!d_.escaped() && !cardstore::text_to_zip(shown, card_)) store_typed_digits(shown, card_.zip(), 1);
     return outcome(r);
   }
 
@@ -301,7 +340,7 @@ class Form {
     d_.show_help(help::kPhone);
     std::string shown = cardstore::phone_to_text(card_);
     edit_digit_field(d_, shown, 11, 22, kEditing);
-    if (!d_.escaped()) cardstore::text_to_phone(shown, card_);
+    if (!d_.escaped() && !cardstore::text_to_phone(shown, card_)) store_typed_digits(shown, card_.phone(), 0);
     return outcome(r);
   }
 
@@ -327,16 +366,24 @@ class Form {
     if (limit <= 0) {
       t.clear();
       draw();
+      if (kCommentsBase - address_sum(text_) > 0) note(kTitleTakesComments);
       s_.write_at(22, 12, kNoRoom, kNormal);
       s_.timed_key_wait(8);
       s_.escape_flag = 0;
       s_.set_cursor(22, 12);
       s_.write_repeated(' ', 63, kNormal);
+      end_note();
       return forward ? Outcome::Next : Outcome::Back;
     }
-    if (static_cast<int>(t.size()) > limit) t.resize(static_cast<std::size_t>(limit));
+    const bool cut = static_cast<int>(t.size()) > limit;
+    if (cut) t.resize(static_cast<std::size_t>(limit));
     entry_legend_again();
     d_.show_help(help::kComments);
+    if (cut) {
+      note_room(limit, true);
+    } else if (limit < kCommentsBase - address_sum(text_)) {
+      note(kTitleTakesComments);
+    }
     s_.write_at(22, 12, "The comments field can contain ", kNormal);
     s_.write_string(ui::number_text(limit, 3), kNormal);
     s_.write_string(" characters.", kNormal);
@@ -345,6 +392,7 @@ class Form {
     s_.set_cursor(15, 22);
     int row = 15, col = 22;
     ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
+    end_note();
     return outcome(r);
   }
 
@@ -377,6 +425,7 @@ class Form {
   FormMode mode_;
   CardText text_;
   bool name_comma_ = false;
+  bool noted_ = false;
 };
 
 }  // namespace

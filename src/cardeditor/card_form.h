@@ -7,10 +7,12 @@
 //
 // Room in the 141-byte text area: the names share 30 characters, city and state 20, and the
 // comments get what fields 2 to 8 leave of 116. So that no card the form accepts can overflow
-// the text area, the title and fields 5 to 8 together never take more than 132 characters
-// (the area less its nine length bytes), and the comments are offered only the room truly
-// left: title characters beyond 16 come out of the comments' room. The message shows that
-// room.
+// the text area, a field is offered at most what the other eight leave of its 132 characters
+// (the area less its nine length bytes), and the comments only the room truly left: title
+// characters beyond 16 come out of the comments' room. Nothing typed is ever cut to make room;
+// a field offered less than its own limit says so on the second help line while it is edited,
+// and a text already longer than its field allows (a card from elsewhere) is shown cut, with a
+// note, before it can be stored.
 #pragma once
 
 #include <cstdint>

@@ -3,12 +3,19 @@
 #include <vector>
 
 namespace qs::cardeditor {
+namespace {
+
+constexpr char kUnknownDigit = '?';
+
+bool is_digit_place(char c) { return (c >= '0' && c <= '9') || c == kUnknownDigit; }
+
+}  // namespace
 
 void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std::uint8_t attr) {
   ui::ScreenUnit& s = d.screen();
   std::vector<int> places;
   for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-    if (shown[static_cast<std::size_t>(i)] >= '0' && shown[static_cast<std::size_t>(i)] <= '9') places.push_back(i);
+    if (is_digit_place(shown[static_cast<std::size_t>(i)])) places.push_back(i);
   }
   d.clear_end_flags();
   d.insert_off();
@@ -98,6 +105,20 @@ void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std
         s.two_tone_alert();
         break;
     }
+  }
+}
+
+void store_typed_digits(std::string_view shown, std::span<std::uint8_t, 5> packed, int first) {
+  int n = first;
+  for (char c : shown) {
+    if (!is_digit_place(c)) continue;
+    if (n >= 10) break;
+    if (c != kUnknownDigit) {
+      std::uint8_t& b = packed[static_cast<std::size_t>(n / 2)];
+      std::uint8_t digit = static_cast<std::uint8_t>(c - '0');
+      b = static_cast<std::uint8_t>(n % 2 == 0 ? (b & 0x0F) | (digit << 4) : (b & 0xF0) | digit);
+    }
+    ++n;
   }
 }
 

@@ -86,21 +86,13 @@ void card_editor_help(ui::Dialogue& d, int n) {
           "This field is for the Reference Nr.  You may assign and use    this field any way you wish, but it "
           "must be a number [0..9999]");
       break;
-    case help::kCardFileName:
-      d.help_text("Please enter the name of a QUILLSET file.");
-      d.directory_legend();
-      break;
     case help::kDateUse:
       // Laid out for the legend column, eleven characters a line.
       s.set_cursor(4, 0);
       d.help_text("This date  field may  be used forany purposeyou wish.");
       break;
-    case help::kDateFormat:
-      d.help_text(
-          "Date format is DAY-MONTH-YEAR. Month may be numeric or spelled out. If two digit year, 20th century "
-          "is assumed.");
-      break;
     default:
+      listops::selection_help(d, n);
       break;
   }
 }

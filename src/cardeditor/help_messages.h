@@ -1,8 +1,12 @@
 // The card editor's help messages, by number: the entry and browser key legends (0 and 1), the
-// help line of every card form field, the date field's texts and the card-file name prompt.
-// The dialogue calls the table; the form and the functions ask for messages by these numbers.
+// help line of every card form field and the date field's use. The messages of the selection
+// dialogue that the review asks (the criteria, the choice legend, the date format) and of the
+// card-file name prompt are the list operations' own table, shared, so both programs show the
+// same texts. The dialogue calls the table; the form and the functions ask for messages by
+// these numbers.
 #pragma once
 
+#include "listops/list_help.h"
 #include "ui/dialogue.h"
 
 namespace qs::cardeditor {
@@ -22,9 +26,9 @@ inline constexpr int kComments = 0x29;
 inline constexpr int kZip = 0x2A;
 inline constexpr int kPhone = 0x2B;
 inline constexpr int kReferenceNr = 0x2C;
-inline constexpr int kCardFileName = 0x69;
+inline constexpr int kCardFileName = listops::help::kCardFileName;
 inline constexpr int kDateUse = 0x9F;
-inline constexpr int kDateFormat = 0xA0;
+inline constexpr int kDateFormat = listops::help::kDateFormat;
 }  // namespace help
 
 void card_editor_help(ui::Dialogue& d, int n);

@@ -57,8 +57,9 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   load_printer_parameters(*ed);
   ed->current_order = cardstore::kStandardSortOrder;
 
-  // Whatever an interrupted run left in the holding file is saved before anything else.
-  cardstore::replay_holding_file(ed->slots, cardstore::ChangeBuffers{ed->entry, ed->change, ed->file});
+  // Whatever an interrupted run left in the holding file, and the changes set aside while a
+  // damaged file stood in their way, are saved before anything else.
+  cardstore::replay_held_changes(ed->slots, cardstore::ChangeBuffers{ed->entry, ed->change, ed->file});
   ed->restore_slots();
 
   s.clear_screen();

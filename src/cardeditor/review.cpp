@@ -6,6 +6,7 @@
 
 #include "cardeditor/card_file_prompt.h"
 #include "cardeditor/card_form.h"
+#include "cardeditor/held_changes.h"
 #include "cardeditor/help_messages.h"
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
@@ -53,9 +54,7 @@ class Review {
     if (target_.other_files && !choose_other_file()) return finish(false, false);
     target_.order = target_.other_files ? ed_.current_order : cardstore::kStandardSortOrder;
 
-    if (cardstore::create_holding_file(slots_, buffers_, target_, holding_) != cardstore::HoldingStart::Created) {
-      return finish(false, false);
-    }
+    if (!start_holding_file(ed_, buffers_, target_, holding_)) return finish(false, false);
     ed_.entry.clear();
     listops::SelectionSetup setup{d_, slots_, ed_.criteria, ed_.current_order, ed_.other_file_name,
                                   ed_.file, ed_.entry, kSegmentSize};
@@ -69,6 +68,9 @@ class Review {
     slots_.set_buffer(slot::kHolding, ed_.change);
     offset_ = -kSegmentSize;
     engine_.emplace(slots_, s_, ed_.criteria, ed_.file, ed_.entry, target_.other_files, kSegmentSize);
+    // A full segment is "more than" only when another card does follow: a selection of exactly
+    // one segment shows its count and its last card as any other.
+    engine_->set_look_ahead(true);
 
     bool keep = false;
     for (;;) {
@@ -93,9 +95,10 @@ class Review {
         // save cut short brings them all in at the next start: a card whose deletion copy was
         // saved into one file and whose new version was not yet in another is never lost.
         holding_.warned_count = cardstore::kCardsPerBlock;
-        cardstore::holding_file_write(slots_, ed_.change, holding_);
+        cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
+        failure_ = cardstore::save_failure(slots_, o);
       }
       break;
     }
@@ -109,7 +112,7 @@ class Review {
     if (engine_) engine_->close();
     slots_.close(slot::kCardFile);
     slots_.close(slot::kHolding);
-    if (holding_created) cardstore::end_holding_file(slots_, keep);
+    if (holding_created) cardstore::end_holding_file(slots_, keep, failure_);
     ed_.entry.clear();
     slots_.set_buffer(slot::kHolding, ed_.entry);
   }
@@ -190,7 +193,7 @@ class Review {
 
   void holding_write() {
     cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
-    cardstore::holding_file_write(slots_, ed_.change, holding_);
+    cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
     weight_ = 0;
   }
 
@@ -418,6 +421,7 @@ class Review {
   long offset_ = 0;    // selected cards in the segments before this one
   int committed_ = 0;  // change-buffer cards of the earlier segments
   int weight_ = 0;
+  std::string failure_;  // what stopped the save, for its message
   // Cards of this segment that have a deletion copy after the segment.
   std::array<bool, kSegmentSize> has_copy_{};
 };

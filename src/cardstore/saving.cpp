@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
@@ -21,6 +22,57 @@ constexpr std::uint32_t kLowDiskBytes = 65536;
 constexpr std::uint32_t kLowDiskMargin = 3200;
 
 int target_slot_of(const SaveTarget& t) { return t.other_files ? slot::kCardFile : slot::master(0); }
+
+// Set-aside holding files: "HOLDFORM." and three digits.
+constexpr std::string_view kSetAsidePrefix = "HOLDFORM.";
+constexpr int kSetAsideLast = 999;
+
+// The number of a set-aside holding file's name, or 0 for any other name.
+int set_aside_number(std::string_view name) {
+  if (name.size() != kSetAsidePrefix.size() + 3 || name.substr(0, kSetAsidePrefix.size()) != kSetAsidePrefix) return 0;
+  int n = 0;
+  for (char c : name.substr(kSetAsidePrefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The set-aside holding files of the current directory, oldest (lowest number) first.
+std::vector<std::string> set_aside_files(FileSlotTable& slots) {
+  std::vector<std::string> names;
+  if (!slots.machine().disk().list_files(names)) names.clear();
+  std::erase_if(names, [](const std::string& n) { return set_aside_number(n) == 0; });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return set_aside_number(a) < set_aside_number(b); });
+  return names;
+}
+
+// A card file the changes go into whose header is no card file's: the save would stop there.
+// Found before anything is written. A file that cannot be opened is left to the save itself.
+std::string unreadable_target(FileSlotTable& slots, const BlockBuffer& changes, const SaveTarget& target,
+                              BlockBuffer& file) {
+  auto damaged = [&](int n) {
+    if (slot::is_master(n)) slots.set_buffer(n, file);
+    DosStatus st = slots.open(n);
+    if (!st) return false;
+    st = slots.read_header(n);  // closes the slot when it fails
+    if (st) {
+      slots.close(n);
+      return false;
+    }
+    return st.code == kNotCardFile;
+  };
+  if (target.other_files) return damaged(slot::kCardFile) ? slots.at(slot::kCardFile).name : std::string();
+  std::array<bool, 10> wanted{};
+  for (int i = 0; i < changes.card_count(); ++i) {
+    if (changes.card(i).state() != CARD_STORED) wanted[static_cast<std::size_t>(changes.card(i).zip_first_digit())] = true;
+  }
+  for (int d = 0; d < 10; ++d) {
+    if (wanted[static_cast<std::size_t>(d)] && damaged(slot::master(d))) return slots.at(slot::master(d)).name;
+  }
+  return {};
+}
 
 // The holding file's data block, taken as far as whole cards go: a write cut short by a crash
 // still gives back every card it had reached.
@@ -73,7 +125,7 @@ SaveOutcome save_pending_changes(FileSlotTable& slots, ChangeBuffers b, const Sa
 }
 
 HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const SaveTarget& target, HoldingState& state,
-                                 DosStatus* status) {
+                                 DosStatus* status, ReplayOutcome* held) {
   DosStatus dummy;
   DosStatus& st = status ? *status : dummy;
   int t = target_slot_of(target);
@@ -84,10 +136,11 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   if (slots.machine().disk().exists(slots.at(slot::kHolding).name)) {
     // Changes a stopped save left behind come first; a new holding file would overwrite them.
     std::string names[3] = {slots.at(slot::kTemp).name, slots.at(slot::kTextFile).name, slots.at(slot::kCardFile).name};
-    ReplayOutcome r = replay_holding_file(slots, b);
+    ReplayOutcome r = replay_holding_file(slots, b, false);
     slots.set_name(slot::kTemp, names[0]);
     slots.set_name(slot::kTextFile, names[1]);
     slots.set_name(slot::kCardFile, names[2]);
+    if (held) *held = r;
     if (!r.complete) return HoldingStart::PendingKept;
   }
   state.warned_count = 0;
@@ -104,7 +157,7 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   return st ? HoldingStart::Created : HoldingStart::Failed;
 }
 
-DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingState& state) {
+DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingImage what, HoldingState& state) {
   slots.set_buffer(slot::kHolding, image);
   DosStatus st = slots.open(slot::kHolding);
   if (!st) return st;
@@ -153,7 +206,8 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingSt
   std::uint32_t free = 0;
   slots.free_space(free);
   bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
-  if (cards >= kWarnCards || low) {
+  const int change_cards = what == HoldingImage::ChangeBuffer ? cards : 0;
+  if (change_cards >= kWarnCards || low) {
     if (cards > state.warned_count) {
       state.warned_count = cards;
       show_change_buffer_warning(slots.screen());
@@ -171,22 +225,64 @@ void rebuild_change_buffer(BlockBuffer& change, int segment_start_cards, const B
   }
 }
 
-void end_holding_file(FileSlotTable& slots, bool keep) {
+std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
+  const MergeResult& r = outcome.merge;
+  std::string name = r.stopped_at > 0 ? slots.at(r.stopped_at).name : std::string();
+  switch (r.stop) {
+    case MergeStop::None: return {};
+    case MergeStop::NotCardFile: return name.empty() ? std::string() : "Cannot read " + name;
+    case MergeStop::NoSpace:
+    case MergeStop::DiskFull: return "The disk is full";
+    case MergeStop::DiskError: return name.empty() ? std::string() : "Cannot write " + name;
+  }
+  return {};
+}
+
+void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why) {
   slots.close(slot::kHolding);
   if (keep) {
-    show_save_incomplete(slots.screen());
+    show_save_incomplete(slots.screen(), why, slots.at(slot::kHolding).name);
     return;
   }
   slots.remove(slot::kHolding);
 }
 
-ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
+std::string next_set_aside_name(FileSlotTable& slots) {
+  std::vector<std::string> held = set_aside_files(slots);
+  int n = held.empty() ? 1 : set_aside_number(held.back()) + 1;
+  if (n > kSetAsideLast) return {};
+  std::string digits = std::to_string(n);
+  return std::string(kSetAsidePrefix) + std::string(3 - digits.size(), '0') + digits;
+}
+
+std::optional<std::string> set_aside_holding_file(FileSlotTable& slots) {
+  slots.close(slot::kHolding);
+  std::string name = next_set_aside_name(slots);
+  if (name.empty()) return std::nullopt;
+  if (!slots.machine().disk().rename(slots.at(slot::kHolding).name, name)) return std::nullopt;
+  return name;
+}
+
+void replay_held_changes(FileSlotTable& slots, ChangeBuffers b) {
+  FileSlot& holding = slots.at(slot::kHolding);
+  const std::string journal = holding.name;
+  for (const std::string& held : set_aside_files(slots)) {
+    slots.set_name(slot::kHolding, held);
+    replay_holding_file(slots, b);
+  }
+  slots.set_name(slot::kHolding, journal);
+  replay_holding_file(slots, b);
+}
+
+ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool notice_waits) {
   ReplayOutcome out;
   FileSlot& slot5 = slots.at(slot::kCardFile);
   auto saved_buffer = slot5.buffer;
   auto saved_capacity = slot5.capacity;
   bool keep = false;
   bool refused = false;
+  bool waiting = false;  // for a damaged target to be mended
+  std::string why;
   if (slots.open(slot::kHolding) && slots.read_header(slot::kHolding)) {
     std::uint8_t kind = slots.header.kind();
     if (kind == kKindMaster || kind == kKindOther) {
@@ -203,11 +299,17 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
           out.had_changes = true;
           out.complete = false;
           keep = refused = true;
+        } else if (std::string bad = unreadable_target(slots, b.entry, target, b.file); !bad.empty()) {
+          out.had_changes = true;
+          out.complete = false;
+          out.unreadable = bad;
+          keep = waiting = true;
         } else {
           SaveOutcome s = save_pending_changes(slots, b, target, false);
           out.had_changes = s.had_changes;
           out.complete = s.complete();
           keep = !s.complete();
+          why = save_failure(slots, s);
         }
       }
       slots.restore_default_names();
@@ -218,9 +320,12 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b) {
   b.entry.clear();
   if (refused) {
     slots.close(slot::kHolding);
-    show_holding_target_refused(slots.screen());
+    show_holding_target_refused(slots.screen(), slots.at(slot::kHolding).name);
+  } else if (waiting) {
+    slots.close(slot::kHolding);
+    show_changes_still_held(slots.screen(), slots.at(slot::kHolding).name, out.unreadable, notice_waits);
   } else {
-    end_holding_file(slots, keep);
+    end_holding_file(slots, keep, why);
   }
   return out;
 }

@@ -84,6 +84,7 @@ bool MergeSession::stop(MergeStop why, DosStatus st) {
   if (result_.stop == MergeStop::None) {
     result_.stop = why;
     result_.dos_code = st.code;
+    result_.stopped_at = target_ > 0 ? target_ : 0;
   }
   if (target_ >= 0) abandon_target();
   return false;
@@ -189,6 +190,7 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
     if (!st) return stop(MergeStop::DiskError, st);
     if (!disk_space_check(slots_, length)) return stop(MergeStop::NoSpace);
     reader_.emplace(slots_, target_, ahead_);
+    if (!slot::is_master(target_) && dest_.header_takes_order) slots_.header.set_descriptor(dest_.order);
   } else {
     slots_.header = CardFileHeader::make(slot::is_master(target_) ? kKindMaster : kKindOther,
                                          slot::is_master(target_) ? kStandardSortOrder : dest_.order);
@@ -359,6 +361,7 @@ MergeResult sort_and_merge_block(FileSlotTable& slots, BlockBuffer& block, Block
     d.order = kStandardSortOrder;
   } else if (mode == MergeMode::SaveToOtherFile || mode == MergeMode::CombineIntoOtherFile) {
     d.master_files = false;
+    if (mode == MergeMode::SaveToOtherFile) d.header_takes_order = true;
   } else {
     MergeResult r;
     r.stop = MergeStop::DiskError;

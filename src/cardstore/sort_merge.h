@@ -64,6 +64,7 @@ enum class MergeStop : std::uint8_t {
 struct MergeResult {
   MergeStop stop = MergeStop::None;
   std::uint16_t dos_code = 0;
+  int stopped_at = 0;         // the destination slot the merge stopped at, 0 for none
   std::vector<int> finished;  // destination slots written anew, in order
   bool complete() const { return stop == MergeStop::None; }
 };
@@ -74,6 +75,10 @@ struct MergeDestination {
   bool master_files = true;
   int other_slot = slot::kCardFile;
   SortDescriptor order = kStandardSortOrder;  // the other file's order
+  // The other file's new version carries `order` in its header, whatever its old header said:
+  // the card editor settles a file's descriptor when it opens it (a file of kind 0 takes the
+  // current order), and that is the order its cards are saved in.
+  bool header_takes_order = false;
 };
 
 class MergeSession {

@@ -19,9 +19,11 @@ void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DIS
 
 namespace {
 
-void save_incomplete(ui::ScreenUnit& s, const char* why) {
+constexpr std::size_t kLineWidth = 63;
+
+void save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
   clear_help_lines(s);
-  s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD", 0x60);
+  s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN " + std::string(held), 0x60);
   s.write_at(2, 12, why, 0x06);
   s.two_tone_alert();
   s.timed_key_wait(28);
@@ -29,12 +31,36 @@ void save_incomplete(ui::ScreenUnit& s, const char* why) {
 
 }  // namespace
 
-void show_save_incomplete(ui::ScreenUnit& s) {
-  save_incomplete(s, "They are saved at the next start of the card editor.");
+std::string_view fitting_line(std::initializer_list<std::string_view> candidates) {
+  std::string_view last;
+  for (std::string_view c : candidates) {
+    last = c.substr(0, kLineWidth);
+    if (c.size() <= kLineWidth) return c;
+  }
+  return last;
 }
 
-void show_holding_target_refused(ui::ScreenUnit& s) {
-  save_incomplete(s, "The file it names is not in this directory: not saved.");
+void show_save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
+  if (why.empty()) {
+    save_incomplete(s, "They are saved at the next start of the card editor.", held);
+    return;
+  }
+  const std::string full = std::string(why) + ". They are saved at the next start.";
+  const std::string brief = std::string(why) + ".";
+  save_incomplete(s, fitting_line({full, brief}), held);
+}
+
+void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable, bool waits) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "CHANGES HELD IN " + std::string(held) + " ARE NOT SAVED YET", 0x60);
+  const std::string full = "Cannot read " + std::string(unreadable) + ". They are saved once it is mended.";
+  const std::string brief = "Cannot read " + std::string(unreadable) + ".";
+  s.write_at(2, 12, fitting_line({full, brief}), 0x06);
+  if (waits) s.notice_wait(8);
+}
+
+void show_holding_target_refused(ui::ScreenUnit& s, std::string_view held) {
+  save_incomplete(s, "The file it names is not in this directory: not saved.", held);
 }
 
 void show_change_buffer_warning(ui::ScreenUnit& s) {
@@ -43,8 +69,8 @@ void show_change_buffer_warning(ui::ScreenUnit& s) {
   s.write_at(1, 12, "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ", 0x06);
   s.write_string("END", 0x60);
   s.write_string(" TO SAVE YOUR WORK", 0x06);
-  s.timed_key_wait(1);
-  s.timed_key_wait(14);
+  s.notice_wait(1);
+  s.notice_wait(14);
 }
 
 void show_not_enough_space(ui::ScreenUnit& s) {

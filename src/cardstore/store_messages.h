@@ -3,6 +3,9 @@
 // disk-space texts. Callers hand in the program's screen unit; each message is written here once.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "ui/screen_unit.h"
 
 namespace qs::cardstore {
@@ -14,13 +17,24 @@ void show_not_card_file(ui::ScreenUnit& s);
 // "SAVING WORK TO DISK" at row 2, column 12.
 void show_saving_work(ui::ScreenUnit& s);
 
-// A save that could not finish: the changes not saved stay in the holding file and come in at
-// the next start of the card editor. Shown with the two-tone alert and a timed wait.
-void show_save_incomplete(ui::ScreenUnit& s);
+// A save that could not finish: the changes not saved stay in `held` (the holding file, or one
+// set aside) and come in at the next start of the card editor. `why` names what stopped it
+// ("Cannot read ZIP5050.CFD"), or is empty. Shown with the two-tone alert and a timed wait.
+void show_save_incomplete(ui::ScreenUnit& s, std::string_view why = {}, std::string_view held = "HOLDFORM.CFD");
+
+// Changes held in `held` (the holding file, or one set aside) that wait for `unreadable`, a
+// card file that is not a card file any more, to be mended: a notice that stands a moment
+// without taking a key (without `waits`, not at all: a question follows it), and stays on the
+// help lines for whatever the screen shows next.
+void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable,
+                             bool waits = true);
+
+// The first of the texts that fits the 63 columns of a message line.
+std::string_view fitting_line(std::initializer_list<std::string_view> candidates);
 
 // A holding file whose target is not a plain file name of the data directory: nothing is written
-// there; the changes stay in the holding file for the user to look at. Shown like the above.
-void show_holding_target_refused(ui::ScreenUnit& s);
+// there; the changes stay in `held` for the user to look at. Shown like the above.
+void show_holding_target_refused(ui::ScreenUnit& s, std::string_view held = "HOLDFORM.CFD");
 
 // "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS END TO SAVE YOUR WORK", with the low buzz.
 void show_change_buffer_warning(ui::ScreenUnit& s);

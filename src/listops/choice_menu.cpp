@@ -10,6 +10,11 @@ constexpr std::uint8_t kMarked = ui::attr::kHighlight;
 
 int item_count(const ChoiceMenu& m) { return static_cast<int>(m.items.size()); }
 
+int item_help(const ChoiceMenu& m, int i) {
+  int offset = m.items[static_cast<std::size_t>(i)].help_offset;
+  return m.help_base + (offset < 0 ? i : offset);
+}
+
 void draw_item(ui::Dialogue& d, const ChoiceMenu& m, int i, std::uint8_t a) {
   d.screen().write_at(m.row + i, m.col, m.items[static_cast<std::size_t>(i)].label, a);
 }
@@ -56,7 +61,7 @@ int single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
   draw_choice_menu(d, m, 0);
   for (;;) {
     draw_item(d, m, current, kMarked);
-    d.show_help(m.help_base + current);
+    d.show_help(item_help(m, current));
     s.set_cursor(m.row + current, m.col);
     Key k = d.read_key();
     if (k.is_ordinary(keycode::kEnter)) {
@@ -93,7 +98,7 @@ bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer)
   draw_choice_menu(d, m, 0);
   for (;;) {
     draw_item(d, m, current, kMarked);
-    d.show_help(m.help_base + current);
+    d.show_help(item_help(m, current));
     s.set_cursor(m.row + current, m.col);
     Key k = d.read_key();
     const int before = current;

@@ -1,5 +1,6 @@
 // The choice menus of the list operations and the review: a column of items, one marked at a
-// time, each showing its own help message (the menu's first number plus its index). A single
+// time, each showing its own help message (the menu's first number plus its index, or plus the
+// item's own offset where the numbers leave a gap). A single
 // choice takes the marked item with ENTER; a multiple choice marks items with "*" one ENTER at a
 // time and finishes with END, with the choice legend in the legend column. Both leave with the
 // escape flag set on ESC, the stored answer untouched.
@@ -16,6 +17,8 @@ namespace qs::listops {
 struct ChoiceItem {
   std::string_view label;
   std::uint8_t bits = 0;  // what the item adds to a multiple choice; 0 for the "all" item
+  // The item's help message counted from the menu's first: its index when negative.
+  int help_offset = -1;
 };
 
 struct ChoiceMenu {

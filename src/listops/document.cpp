@@ -37,33 +37,55 @@ void prepare_document(const DocumentBuffer& doc, PrinterParameters& params, Merg
   }
 }
 
+namespace {
+
+// Opens the text-file slot's file, reads it into the buffer and closes it.
+DosStatus read_whole(cardstore::FileSlotTable& slots, DocumentBuffer& doc) {
+  using cardstore::slot::kTextFile;
+  DosStatus st = slots.open(kTextFile);
+  if (!st) return st;
+  st = slots.read_text(kTextFile);
+  slots.close(kTextFile);
+  doc.length = st ? slots.at(kTextFile).byte_count() : 0;
+  return st;
+}
+
+bool is_missing(const DosStatus& st) { return st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound; }
+
+bool on_drive_a(const std::string& name) { return name.size() > 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':'; }
+
+}  // namespace
+
 OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
                          DocumentBuffer& doc) {
   using cardstore::slot::kTextFile;
   slots.set_buffer(kTextFile, doc.raw, static_cast<std::uint32_t>(kDocumentMax));
+  DosStatus st = read_whole(slots, doc);
+  // The list formats are system files: a user's own copy in the data directory comes first,
+  // then the shipped one on drive A:, which is there unless the system directory lacks it.
+  std::string name = slots.at(kTextFile).name;
+  if (source == DocumentSource::ListFormat && is_missing(st) && !on_drive_a(name)) {
+    slots.set_name(kTextFile, "A:" + name);
+    st = read_whole(slots, doc);
+    if (is_missing(st)) slots.set_name(kTextFile, name);
+  }
   for (;;) {
-    DosStatus st = slots.open(kTextFile);
-    if (st) {
-      st = slots.read_text(kTextFile);
-      slots.close(kTextFile);
-      doc.length = st ? slots.at(kTextFile).byte_count() : 0;
-      if (st) return OpenResult::Loaded;
+    if (st) return OpenResult::Loaded;
+    if (!is_missing(st)) {
+      ui::file_name_invalid(d);
+      return source == DocumentSource::FormLetter ? OpenResult::Respecify : OpenResult::Abort;
     }
-    if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
-      if (source == DocumentSource::FormLetter) {
-        ui::file_not_found(d);
-        return d.escaped() ? OpenResult::Abort : OpenResult::Respecify;
-      }
-      // The list formats are system files: the shipped ones are on drive A:.
-      std::string name = slots.at(kTextFile).name;
-      if (name.size() > 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':') name.erase(0, 2);
-      ui::system_files_missing(d, name);
-      if (d.escaped()) return OpenResult::Abort;
-      slots.set_name(kTextFile, name);
-      continue;
+    if (source == DocumentSource::FormLetter) {
+      ui::file_not_found(d);
+      return d.escaped() ? OpenResult::Abort : OpenResult::Respecify;
     }
-    ui::file_name_invalid(d);
-    return source == DocumentSource::FormLetter ? OpenResult::Respecify : OpenResult::Abort;
+    // Not on drive A: either: the system diskette is asked for, and looked for there again.
+    name = slots.at(kTextFile).name;
+    if (on_drive_a(name)) name.erase(0, 2);
+    ui::system_files_missing(d, name);
+    if (d.escaped()) return OpenResult::Abort;
+    slots.set_name(kTextFile, name);
+    st = read_whole(slots, doc);
   }
 }
 

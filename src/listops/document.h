@@ -44,11 +44,12 @@ void apply_trailer(const TrailerOptions& t, cardstore::PrinterParameters& params
 
 enum class DocumentSource { FormLetter, ListFormat };
 
-// Opens the text-file slot's file, reads it into the buffer, closes it. A missing form letter
-// shows "The specified file cannot be found." and a missing list format the system-diskette
-// message (which looks on drive A: next); any key tries again (after the caller's prompt for a
-// form letter), ESC gives up. Other errors show "FILE NAME INVALID". Returns Loaded, Respecify
-// (ask for the name again) or Abort.
+// Opens the text-file slot's file, reads it into the buffer, closes it. A list format (or the
+// export format) not in the data directory is read from drive A:, the system directory, at once;
+// only when it is not there either the system-diskette message asks for it, and any key looks
+// on drive A: again. A missing form letter shows "The specified file cannot be found."; any key
+// asks for the name again (the caller's prompt). ESC gives up. Other errors show "FILE NAME
+// INVALID". Returns Loaded, Respecify (ask for the name again) or Abort.
 enum class OpenResult { Loaded, Respecify, Abort };
 OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
                          DocumentBuffer& doc);

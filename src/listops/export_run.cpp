@@ -1,11 +1,14 @@
 #include "listops/export_run.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 
 #include "cardstore/dates.h"
 #include "listops/card_counter.h"
 #include "listops/selection_run.h"
+#include "platform/cp437.h"
 
 namespace qs::listops {
 
@@ -19,6 +22,60 @@ constexpr std::uint8_t kDoubleLine = 0xCD;
 // The second half of the text buffer: the byte count word, then one card's text.
 std::span<std::uint8_t> card_text_area(ListContext& ctx) {
   return std::span<std::uint8_t>(ctx.areas->text).subspan(kTextCardOffset);
+}
+
+// A letter of the PC character set's upper half in UTF-8 (two or three bytes).
+struct Utf8Letter {
+  std::array<std::uint8_t, 3> bytes{};
+  std::size_t length = 1;
+  static Utf8Letter plain(std::uint8_t b) { return {{b, 0, 0}, 1}; }
+};
+
+const std::array<Utf8Letter, 128>& utf8_letters() {
+  static const std::array<Utf8Letter, 128> table = [] {
+    std::array<Utf8Letter, 128> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      std::string u;
+      cp437::append_utf8(u, cp437::to_unicode(static_cast<std::uint8_t>(0x80 + i)));
+      t[i].length = u.size();
+      std::copy(u.begin(), u.end(), t[i].bytes.begin());
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Appends one card's expanded text to the text file through the slot's buffer `out` (the byte
+// count word, then the text): as it stands, or, for a format with [UTF-8], with the PC's letters
+// as UTF-8 and a FF code's page break as a plain form feed. A text that UTF-8 makes longer than
+// the buffer goes in more than one write. False when a write failed.
+bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> out, const ExpandedText& e,
+                      bool utf8) {
+  const std::size_t room = out.size() - 2;
+  std::size_t n = 0;
+  auto write_out = [&] {
+    slots.at(slot::kTextFile).set_byte_count(static_cast<std::uint16_t>(n));
+    n = 0;
+    return static_cast<bool>(slots.append_block(slot::kTextFile));
+  };
+  const std::span<const std::uint8_t> text = e.view();
+  if (!utf8 || std::none_of(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; })) {
+    n = std::min(e.length, room);
+    std::copy_n(e.bytes.begin(), n, out.begin() + 2);
+    return write_out();
+  }
+  for (std::size_t i = 0; i < e.length; ++i) {
+    const std::uint8_t b = e.bytes[i];
+    const Utf8Letter& u = b >= 0x80 && !e.control(i) ? utf8_letters()[b - 0x80] : Utf8Letter::plain(b);
+    const std::uint8_t one = e.control(i) && b == merge::kPageBreak ? 0x0C : b;
+    if (n + u.length > room && !write_out()) return false;
+    if (u.length == 1) {
+      out[2 + n++] = one;
+    } else {
+      for (std::size_t k = 0; k < u.length; ++k) out[2 + n++] = u.bytes[k];
+    }
+  }
+  return write_out();
 }
 
 }  // namespace
@@ -53,10 +110,7 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
       show_card_counter(s, 1, seg.count, seg.more, seg.size, seg.offset);
       for (int i = 0; i < seg.count && !write_failed; ++i) {
         expand_for_card(format, table, seg.cards.card(i), today, *expanded);
-        const std::size_t n = std::min(expanded->length, out.size() - 2);
-        std::copy_n(expanded->bytes.begin(), n, out.begin() + 2);
-        slots.at(slot::kTextFile).set_byte_count(static_cast<std::uint16_t>(n));
-        if (!slots.append_block(slot::kTextFile)) {
+        if (!append_card_text(slots, out, *expanded, table.utf8)) {
           write_failed = true;
           s.escape_flag = 1;  // no further segment is selected
         }
@@ -73,9 +127,13 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
     ctx.panel_slots();
     return write_failed ? ExportResult::WriteFailed : ExportResult::Escaped;
   }
-  out[2] = kEndOfText;
-  slots.at(slot::kTextFile).set_byte_count(1);
-  const bool closed_ok = static_cast<bool>(slots.append_block(slot::kTextFile));
+  // A DOS text file ends with 0x1A; a UTF-8 one is a Linux text file, which does not.
+  bool closed_ok = true;
+  if (!table.utf8) {
+    out[2] = kEndOfText;
+    slots.at(slot::kTextFile).set_byte_count(1);
+    closed_ok = static_cast<bool>(slots.append_block(slot::kTextFile));
+  }
   ctx.panel_slots();
   return closed_ok ? ExportResult::Done : ExportResult::WriteFailed;
 }

@@ -1,7 +1,9 @@
 // The export run: the selection of cards from the MASTER FILES or the other card file, and for
 // every selected card, in the selection's order, the export format EXPTFORM.CFS filled in for it
-// and appended to the open text file; one byte 0x1A ends the file. The export dialogue calls it
-// once the format is read and the text file created.
+// and appended to the open text file; one byte 0x1A ends the file. A format with the code
+// [UTF-8] writes a Linux text file instead: the PC's letters in UTF-8, a FF code's page break
+// as a plain form feed, and no 0x1A. The export dialogue calls it once the format is read and the
+// text file created.
 #pragma once
 
 #include "listops/list_context.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cardstore/dates.h"
+#include "listops/import_reader.h"
+#include "listops/merge_codes.h"
 
 namespace qs::listops {
 
@@ -15,6 +17,7 @@ namespace {
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kShiftIn = 0x0F;  // skipped in front of a text like a blank
+constexpr std::size_t kRecordBytes = kRecordRoom;
 
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
@@ -304,10 +307,10 @@ void comments(Text field, ImportTexts& t) {
 
 }  // namespace
 
-void ImportTexts::store(CardField f, Text t) {
+void ImportTexts::store(CardField f, Text t, bool exact) {
   const auto i = static_cast<std::size_t>(f);
   std::size_t n = std::min(t.size(), kImportTextRoom);
-  while (n > 0 && t[n - 1] == kBlank) --n;
+  while (!exact && n > 0 && t[n - 1] == kBlank) --n;
   std::copy_n(t.begin(), n, text_[i].begin());
   length_[i] = n;
 }
@@ -340,11 +343,36 @@ void ImportTexts::prepend(CardField f, Text word) {
 
 void ImportTexts::cut(CardField f, std::size_t n) {
   const auto i = static_cast<std::size_t>(f);
-  if (length_[i] > n) length_[i] = n;
+  if (length_[i] <= n) return;
+  length_[i] = n;
   while (length_[i] > 0 && text_[i][length_[i] - 1] == kBlank) --length_[i];
 }
 
-void convert_field(Text field, std::uint8_t code, ImportTexts& texts, CardRecord& card) {
+namespace {
+
+// A field of comma-separated values names one card text: it is taken whole, as it stands.
+bool store_whole(Text field, std::uint8_t code, ImportTexts& texts) {
+  CardField f;
+  switch (code) {
+    case merge::kTitle: f = CardField::Title; break;
+    case merge::kFirst: f = CardField::FirstName; break;
+    case merge::kMiddle: f = CardField::Middle; break;
+    case merge::kLast: f = CardField::LastName; break;
+    case merge::kCompany: f = CardField::Company; break;
+    case merge::kStreet: f = CardField::Street; break;
+    case merge::kCity: f = CardField::City; break;
+    case merge::kState: f = CardField::State; break;
+    case merge::kComments: f = CardField::Comments; break;
+    default: return false;
+  }
+  texts.store(f, field, true);
+  return true;
+}
+
+}  // namespace
+
+void convert_field(Text field, std::uint8_t code, ImportTexts& texts, CardRecord& card, bool whole_texts) {
+  if (whole_texts && store_whole(field, code, texts)) return;
   const int variant = code & 0x0F;
   switch (code >> 4) {
     case 0x1:
@@ -426,6 +454,41 @@ void pack_import_texts(ImportTexts& texts, CardRecord& card) {
   }
 }
 
+namespace {
+
+// A delimited field of comma-separated values from pos on: in double quotes (a doubled quote
+// inside is one quote, and the delimiter is text there), or up to the delimiter or the line's end
+// as it stands, blanks included. The ending character is consumed.
+Text csv_field(Text record, std::size_t& pos, std::uint8_t delimiter, std::array<std::uint8_t, kRecordBytes>& out) {
+  const std::size_t end = record.size();
+  if (pos < end && record[pos] == '"') {
+    std::size_t n = 0;
+    for (++pos; pos < end && record[pos] != kCR; ++pos) {
+      if (record[pos] == '"') {
+        if (pos + 1 < end && record[pos + 1] == '"') {
+          out[n++] = '"';
+          ++pos;
+          continue;
+        }
+        ++pos;
+        break;
+      }
+      out[n++] = record[pos];
+    }
+    // Anything between the closing quote and the delimiter belongs to the field too.
+    while (pos < end && record[pos] != delimiter && record[pos] != kCR) out[n++] = record[pos++];
+    if (pos < end) ++pos;
+    return Text(out.data(), n);
+  }
+  const std::size_t start = pos;
+  while (pos < end && record[pos] != delimiter && record[pos] != kCR) ++pos;
+  const Text field = record.subspan(start, pos - start);
+  if (pos < end) ++pos;
+  return field;
+}
+
+}  // namespace
+
 void build_card(Text record, const ImportLayout& layout, std::uint16_t today, ImportTexts& texts, CardRecord& card) {
   card = CardRecord{};
   card.set_date1(kImportedCardDate);
@@ -438,10 +501,13 @@ void build_card(Text record, const ImportLayout& layout, std::uint16_t today, Im
   record = record.first(static_cast<std::size_t>(zero - record.begin()));
 
   std::size_t pos = 0;
+  std::array<std::uint8_t, kRecordBytes> unquoted;
   for (int k = 0; k < layout.field_count; ++k) {
     const ImportField& f = layout.fields[static_cast<std::size_t>(k)];
     Text field;
-    if (f.delimited()) {
+    if (f.delimited() && layout.csv) {
+      field = csv_field(record, pos, f.delimiter(), unquoted);
+    } else if (f.delimited()) {
       while (pos < record.size() && (record[pos] == kBlank || record[pos] == kCR)) ++pos;
       const std::size_t start = pos;
       while (pos < record.size() && record[pos] != f.delimiter() && record[pos] != kCR) ++pos;
@@ -452,7 +518,7 @@ void build_card(Text record, const ImportLayout& layout, std::uint16_t today, Im
       field = record.subspan(pos, n);
       pos += n;
     }
-    convert_field(field, f.code, texts, card);
+    convert_field(field, f.code, texts, card, layout.csv);
   }
   pack_import_texts(texts, card);
 }

@@ -30,12 +30,13 @@ class ImportTexts {
     return {text_[i].data(), length_[i]};
   }
   std::size_t length(cardstore::CardField f) const { return length_[static_cast<std::size_t>(f)]; }
-  // Replaces the text; trailing blanks are removed.
-  void store(cardstore::CardField f, std::span<const std::uint8_t> t);
+  // Replaces the text; trailing blanks are removed unless it is stored exactly.
+  void store(cardstore::CardField f, std::span<const std::uint8_t> t, bool exact = false);
   // Adds one blank and the word (no blank when the text is empty).
   void append(cardstore::CardField f, std::span<const std::uint8_t> word);
   // Puts the word and one blank in front of the text.
   void prepend(cardstore::CardField f, std::span<const std::uint8_t> word);
+  // Cuts the text to n characters, and then its trailing blanks.
   void cut(cardstore::CardField f, std::size_t n);
 
  private:
@@ -44,9 +45,11 @@ class ImportTexts {
 };
 
 // Converts one field text by its merge code into the texts or straight into the card (ZIP code,
-// telephone, dates, Reference Nr). Codes without a conversion store nothing.
+// telephone, dates, Reference Nr). Codes without a conversion store nothing. With whole_texts (a
+// field of comma-separated values) a code of one card text takes the field whole, as it stands;
+// the name line and the city line are still split into their parts.
 void convert_field(std::span<const std::uint8_t> field, std::uint8_t code, ImportTexts& texts,
-                   cardstore::CardRecord& card);
+                   cardstore::CardRecord& card, bool whole_texts = false);
 
 // Cuts every text to its entry limit, then the whole to the card's text area (the comments
 // first, then the longest texts), and packs them into the card.
@@ -54,7 +57,8 @@ void pack_import_texts(ImportTexts& texts, cardstore::CardRecord& card);
 
 // Builds the card for one record (its lines, each ended by a carriage return): an all-zero card
 // with date 1 and date 2 on 1 January 1987 and today as the date of last update, filled field
-// by field. `texts` is the builder's scratch room.
+// by field. `texts` is the builder's scratch room. The fields of a layout for comma-separated
+// values may be quoted, and come whole.
 void build_card(std::span<const std::uint8_t> record, const ImportLayout& layout, std::uint16_t today,
                 ImportTexts& texts, cardstore::CardRecord& card);
 

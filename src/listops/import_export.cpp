@@ -68,15 +68,6 @@ std::size_t leaf_start(std::string_view name) {
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
 std::string directory_part(std::string_view name) { return std::string(name.substr(0, leaf_start(name))); }
 
-bool parse_format(const DocumentBuffer& doc, ImportLayout& layout) {
-  MergeTable table;
-  scan_document(doc.text(), table);
-  std::array<std::uint8_t, kMergeCodesMax> codes{};
-  for (int i = 0; i < table.count; ++i) codes[static_cast<std::size_t>(i)] = table.codes[static_cast<std::size_t>(i)].code;
-  return parse_import_format(doc.text(), std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(table.count)),
-                             layout);
-}
-
 class ImportExportDialogue {
  public:
   explicit ImportExportDialogue(ListContext& ctx)
@@ -132,7 +123,7 @@ class ImportExportDialogue {
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
     if (importing_) {
-      if (!parse_format(*doc_, *layout_)) {
+      if (!read_import_format(doc_->text(), *layout_)) {
         format_error(d_);
         return Step::Done;
       }
@@ -176,6 +167,12 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
+      // A name that cannot take the new card file is refused now, not after the whole import.
+      if (const DosStatus st = destination_writable(destination); !st) {
+        open_failed(d_, st);
+        s_.escape_flag = 0;
+        continue;
+      }
       // Set whole: with the destination's directory in front it may pass the slot's usual length.
       slots_.at(slot::kTemp).name = directory_part(destination) + std::string(kScratchName);
       const DosStatus st = slots_.create(slot::kTemp);
@@ -184,14 +181,42 @@ class ImportExportDialogue {
       s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
-    finish_import(import_run(ctx_, *layout_, slot::kTemp), had_destination);
+    const ImportOutcome outcome = import_run(ctx_, *layout_, slot::kTemp);
+    if (finish_import(outcome.status, had_destination) && outcome.cut_short_line > 0) {
+      record_cut_short(outcome.cut_short_line);
+    }
     return Step::Done;
+  }
+
+  // Whether a card file of that name can be written: an existing one must open for writing (it
+  // is left as it is); a new name must not be taken by anything else, a directory for one. The
+  // new version is written beside it, which tries the directory itself. Nothing is created here,
+  // so a run cut short leaves no trace of the question.
+  DosStatus destination_writable(const std::string& name) {
+    Disk& disk = ctx_.machine.disk();
+    FileHandle h = 0;
+    DosStatus st = disk.exists(name) ? disk.open(name, OpenMode::Write, h) : disk.open(name, OpenMode::Read, h);
+    if (st) return disk.close(h);
+    if (st.code == doserr::kFileNotFound) return DosStatus::ok();
+    return st;
+  }
+
+  // The text file's last record was cut short: the cards before it are in the new file; the
+  // user learns where the text stopped.
+  void record_cut_short(long line) {
+    d_.clear_help_lines();
+    s_.write_at(1, 12, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE " + std::to_string(line) + ")", ui::attr::kHighlight);
+    s_.write_at(2, 12, "PRESS ANY KEY TO CONTINUE...", kNormal);
+    s_.timed_key_wait(100);
+    s_.escape_flag = 0;
+    d_.clear_help_lines();
   }
 
   // The new version takes the destination's place, or goes. A full disk leaves the cards that
   // fitted as a well-formed file: that becomes the destination only where there was none, since
-  // an existing file is never given up for part of a new one.
-  void finish_import(DosStatus st, bool had_destination) {
+  // an existing file is never given up for part of a new one. True when the whole new version
+  // took the destination's place.
+  bool finish_import(DosStatus st, bool had_destination) {
     Disk& disk = ctx_.machine.disk();
     cardstore::FileSlot& scratch = slots_.at(slot::kTemp);
     const bool full_disk = st.code == doserr::kShortWrite;
@@ -205,10 +230,11 @@ class ImportExportDialogue {
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
     if (whole || rescued) {
-      if (slots_.replace(slot::kTemp, slot::kCardFile)) return;
+      if (slots_.replace(slot::kTemp, slot::kCardFile)) return whole;
       if (whole) ui::file_name_invalid(d_);  // the name cannot take a file after all
     }
     (void)disk.remove(scratch.name);
+    return false;
   }
 
   // Where the export's cards come from, then the export itself.
@@ -217,13 +243,12 @@ class ImportExportDialogue {
       clear_from(s_, 8);
       label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
       bool master_files = false;
-      d_.answer(true, master_files);
+      d_.answer(true, master_files);  // leaves the answer written
       if (d_.escaped()) {
         s_.escape_flag = 0;
         slots_.close(slot::kTextFile);
         return Step::TextName;
       }
-      d_.answer(false, master_files);
       if (!master_files && !open_source_card_file()) continue;
       const std::string text_file = slots_.at(slot::kTextFile).name;
       const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files);

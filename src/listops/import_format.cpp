@@ -1,5 +1,7 @@
 #include "listops/import_format.h"
 
+#include "listops/merge_codes.h"
+
 namespace qs::listops {
 namespace {
 
@@ -144,6 +146,21 @@ bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std
     if (c == kEnd || c == kEndOfText) break;
   }
   return fields_after_number && last_line == layout.rec;
+}
+
+bool read_import_format(std::span<const std::uint8_t> text, ImportLayout& layout) {
+  MergeTable table;
+  scan_document(text, table);
+  std::array<std::uint8_t, kMergeCodesMax> codes{};
+  for (int i = 0; i < table.count; ++i) codes[static_cast<std::size_t>(i)] = table.codes[static_cast<std::size_t>(i)].code;
+  if (!parse_import_format(text, std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(table.count)),
+                           layout)) {
+    return false;
+  }
+  layout.csv = table.csv;
+  layout.utf8 = table.utf8;
+  layout.page_breaks = table.has_page_break;
+  return true;
 }
 
 }  // namespace qs::listops

@@ -11,8 +11,15 @@
 // written directly after the "]"), followed by a merge code that names the card field. Letters
 // are read as capitals, line feeds are skipped, blanks are skipped between definitions, and a
 // carriage return ends a line's definitions. The field codes come from the merge-code scan of
-// the same file: the k-th field takes the k-th recognised merge code. The import dialogue parses
-// the file; the card builder walks the layout.
+// the same file: the k-th field takes the k-th recognised merge code. A format for the
+// comma-separated values of a spreadsheet adds [CSV] (and [UTF-8] for its letters) after its
+// definitions:
+//
+//   REC=1
+//   1:V[Title],V[Lastname],V[Firstname],V[Comments],
+//   [CSV][UTF-8]
+//
+// The import dialogue reads the file; the card builder walks the layout.
 #pragma once
 
 #include <array>
@@ -44,6 +51,12 @@ struct ImportLayout {
   std::array<ImportLine, kMaxRecordLines> lines{};
   int field_count = 0;
   std::array<ImportField, kMaxImportFields> fields{};
+  // The format's own codes besides its fields: [CSV] (the text is comma-separated values, each
+  // field whole), [UTF-8] (the text is UTF-8) and [FF] (the text's records may end with the page
+  // break an export format's FF code writes, right after a field's delimiter).
+  bool csv = false;
+  bool utf8 = false;
+  bool page_breaks = false;
 };
 
 // Parses the format control file `text` (as read: at most 16,000 bytes) into `layout`. `codes`
@@ -52,5 +65,10 @@ struct ImportLayout {
 // 1 and REC, a fixed width of 0, or more fields than recognised codes.
 bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std::uint8_t> codes,
                          ImportLayout& layout);
+
+// The whole reading of a format control file as the import dialogue does it: the merge-code
+// scan, the syntax, and the format's own codes. Codes that follow the last definition, such as
+// [CSV] and [UTF-8] on a line of their own, name no field.
+bool read_import_format(std::span<const std::uint8_t> text, ImportLayout& layout);
 
 }  // namespace qs::listops

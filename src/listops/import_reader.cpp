@@ -1,45 +1,226 @@
 #include "listops/import_reader.h"
 
+#include <algorithm>
+
+#include "platform/cp437.h"
+
 namespace qs::listops {
 
 namespace {
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kFF = 0x0C;
+constexpr std::uint8_t kEndMark = 0x1A;
+constexpr std::uint8_t kSoftCr = 0x8D;     // the typewriter's soft line end, before a line feed
+constexpr std::uint8_t kPageBreak = 0x8C;  // an export format's FF code
+constexpr char32_t kByteOrderMark = 0xFEFF;
 
-// The suite's own marks with the high bit set, the typewriter's soft line end (0x8D) and the
-// page break of an exported FF code (0x8C), count as the plain line end and form feed. Every
-// other byte is kept as it stands: the letters of the PC character set (0x80 and up, the
-// accented letters of names among them) would otherwise turn into control characters and
-// blanks, José coming back as "Jos" and a control character, Ibáñez as "Ib" and more.
-std::uint8_t plain(std::uint8_t b) { return b == 0x8D || b == 0x8C ? static_cast<std::uint8_t>(b & 0x7F) : b; }
+bool is_continuation(std::uint8_t c) { return (c & 0xC0) == 0x80; }
+
+// The number of bytes of a UTF-8 character that starts with c, or 0 for no such start.
+int utf8_length(std::uint8_t c) {
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+// The code point of a whole UTF-8 character, or 0 when the bytes do not form a well-formed one
+// (an overlong form, a surrogate, past U+10FFFF).
+char32_t utf8_code_point(const std::array<std::uint8_t, 4>& b, int n) {
+  char32_t cp = b[0] & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+  for (int i = 1; i < n; ++i) cp = (cp << 6) | (b[static_cast<std::size_t>(i)] & 0x3F);
+  if (n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+  if (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+  return cp;
+}
+
 }  // namespace
+
+void RecordReader::begin_record_if_done() {
+  if (complete_) {
+    complete_ = false;
+    length_ = 0;
+    lines_ = 0;
+  }
+  if (!in_progress_) {
+    in_progress_ = true;
+    record_line_ = line_;
+    has_text_ = false;
+  }
+}
+
+bool RecordReader::take_char(std::uint8_t c) {
+  begin_record_if_done();
+  store(c);
+  line_start_ = false;
+  field_start_ = false;
+  after_delimiter_ = false;
+  if (c != ' ' && c != kEndMark) {
+    line_has_text_ = true;
+    has_text_ = true;
+  }
+  return false;
+}
+
+bool RecordReader::end_line(bool record_end) {
+  begin_record_if_done();
+  store(kCR);
+  line_start_ = true;
+  field_start_ = true;
+  after_delimiter_ = false;
+  line_has_text_ = false;
+  if (!record_end) {
+    ++line_;
+    if (++lines_ < rec_) return false;
+  }
+  in_progress_ = false;
+  complete_ = true;
+  return true;
+}
+
+bool RecordReader::take_utf8(std::uint8_t c) {
+  // A letter after a quote inside a quoted field: that quote was the closing one.
+  if (quote_pending_ && c >= 0x80) {
+    quote_pending_ = false;
+    in_quotes_ = false;
+  }
+  if (utf8_need_ > 0) {
+    if (is_continuation(c)) {
+      utf8_[static_cast<std::size_t>(utf8_have_++)] = c;
+      if (utf8_have_ < utf8_need_) return false;
+      const char32_t cp = utf8_code_point(utf8_, utf8_need_);
+      const int n = utf8_need_;
+      utf8_need_ = utf8_have_ = 0;
+      if (cp == 0) {
+        for (int i = 0; i < n; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+        return false;
+      }
+      if (cp == kByteOrderMark) return false;  // says only that the text is UTF-8
+      // A letter the PC set lacks, or one of its pictures of the control bytes, becomes "?".
+      const auto b = cp437::from_unicode(cp);
+      return take_char(b && *b >= 0x20 ? *b : static_cast<std::uint8_t>('?'));
+    }
+    // Not a continuation: the bytes gathered are no character and are taken as they stand.
+    for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+    utf8_need_ = utf8_have_ = 0;
+  }
+  if (const int n = utf8_length(c)) {
+    utf8_[0] = c;
+    utf8_have_ = 1;
+    utf8_need_ = n;
+    return false;
+  }
+  return take(c);
+}
+
+bool RecordReader::take_quoted(std::uint8_t c) {
+  if (quote_pending_) {
+    quote_pending_ = false;
+    if (c == '"') {
+      take_char(c);  // the second of a doubled quote
+      return true;
+    }
+    in_quotes_ = false;  // that was the closing quote
+    return false;
+  }
+  if (in_quotes_) {
+    if (c == kLF && after_cr_) {
+      after_cr_ = false;
+      return true;
+    }
+    after_cr_ = c == kCR;
+    if (c == '"') {
+      take_char(c);
+      quote_pending_ = true;
+    } else if (c == kCR || c == kLF || c == kFF) {
+      take_char(' ');  // a line end inside a quoted field
+    } else {
+      take_char(c);
+    }
+    return true;
+  }
+  if (c == '"' && field_start_ && !soft_cr_held_) {
+    in_quotes_ = true;
+    take_char(c);
+    return true;
+  }
+  return false;
+}
+
+bool RecordReader::take(std::uint8_t c) {
+  if (how_.csv_separator != 0 && take_quoted(c)) return false;
+  if (soft_cr_held_) {
+    soft_cr_held_ = false;
+    if (c == kLF) {
+      after_cr_ = false;
+      return end_line(false);
+    }
+    take_char(kSoftCr);  // the letter ì
+  }
+  if (c == kLF && after_cr_) {
+    after_cr_ = false;
+    return false;
+  }
+  after_cr_ = c == kCR;
+  if (c == kSoftCr) {
+    soft_cr_held_ = true;
+    return false;
+  }
+  if (c == kCR || c == kLF) return end_line(false);
+  if (c == kFF || (c == kPageBreak && (line_start_ || after_delimiter_))) return end_line(true);
+  take_char(c);
+  after_delimiter_ = how_.page_break_after.test(c);
+  if (how_.csv_separator != 0 && c == how_.csv_separator) field_start_ = true;
+  return false;
+}
+
+bool RecordReader::plain(std::uint8_t c) const {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != how_.csv_separator && !how_.page_break_after.test(c);
+}
 
 bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
   while (pos < piece.size()) {
-    const std::uint8_t c = plain(piece[pos++]);
-    if (c == kLF && after_cr_) {
-      after_cr_ = false;
+    // Inside a record, a run of plain characters goes to the buffer in one piece: none of them
+    // ends a line, starts a quote or a UTF-8 letter, or follows a mark still to be decided.
+    if (in_progress_ && !soft_cr_held_ && utf8_have_ == 0 && !in_quotes_ && !quote_pending_ && plain(piece[pos])) {
+      std::size_t end = pos;
+      bool text = false;
+      for (; end < piece.size() && plain(piece[end]); ++end) text = text || piece[end] != ' ';
+      const std::size_t n = std::min(end - pos, kRecordRoom - length_);
+      std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(pos), n, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+      length_ += n;
+      if (text) line_has_text_ = has_text_ = true;
+      line_start_ = field_start_ = after_delimiter_ = after_cr_ = false;
+      pos = end;
       continue;
     }
-    after_cr_ = c == kCR;
-    if (complete_) {
-      complete_ = false;
-      length_ = 0;
-      lines_ = 0;
-    }
-    in_progress_ = true;
-    if (c == kCR || c == kLF || c == kFF) {
-      store(kCR);
-      if (c == kFF || ++lines_ >= rec_) {
-        in_progress_ = false;
-        complete_ = true;
-        return true;
-      }
-      continue;
-    }
-    store(c);
+    const std::uint8_t c = piece[pos++];
+    if (how_.utf8 ? take_utf8(c) : take(c)) return true;
   }
+  return false;
+}
+
+bool RecordReader::finish() {
+  cut_short_line_ = 0;
+  for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+  utf8_need_ = utf8_have_ = 0;
+  if (soft_cr_held_) {
+    soft_cr_held_ = false;
+    take_char(kSoftCr);
+  }
+  if (!in_progress_) return false;
+  in_progress_ = false;
+  // Empty lines, blanks and the end mark 0x1A after the last record are no record.
+  if (!has_text_) return false;
+  if (lines_ == rec_ - 1 && line_has_text_) {
+    // Only the last line end is missing; an end mark written right after the text goes.
+    while (length_ > 0 && buffer_[length_ - 1] == kEndMark) --length_;
+    store(kCR);
+    complete_ = true;
+    return true;
+  }
+  cut_short_line_ = record_line_;
   return false;
 }
 

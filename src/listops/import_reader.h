@@ -1,13 +1,27 @@
 // The record reader of the import: cuts the records of a text mailing list out of the pieces in
 // which the file is read (up to 16,000 bytes each). A record is REC lines; a carriage return, a
 // carriage return and line feed, or a lone line feed ends a line, and a form feed ends the record
-// at once. The soft line end 0x8D and the page break 0x8C count as a carriage return and a form
-// feed; every other byte, PC letters included, is taken as it stands. Each line end is kept in
-// the record as one carriage return. A record that runs over the end of a piece goes on in the next one,
-// so nothing is read twice; a record still unfinished when the file ends is dropped.
+// at once. Each line end is kept in the record as one carriage return. A record that runs over
+// the end of a piece goes on in the next one, so nothing is read twice.
+//
+// Every other byte, the PC's letters included, is taken as it stands. Two of those letters are
+// also marks the suite writes: 0x8D (ì) is the typewriter's soft line end, which always stands
+// before a line feed, so 0x8D ends a line only there; and 0x8C (î) is the page break an export
+// format's FF code writes, which ends the record only at the start of a line (where a format
+// writes it after its line end), or right after a field's delimiter when the import format holds
+// a FF code itself (a format of one's own that writes the page break right after a field). So
+// "Benoît" stays one name either way. A text read as UTF-8 (the
+// import format's [UTF-8]) has its letters turned into the PC's: a letter the PC character set
+// lacks becomes "?", and a byte that is no part of a well-formed UTF-8 character is taken as it
+// stands. Comma-separated values keep a quoted field whole, line ends inside it included.
+//
+// At the end of the file, a last record that lacks only its line end is complete; a record cut
+// short in any other way is reported with the number of its first line, and the end mark 0x1A
+// (and anything made of it alone) is no record at all.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,31 +30,76 @@ namespace qs::listops {
 
 inline constexpr std::size_t kRecordRoom = 383;  // further characters of a record are dropped
 
+struct RecordReading {
+  bool utf8 = false;  // the text is UTF-8
+  // The field delimiters right after which 0x8C ends the record (besides a line's start).
+  std::bitset<256> page_break_after;
+  // Comma-separated values with this separator (0: none): a field that begins with a double
+  // quote runs to its closing quote ("" inside it being one quote), and a line end inside it is
+  // one blank, so such a field never cuts its record short.
+  std::uint8_t csv_separator = 0;
+};
+
 class RecordReader {
  public:
-  explicit RecordReader(int rec) : rec_(rec < 1 ? 1 : rec) {}
+  explicit RecordReader(int rec, RecordReading how = {}) : rec_(rec < 1 ? 1 : rec), how_(how) {}
 
   // Takes bytes of `piece` from `pos` on. True when a record is complete (pos is then just past
   // it and record() holds it); false when the piece is used up with the record unfinished.
   bool next(std::span<const std::uint8_t> piece, std::size_t& pos);
 
+  // The file has ended. True when the record in progress lacked only its line end: it is then
+  // complete and record() holds it. Otherwise cut_short_line() tells whether a record was left
+  // unfinished (the text file's line it began on), or 0 when nothing was.
+  bool finish();
+  long cut_short_line() const { return cut_short_line_; }
+
   // The record just completed: its lines, each ended by a carriage return.
   std::span<const std::uint8_t> record() const { return {buffer_.data(), length_}; }
-  // A record has begun and is not complete yet (what the end of the file drops).
+  // A record has begun and is not complete yet.
   bool in_progress() const { return in_progress_; }
 
  private:
+  // Takes one byte as read, or one character of a UTF-8 text; true when a record is complete.
+  bool take(std::uint8_t c);
+  bool take_utf8(std::uint8_t c);
+  bool take_char(std::uint8_t c);
+  // A character that is text wherever it stands (and needs no decision of the reader).
+  bool plain(std::uint8_t c) const;
+  // A byte of comma-separated values that the quotes decide on; true when it was taken.
+  bool take_quoted(std::uint8_t c);
+  // A line end; with record_end (a form feed) it completes the record whatever the line count.
+  bool end_line(bool record_end);
   void store(std::uint8_t c) {
     if (length_ < kRecordRoom) buffer_[length_++] = c;
   }
+  void begin_record_if_done();
 
   int rec_;
+  RecordReading how_;
   std::array<std::uint8_t, kRecordRoom> buffer_{};
   std::size_t length_ = 0;
   int lines_ = 0;
   bool in_progress_ = false;
-  bool complete_ = false;   // the record in the buffer was handed out; the next byte starts anew
-  bool after_cr_ = false;   // a line feed next is the second half of a CR LF pair
+  bool complete_ = false;       // the record in the buffer was handed out; the next byte starts anew
+  bool after_cr_ = false;       // a line feed next is the second half of a CR LF pair
+  bool soft_cr_held_ = false;   // a 0x8D waits: a line end before a line feed, else the letter ì
+  bool line_start_ = true;      // nothing taken on this line yet
+  bool after_delimiter_ = false;  // the last byte taken is one of page_break_after
+  bool line_has_text_ = false;  // the current line holds more than blanks and end marks
+  bool has_text_ = false;       // so does the record in progress
+  long line_ = 1;               // the text file's line being read
+  long record_line_ = 1;        // the line the record in progress began on
+  long cut_short_line_ = 0;
+  // A UTF-8 character being gathered: its bytes so far and how many it has in all.
+  std::array<std::uint8_t, 4> utf8_{};
+  int utf8_have_ = 0;
+  int utf8_need_ = 0;
+  // Comma-separated values: where a field begins, inside a quoted field, and a quote inside it
+  // that the next byte shows to be the closing one or the first of a doubled one.
+  bool field_start_ = true;
+  bool in_quotes_ = false;
+  bool quote_pending_ = false;
 };
 
 }  // namespace qs::listops

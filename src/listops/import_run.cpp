@@ -10,7 +10,34 @@ namespace qs::listops {
 
 namespace slot = cardstore::slot;
 
-DosStatus import_run(ListContext& ctx, const ImportLayout& layout, int into) {
+namespace {
+
+// The separator of comma-separated values: the delimiter of the format's first delimited field
+// (a comma, a semicolon, a tab).
+std::uint8_t csv_separator(const ImportLayout& layout) {
+  for (int i = 0; i < layout.field_count; ++i) {
+    const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
+    if (f.delimited()) return f.delimiter();
+  }
+  return ',';
+}
+
+}  // namespace
+
+RecordReading record_reading(const ImportLayout& layout) {
+  RecordReading how;
+  how.utf8 = layout.utf8;
+  if (layout.csv) how.csv_separator = csv_separator(layout);
+  if (layout.page_breaks) {
+    for (int i = 0; i < layout.field_count; ++i) {
+      const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
+      if (f.delimited()) how.page_break_after.set(f.delimiter());
+    }
+  }
+  return how;
+}
+
+ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into) {
   ui::Dialogue& d = ctx.d;
   cardstore::FileSlotTable& slots = ctx.slots;
   cardstore::BlockBuffer& block = ctx.areas->selection;
@@ -24,34 +51,44 @@ DosStatus import_run(ListContext& ctx, const ImportLayout& layout, int into) {
   bool ok = static_cast<bool>(st);
   block.clear();
 
-  auto reader = std::make_unique<RecordReader>(layout.rec);
+  auto reader = std::make_unique<RecordReader>(layout.rec, record_reading(layout));
   auto texts = std::make_unique<ImportTexts>();
   const std::span<const std::uint8_t> buffer = slots.at(slot::kTextFile).buffer;
+  auto take_record = [&] {
+    const int n = block.card_count();
+    build_card(reader->record(), layout, today, *texts, block.card(n));
+    block.set_card_count(n + 1);
+    if (block.full()) {
+      st = slots.append_block(into);
+      ok = static_cast<bool>(st);
+      block.clear();
+    }
+  };
+  bool read_to_the_end = false;
   while (ok) {
     // A text file that cannot be read to its end gives no new version.
     st = slots.read_text(slot::kTextFile);
     ok = static_cast<bool>(st);
     if (!ok) break;
     const std::size_t got = slots.at(slot::kTextFile).byte_count();
-    if (got == 0) break;
+    if (got == 0) {
+      read_to_the_end = true;
+      break;
+    }
     const std::span<const std::uint8_t> piece = buffer.subspan(2, got);
     std::size_t pos = 0;
-    while (ok && reader->next(piece, pos)) {
-      const int n = block.card_count();
-      build_card(reader->record(), layout, today, *texts, block.card(n));
-      block.set_card_count(n + 1);
-      if (block.full()) {
-        st = slots.append_block(into);
-        ok = static_cast<bool>(st);
-        block.clear();
-      }
-    }
+    while (ok && reader->next(piece, pos)) take_record();
   }
-  // A record still unfinished at the end of the file is dropped.
+  ImportOutcome outcome;
+  if (ok && read_to_the_end) {
+    if (reader->finish()) take_record();
+    outcome.cut_short_line = reader->cut_short_line();
+  }
   if (ok && block.card_count() > 0) st = slots.append_block(into);
   block.clear();
   d.busy_off();
-  return st;
+  outcome.status = st;
+  return outcome;
 }
 
 }  // namespace qs::listops

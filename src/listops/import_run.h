@@ -1,20 +1,33 @@
 // The import run: reads the open text file piece by piece, cuts its records, builds one card
 // per record and writes the cards into a new card file in blocks of 200, behind a header that
-// marks the file unsorted. The cards keep the order of the records. A failed write ends the run
+// marks the file unsorted. The cards keep the order of the records; a last record that lacks
+// only its line end gives a card too, and one cut short in another way is reported. A failed write ends the run
 // at once; on a full disk the partial-file rescue keeps what fitted well formed. The import
 // dialogue calls it once the format, the text file and the destination are settled, with the
 // scratch file the new version is written into.
 #pragma once
 
 #include "listops/import_format.h"
+#include "listops/import_reader.h"
 #include "listops/list_context.h"
 
 namespace qs::listops {
 
+struct ImportOutcome {
+  // The status of the read or write that failed (code 0xFF: the disk was full and the file
+  // holds the cards that fitted), or ok.
+  DosStatus status;
+  // The text file's line on which a last record cut short began (it gave no card), or 0.
+  long cut_short_line = 0;
+};
+
 // The text file is open in the text-file slot (its buffer the text buffer, 16,000 bytes per
 // read) and the file the cards go into created in slot `into`; its header is written for the
-// destination in the other-card-file slot. The status of the write that failed (code 0xFF: the
-// disk was full and the file holds the cards that fitted), or ok.
-DosStatus import_run(ListContext& ctx, const ImportLayout& layout, int into);
+// destination in the other-card-file slot.
+ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into);
+
+// How the record reader takes the text a layout reads: UTF-8 or not, comma-separated values with
+// their separator, and after which delimiters a page break ends a record.
+RecordReading record_reading(const ImportLayout& layout);
 
 }  // namespace qs::listops

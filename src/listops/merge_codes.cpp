@@ -1,5 +1,6 @@
 #include "listops/merge_codes.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cardstore/dates.h"
@@ -12,16 +13,21 @@ using cardstore::CardField;
 using cardstore::CardRecord;
 
 constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kFf = 0x0C;
 constexpr std::uint8_t kEnd = 0x1A;
+// The typewriter's soft line end: 0x8D before a line feed (elsewhere 0x8D is the letter ì).
+constexpr std::uint8_t kSoftCr = 0x8D;
 constexpr std::uint8_t kSoftHyphen = 0xA9;
 // "[" and at most 19 more characters before the "]".
 constexpr std::size_t kLookAhead = 20;
 constexpr std::size_t kCommentsLine = 38;
 
-std::uint8_t low7(std::uint8_t b) { return b & 0x7F; }
-std::uint8_t upper(std::uint8_t b) {
-  b = low7(b);
-  return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b;
+std::uint8_t upper(std::uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b; }
+
+// Whether a line of the document ends at t[i].
+bool line_end_at(std::span<const std::uint8_t> t, std::size_t i) {
+  return t[i] == kCr || t[i] == kLf || (t[i] == kSoftCr && i + 1 < t.size() && t[i + 1] == kLf);
 }
 
 // The keyword comparison: blanks in the text are skipped, letters upper-cased. `rest` is where
@@ -29,12 +35,21 @@ std::uint8_t upper(std::uint8_t b) {
 bool keyword(std::span<const std::uint8_t> t, std::string_view kw, std::size_t* rest = nullptr) {
   std::size_t i = 0;
   for (char k : kw) {
-    while (i < t.size() && low7(t[i]) == ' ') ++i;
+    while (i < t.size() && t[i] == ' ') ++i;
     if (i >= t.size() || upper(t[i]) != static_cast<std::uint8_t>(k)) return false;
     ++i;
   }
   if (rest) *rest = i;
   return true;
+}
+
+// The keyword and nothing but blanks after it: the format settings, which a document's own text
+// in brackets should not turn into by chance.
+bool alone(std::span<const std::uint8_t> t, std::string_view kw) {
+  std::size_t rest = 0;
+  if (!keyword(t, kw, &rest)) return false;
+  while (rest < t.size() && t[rest] == ' ') ++rest;
+  return rest == t.size();
 }
 
 // The date form at t[at]: DD gives 0, MO gives 1, anything else -1.
@@ -52,7 +67,7 @@ bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
     code = static_cast<std::uint8_t>(merge::kDate + form);
     return true;
   }
-  if (t.size() < 2 || low7(t[1]) != '[') return false;
+  if (t.size() < 2 || t[1] != '[') return false;
   int source;
   switch (upper(t[0])) {
     case 'C': source = 0; break;
@@ -79,7 +94,7 @@ bool phone_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
 }
 
 bool is_r(std::uint8_t b) { return upper(b) == 'R'; }
-bool is_r_or_dot(std::uint8_t b) { return is_r(b) || low7(b) == '.'; }
+bool is_r_or_dot(std::uint8_t b) { return is_r(b) || b == '.'; }
 
 bool ref_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   if (t.size() == 1) {
@@ -102,7 +117,7 @@ bool ref_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
 bool setting_value(std::span<const std::uint8_t> t, std::size_t from, std::uint8_t& value) {
   unsigned v = 0;
   for (std::size_t i = from; i < t.size(); ++i) {
-    const std::uint8_t c = low7(t[i]);
+    const std::uint8_t c = t[i];
     if (c == ' ') continue;
     if (c < '0' || c > '9') return false;
     v = (v * 10 + (c - '0')) & 0xFF;
@@ -111,7 +126,7 @@ bool setting_value(std::span<const std::uint8_t> t, std::size_t from, std::uint8
   return true;
 }
 
-// The output with its bound: what does not fit is cut.
+// The output with its bound: what does not fit is cut. Bytes are text unless put as controls.
 struct Out {
   ExpandedText& e;
   void put(std::uint8_t b) {
@@ -119,6 +134,11 @@ struct Out {
   }
   void put(std::string_view s) {
     for (char c : s) put(static_cast<std::uint8_t>(c));
+  }
+  void control(std::uint8_t b) {
+    if (e.length >= kExpandedMax) return;
+    e.controls[e.length / 64] |= std::uint64_t{1} << (e.length % 64);
+    e.bytes[e.length++] = b;
   }
   void digit(int d) { put(static_cast<std::uint8_t>('0' + d)); }
   void two(int v) {
@@ -192,11 +212,15 @@ void put_city_line(Out& o, const CardRecord& c) {
   put_zip_text(o, c);
 }
 
-void put_comments(Out& o, const CardRecord& c) {
+// The comments in lines of 38, or whole for a field of comma-separated values.
+void put_comments(Out& o, const CardRecord& c, bool whole) {
   std::string_view v = cardstore::field_text(c, CardField::Comments);
   for (std::size_t i = 0; i < v.size(); ++i) {
     o.put(static_cast<std::uint8_t>(v[i]));
-    if ((i + 1) % kCommentsLine == 0) o.put("\r\n");
+    if (!whole && (i + 1) % kCommentsLine == 0) {
+      o.control(kCr);
+      o.control(kLf);
+    }
   }
 }
 
@@ -228,11 +252,11 @@ void put_separator(Out& o, std::span<const std::uint8_t> text, const MergeCode& 
   const std::size_t at = m.open + offset;
   if (at >= m.close) return;
   const std::uint8_t b = text[at];
-  o.put(b == kSoftHyphen ? static_cast<std::uint8_t>('-') : low7(b));
+  o.put(b == kSoftHyphen ? static_cast<std::uint8_t>('-') : b);
 }
 
 void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m, const CardRecord& c,
-                 std::uint16_t today) {
+                 std::uint16_t today, bool csv) {
   const std::uint8_t code = m.code;
   switch (code >> 4) {
     case 0x1:
@@ -293,7 +317,7 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
       else if (code == merge::kState) put_field(o, c, CardField::State);
       return;
     case 0x7:
-      put_comments(o, c);
+      put_comments(o, c, csv);
       return;
     case 0x8: {
       const unsigned r = c.ref_nr();
@@ -302,7 +326,7 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
       return;
     }
     case 0xA:
-      o.put(merge::kPageBreak);
+      o.control(merge::kPageBreak);
       return;
     default:
       return;  // no expansion in this group
@@ -336,7 +360,7 @@ bool recognise_merge_code(std::span<const std::uint8_t> t, Recognised& out) {
     out.code = merge::kZip;
     return true;
   }
-  if ((!t.empty() && low7(t[0]) == '_') || (t.size() > 1 && low7(t[1]) == '_')) {
+  if ((!t.empty() && t[0] == '_') || (t.size() > 1 && t[1] == '_')) {
     out.underscore = true;
     return true;
   }
@@ -362,15 +386,26 @@ bool recognise_merge_code(std::span<const std::uint8_t> t, Recognised& out) {
     out.setting = 2;
     return true;
   }
+  if (alone(t, "CSV")) {
+    out.code = merge::kNothing;
+    out.setting = 3;
+    return true;
+  }
+  if (alone(t, "UTF-8")) {
+    out.code = merge::kNothing;
+    out.setting = 4;
+    return true;
+  }
   return false;
 }
 
 void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
   table = MergeTable{};
-  const std::size_t n = std::min(text.size(), kDocumentMax);
+  const std::span<const std::uint8_t> t = text.first(std::min(text.size(), kDocumentMax));
+  const std::size_t n = t.size();
   std::size_t i = 0;
   while (i < n) {
-    const std::uint8_t b = low7(text[i]);
+    const std::uint8_t b = t[i];
     if (b == kEnd) break;
     if (b != '[' || table.count >= kMergeCodesMax) {
       ++i;
@@ -378,15 +413,14 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
     }
     std::size_t close = 0;
     for (std::size_t j = i + 1; j < n && j <= i + kLookAhead; ++j) {
-      const std::uint8_t c = low7(text[j]);
-      if (c == kCr) break;
-      if (c == ']') {
+      if (line_end_at(t, j)) break;
+      if (t[j] == ']') {
         close = j;
         break;
       }
     }
     Recognised r;
-    if (close == 0 || !recognise_merge_code(text.subspan(i + 1, close - i - 1), r)) {
+    if (close == 0 || !recognise_merge_code(t.subspan(i + 1, close - i - 1), r)) {
       ++i;
       continue;
     }
@@ -396,36 +430,102 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
     } else {
       table.codes[static_cast<std::size_t>(table.count++)] =
           MergeCode{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(close), r.code};
-      if (r.setting == 1) {
-        table.has_left_margin = true;
-        table.left_margin = r.value;
-      } else if (r.setting == 2) {
-        table.has_page_length = true;
-        table.page_length = r.value;
+      if (r.code == merge::kFormFeed) table.has_page_break = true;
+      switch (r.setting) {
+        case 1:
+          table.has_left_margin = true;
+          table.left_margin = r.value;
+          break;
+        case 2:
+          table.has_page_length = true;
+          table.page_length = r.value;
+          break;
+        case 3: table.csv = true; break;
+        case 4: table.utf8 = true; break;
+        default: break;
       }
     }
     i = close + 1;
   }
 }
 
+namespace {
+
+// What makes a text need quotes as a field of comma-separated values: a separator (comma,
+// semicolon or tab, whichever the format uses), a quote, a line end, or blanks at its ends that a
+// reader would trim.
+bool needs_quotes(std::span<const std::uint8_t> v) {
+  if (v.empty()) return false;
+  if (v.front() == ' ' || v.back() == ' ') return true;
+  return std::any_of(v.begin(), v.end(), [](std::uint8_t b) {
+    return b == ',' || b == ';' || b == '\t' || b == '"' || b == kCr || b == kLf;
+  });
+}
+
+// The text a code inserted from `from` on, in double quotes with its quotes doubled: moved up in
+// place from its end, what the room cannot hold being cut.
+void quote_from(ExpandedText& e, std::size_t from) {
+  const std::size_t end = e.length;
+  const auto quotes = static_cast<std::size_t>(std::count(e.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                                          e.bytes.begin() + static_cast<std::ptrdiff_t>(end), '"'));
+  std::size_t to = end + quotes + 2;  // one past the closing quote
+  e.length = std::min(to, kExpandedMax);
+  auto put = [&](std::uint8_t b) {
+    if (--to < kExpandedMax) e.bytes[to] = b;
+  };
+  put('"');
+  for (std::size_t i = end; i > from; --i) {
+    const std::uint8_t b = e.bytes[i - 1];
+    put(b);
+    if (b == '"') put('"');
+  }
+  put('"');
+  // The inserted text is all text: none of its bytes is a control now.
+  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+}
+
+}  // namespace
+
 void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
                      std::uint16_t today, ExpandedText& out) {
+  // Only the bits of the last card's text are cleared: a card's text is mostly short.
+  std::fill_n(out.controls.begin(), std::min(ExpandedText::kWords, out.length / 64 + 1), std::uint64_t{0});
   out.length = 0;
   Out o{out};
-  const std::size_t n = std::min(text.size(), kDocumentMax);
+  const std::span<const std::uint8_t> t = text.first(std::min(text.size(), kDocumentMax));
+  const std::size_t n = t.size();
   int next = 0;
   std::size_t i = 0;
+  bool after_cr = false;  // a line feed next is the second half of a line end
   while (i < n && out.length < kExpandedMax) {
     if (next < table.count && table.codes[static_cast<std::size_t>(next)].open == i) {
       const MergeCode& m = table.codes[static_cast<std::size_t>(next++)];
-      expand_code(o, text, m, card, today);
+      const std::size_t from = out.length;
+      expand_code(o, t, m, card, today, table.csv);
+      if (table.csv && m.code != merge::kFormFeed &&
+          needs_quotes(std::span<const std::uint8_t>(out.bytes.data() + from, out.length - from))) {
+        quote_from(out, from);
+      }
       i = m.close + 1u;
+      after_cr = false;
       continue;
     }
-    const std::uint8_t b = low7(text[i]);
+    const std::uint8_t b = t[i++];
     if (b == kEnd) break;
-    o.put(b);
-    ++i;
+    if (b == kSoftCr && i < n && t[i] == kLf) {
+      o.control(kCr);  // the typewriter's soft line end is a line end like any other
+      after_cr = true;
+    } else if (b == kLf) {
+      if (!after_cr) o.control(kCr);  // a lone line feed (a file written on Linux) ends a line too
+      o.control(kLf);
+      after_cr = false;
+    } else if (b == kCr || b == kFf) {
+      o.control(b);
+      after_cr = b == kCr;
+    } else {
+      o.put(b);  // text: the document's PC letters as they are
+      after_cr = false;
+    }
   }
 }
 

@@ -1,14 +1,16 @@
 // Merge codes: the keywords in square brackets that a form letter, a list format or the export
 // format carries ([Nameline], [Citystzip], [DD-MMM-YY], [(AAA) EEE-NNNN], [ZZZZZ-ZZZZ], [FF],
-// [LEFT MARGIN=nn], ...). The scanner reads a document once and builds its table of codes; the
-// expansion then copies the document for each card with every code replaced by the card's data.
-// Printing (form letters and lists) and export both use them.
+// [LEFT MARGIN=nn], and the format settings [CSV] and [UTF-8]). The scanner reads a document
+// once and builds its table of codes; the expansion then copies the document for each card with
+// every code replaced by the card's data. Printing (form letters and lists) and export both use
+// them; the import reads the field codes of its format file with the same scan.
 //
-// A code is "[" followed by at most 19 more characters and "]" on the same line. Inside the
-// brackets blanks are ignored and letters compare without regard to case; the recognisers are
-// tried in a fixed order and the first that accepts the text wins. The table holds 30 codes:
-// further brackets print as ordinary text. Underscore fields ([__________]) are recognised but
-// print as they stand.
+// A code is "[" followed by at most 19 more characters and "]" on the same line (a carriage
+// return, a line feed or the soft line end 0x8D 0x0A ends a line). Inside the brackets blanks
+// are ignored and letters compare without regard to case; the recognisers are tried in a fixed
+// order and the first that accepts the text wins. The table holds 30 codes: further brackets
+// print as ordinary text. Underscore fields ([__________]) are recognised but print as they
+// stand.
 #pragma once
 
 #include <array>
@@ -68,11 +70,18 @@ struct MergeTable {
   std::uint8_t left_margin = 0;
   bool has_page_length = false;
   std::uint8_t page_length = 0;
+  // [CSV]: the inserted texts are written as comma-separated values (export formats), or read
+  // as such (import formats). [UTF-8]: the text the format writes, or the import reads, is UTF-8.
+  bool csv = false;
+  bool utf8 = false;
+  // The document holds a FF code.
+  bool has_page_break = false;
 };
 
 // Recognises the text between the brackets (without them). Returns true with the code byte, or
 // for an underscore field true with `underscore` set. LEFTMARGIN= and PAGE= give kNothing and
-// their value through `setting` (1 margin, 2 page length).
+// their value through `setting` (1 margin, 2 page length); so do the format settings CSV and
+// UTF-8, which must stand alone in their brackets (setting 3 and 4).
 struct Recognised {
   std::uint8_t code = 0;
   bool underscore = false;
@@ -84,15 +93,27 @@ bool recognise_merge_code(std::span<const std::uint8_t> inside, Recognised& out)
 // Scans the document text (which ends at 0x1A or its length).
 void scan_document(std::span<const std::uint8_t> text, MergeTable& table);
 
-// The expanded text of one card: at most kExpandedMax bytes, cut there.
+// The expanded text of one card: at most kExpandedMax bytes, cut there. Each byte is either
+// text, printed as it stands (the document's letters and everything a code inserts from the
+// card, PC letters and all), or one of the document's controls: a line end (a carriage return,
+// the typewriter's soft line end 0x8D 0x0A, or a lone line feed, each written as carriage return
+// and line feed), a form feed, the line ends a code lays out (the comments' lines of 38) and the
+// page break of a FF code (0x8C). Only controls move the paper, so "Lucìa Benoît" (ì 0x8D,
+// î 0x8C) prints as a name, never as a line end and a page eject.
 struct ExpandedText {
+  static constexpr std::size_t kWords = (kExpandedMax + 63) / 64;
   std::array<std::uint8_t, kExpandedMax> bytes{};
+  std::array<std::uint64_t, kWords> controls{};  // one bit per byte: set for a control
   std::size_t length = 0;
   std::span<const std::uint8_t> view() const { return {bytes.data(), length}; }
+  bool control(std::size_t i) const { return (controls[i / 64] >> (i % 64)) & 1u; }
 };
 
-// Copies the document for the card, high bits cleared, each code of the table replaced by the
-// card's data; `today` is the day number of today's date.
+// Copies the document for the card, each code of the table replaced by the card's data;
+// `today` is the day number of today's date. The document's PC letters are kept as they are.
+// With a [CSV] code in the document, every inserted text is a field of comma-separated values
+// (in double quotes, its quotes doubled, when it holds a separator, a quote, a line end or blanks
+// at its ends) and the comments come whole, without the lines of 38.
 void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table,
                      const cardstore::CardRecord& card, std::uint16_t today, ExpandedText& out);
 

@@ -16,11 +16,7 @@ using cardstore::slot::kTextFile;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kFf = 0x0C;
-constexpr std::uint8_t kEnd = 0x1A;
 constexpr unsigned kNoCardsWait = 10;
-
-bool is_cr(std::uint8_t b) { return b == kCr || b == (kCr | 0x80); }
-bool is_ff(std::uint8_t b) { return b == kFf || b == merge::kPageBreak; }
 
 bool blanks(PrinterChannel& ch, std::uint8_t n) {
   static constexpr std::array<std::uint8_t, 255> kBlanks = [] {
@@ -30,9 +26,6 @@ bool blanks(PrinterChannel& ch, std::uint8_t n) {
   }();
   return n == 0 || ch.send(std::span<const std::uint8_t>(kBlanks.data(), n));
 }
-
-// Bytes print_expanded sends as they are.
-bool is_plain(std::uint8_t b) { return !is_cr(b) && b != kLf && !is_ff(b) && b != kEnd; }
 
 // SAMPLE N: true for every N-th card of the run.
 bool sampled(int& counter, int n) {
@@ -68,28 +61,37 @@ void no_cards_message(ui::Dialogue& d) {
   d.screen().clear_window(2, 12, 2, 74);
 }
 
-bool print_expanded(PrinterChannel& ch, std::span<const std::uint8_t> text, std::uint8_t margin,
-                    std::uint8_t page_length, std::uint8_t& line) {
+bool print_expanded(PrinterChannel& ch, const ExpandedText& e, std::uint8_t margin, std::uint8_t page_length,
+                    std::uint8_t& line) {
   auto advance = [&] {
     ++line;
     if (line == page_length) line = 0;
   };
-  if (!blanks(ch, margin)) return false;
+  const std::span<const std::uint8_t> text = e.view();
   const std::size_t n = text.size();
+  // Controls move the paper; every other byte, card text and PC letters included, is printed.
+  auto is_cr = [&](std::size_t at) { return at < n && e.control(at) && text[at] == kCr; };
+  auto is_lf = [&](std::size_t at) { return at < n && e.control(at) && text[at] == kLf; };
+  auto is_ff = [&](std::size_t at) {
+    return at < n && e.control(at) && (text[at] == kFf || text[at] == merge::kPageBreak);
+  };
+  if (!blanks(ch, margin)) return false;
   std::size_t i = 0;
   while (i < n) {
-    const std::uint8_t b = text[i++];
-    if (is_cr(b)) {
+    if (is_cr(i)) {
+      ++i;
       advance();
       if (!ch.send_byte(kCr) || !ch.send_byte(kLf)) return false;
-      if (i < n && text[i] == kLf) ++i;
-      if (i < n && text[i] != kEnd && !blanks(ch, margin)) return false;
-    } else if (b == kLf) {
+      if (is_lf(i)) ++i;
+      if (i < n && !blanks(ch, margin)) return false;
+    } else if (is_lf(i)) {
+      ++i;
       advance();
       if (!ch.send_byte(kLf)) return false;
-    } else if (is_ff(b)) {
-      if (i < n && is_cr(text[i])) ++i;
-      if (i < n && text[i] == kLf) ++i;
+    } else if (is_ff(i)) {
+      ++i;
+      if (is_cr(i)) ++i;
+      if (is_lf(i)) ++i;
       const std::uint8_t feed = ch.auto_line_feed() ? kCr : kLf;
       // The counter is one byte, as the page length is, so this always ends.
       while (line != page_length) {
@@ -98,13 +100,11 @@ bool print_expanded(PrinterChannel& ch, std::span<const std::uint8_t> text, std:
       }
       line = 0;
       if (!blanks(ch, margin)) return false;
-    } else if (b == kEnd) {
-      break;
     } else {
-      // The run of plain bytes from here goes to the printer in one piece.
-      std::size_t j = i;
-      while (j < n && is_plain(text[j])) ++j;
-      if (!ch.send(text.subspan(i - 1, j - i + 1))) return false;
+      // The run of text from here goes to the printer in one piece.
+      std::size_t j = i + 1;
+      while (j < n && !e.control(j)) ++j;
+      if (!ch.send(text.subspan(i, j - i))) return false;
       i = j;
     }
   }
@@ -134,10 +134,11 @@ bool LabelRun::put(const CardRecord& card) {
 bool LabelRun::print_cards(std::span<const CardRecord> cards) {
   // PROOF: one row, then the settings again, until another print control is chosen.
   while (settings_.control() == PrintControl::Proof) {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(row_->layout().across), cards.size());
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(row_->across()), cards.size());
     for (std::size_t i = 0; i < n; ++i)
       if (!put(cards[i])) return false;
     if (row_->count() > 0 && !print_row()) return false;
+    if (!channel_.send(row_->end_sheet())) return !(escaped_ = true);
     if (!settings_.run()) {
       escaped_ = true;
       return false;
@@ -164,7 +165,8 @@ bool LabelRun::take(std::span<const CardRecord> cards, bool first) {
   if (first) {
     if (!open_run(env_.d, settings_, cards.empty(), escaped_)) return false;
     const cardstore::PrinterEntry e = env_.params.entry(0);
-    row_ = std::make_unique<LabelRow>(label_layout(e.labels_across));
+    row_ = labels_for_run(env_.d, e.labels_across);
+    if (!row_) return !(escaped_ = true);
     zips_->clear();
     started_ = true;
     if (!send_option_commands(channel_, e)) {
@@ -180,7 +182,9 @@ void LabelRun::finish(bool escaped) {
   if (!started_) return;
   if (escaped) escaped_ = true;
   if (!escaped_ && row_->count() > 0) print_row();
-  channel_.flush();
+  if (!escaped_ && !channel_.send(row_->end_sheet())) escaped_ = true;
+  // Labels count as printed only once every byte is at the printer.
+  if (!channel_.flush()) escaped_ = true;
   if (escaped_) return;
   // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped. It is
   // written under a scratch name and takes the file's place in one step once it is whole, so a
@@ -217,7 +221,7 @@ DocumentRun::DocumentRun(PrintEnvironment env, const DocumentBuffer& doc, const 
 
 bool DocumentRun::print_card(const CardRecord& card) {
   expand_for_card(doc_.text(), table_, card, env_.today, *expanded_);
-  if (!print_expanded(channel_, expanded_->view(), margin_, page_length_, line_)) escaped_ = true;
+  if (!print_expanded(channel_, *expanded_, margin_, page_length_, line_)) escaped_ = true;
   return !escaped_;
 }
 
@@ -260,8 +264,8 @@ void DocumentRun::finish(bool escaped) {
   if (!started_) return;
   if (escaped) escaped_ = true;
   // A form letter run ends with one form feed; a list goes on where it stopped.
-  if (!escaped_ && !list_) channel_.send_byte(kFf);
-  channel_.flush();
+  if (!escaped_ && !list_ && !channel_.send_byte(kFf)) escaped_ = true;
+  if (!channel_.flush()) escaped_ = true;
 }
 
 }  // namespace qs::listops

@@ -18,6 +18,7 @@
 #include "listops/merge_codes.h"
 #include "listops/print_settings.h"
 #include "listops/printer_channel.h"
+#include "listops/sheet_labels.h"
 #include "listops/zip_count.h"
 #include "ui/dialogue.h"
 
@@ -68,7 +69,7 @@ class LabelRun final : public PrintRun {
   PrintEnvironment env_;
   PrinterChannel channel_;
   PrintSettingsDialogue settings_;
-  std::unique_ptr<LabelRow> row_;
+  std::unique_ptr<LabelSink> row_;
   std::unique_ptr<ZipCountTable> zips_;
   int sample_counter_ = 0;
   bool escaped_ = false;
@@ -105,8 +106,9 @@ class DocumentRun final : public PrintRun {
 
 // Sends an expanded text with the left margin and page length: M blanks at each line's start, the
 // line counter advanced by every line end and wrapped at the page length, a page break filled
-// with line feeds to the page's end, a carriage return at the end. False when the user aborted.
-bool print_expanded(PrinterChannel& channel, std::span<const std::uint8_t> text, std::uint8_t margin,
+// with line feeds to the page's end, a carriage return at the end. Only the text's controls do
+// that; card text is printed as stored. False when the user aborted.
+bool print_expanded(PrinterChannel& channel, const ExpandedText& text, std::uint8_t margin,
                     std::uint8_t page_length, std::uint8_t& line);
 
 }  // namespace qs::listops

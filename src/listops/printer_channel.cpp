@@ -69,13 +69,9 @@ bool PrinterChannel::poll() {
   if (aborted_) return false;
   Printer& p = s_.machine().printer();
   for (;;) {
-    std::uint8_t st = p.status();
-    if (st & (prnstatus::kOutOfPaper | prnstatus::kIoError)) {
-      if (!printer_error()) {
-        aborted_ = true;
-        s_.escape_flag = 1;
-        return false;
-      }
+    const std::uint8_t st = p.status();
+    if (failed(st)) {
+      if (!stand_by_error()) return false;
       continue;
     }
     if (!(st & 0x80)) {  // busy
@@ -86,10 +82,24 @@ bool PrinterChannel::poll() {
   }
 }
 
+bool PrinterChannel::stand_by_error() {
+  Printer& p = s_.machine().printer();
+  if (!printer_error()) {
+    // The run is given up: what the printer has not printed yet goes with it.
+    p.cancel();
+    aborted_ = true;
+    s_.escape_flag = 1;
+    return false;
+  }
+  p.retry();
+  return true;
+}
+
 bool PrinterChannel::send_byte(std::uint8_t b) {
   if (b == '\n' && auto_line_feed_) return !aborted_;
   if (!poll()) return false;
-  s_.machine().printer().send(b);
+  // Taken, since the status before it read ready; a failure it causes shows at the next poll.
+  (void)s_.machine().printer().send(b);
   return true;
 }
 
@@ -132,6 +142,13 @@ bool PrinterChannel::send_line(std::span<const std::uint8_t> bytes, std::size_t&
 
 bool PrinterChannel::new_line() { return send_byte('\r') && send_byte('\n'); }
 
-void PrinterChannel::flush() { s_.machine().printer().flush(); }
+bool PrinterChannel::flush() {
+  Printer& p = s_.machine().printer();
+  for (;;) {
+    if (aborted_) return false;
+    if (!failed(p.flush())) return true;
+    if (!stand_by_error()) return false;
+  }
+}
 
 }  // namespace qs::listops

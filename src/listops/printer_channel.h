@@ -4,8 +4,9 @@
 // most); any key or the timeout tries again, ESC sets the program's escape flag and ends the
 // output. Taking the printer off line is how a user stops a long run. A line feed is left out
 // when the printer feeds a line by itself on carriage return (the auto line feed byte of
-// PRNPARAM.CFS). The list operations' label, letter and list runs and the typewriter's PRINT
-// use it.
+// PRNPARAM.CFS). A run ends with flush(), which reports a failed last write the same way: no
+// run counts as printed unless its last byte reached the device. The list operations' label,
+// letter and list runs and the typewriter's PRINT use it.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +40,14 @@ class PrinterChannel {
 
   bool aborted() const { return aborted_; }
   void clear_abort() { aborted_ = false; }
-  // Pushes buffered bytes out to the device (end of a run).
-  void flush();
+  // Puts everything sent out to the device (the end of a run). A write that fails shows
+  // "PRINTER ERROR" as a poll does; false when the user then aborted.
+  bool flush();
 
  private:
   bool printer_error();
+  // The printer reported an error: the message, then a retry, or (ESC) the abort of the run.
+  bool stand_by_error();
 
   ui::ScreenUnit& s_;
   bool auto_line_feed_;

@@ -85,9 +85,7 @@ bool print_zip_report(PrintingContext& pc) {
   if (!present) return true;
   const std::vector<std::uint8_t> report = zip_report(std::span<const std::uint8_t>(buf.data() + 2, got));
   PrinterChannel channel(pc.d.screen(), pc.params.auto_line_feed());
-  const bool ok = channel.send(report);
-  channel.flush();
-  return ok;
+  return channel.send(report) && channel.flush();
 }
 
 void print_menu(PrintingContext& pc, bool other_files) {

@@ -19,7 +19,8 @@ SelectionEngine::SelectionEngine(FileSlotTable& slots, ui::ScreenUnit& s, const 
       block_(card_block),
       selection_(selection),
       other_file_(other_file),
-      size_(std::clamp(segment_size, 1, cardstore::kCardsPerBlock)) {}
+      size_(std::clamp(segment_size, 1, cardstore::kCardsPerBlock)),
+      test_(&card_test) {}
 
 void SelectionEngine::close() {
   if (slot_ != 0) slots_.close(slot_);
@@ -54,20 +55,7 @@ bool SelectionEngine::open_next_master() {
   return false;
 }
 
-void SelectionEngine::select_next() {
-  selection_.clear();
-  if (!started_) {
-    started_ = true;
-    if (other_file_) {
-      slot_ = slot::kCardFile;
-      slots_.set_buffer(slot_, block_);
-    } else {
-      next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
-      last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
-    }
-  }
-  more_ = false;
-  int selected = 0;
+const cardstore::CardRecord* SelectionEngine::next_match() {
   while (!finished_) {
     if (slot_ == 0) {
       if (other_file_ || !open_next_master()) {
@@ -99,18 +87,44 @@ void SelectionEngine::select_next() {
         }
         continue;
       }
-      if (!card_test(card, criteria_)) continue;
-      cardstore::CardRecord& copy = selection_.card(selected++);
-      copy = card;
-      copy.set_state(cardstore::CARD_STORED);
-      if (selected == size_) {
-        selection_.set_card_count(selected);
-        more_ = true;
-        return;
-      }
+      if (test_(card, criteria_)) return &card;
     }
   }
+  return nullptr;
+}
+
+void SelectionEngine::select_next() {
+  selection_.clear();
+  if (!started_) {
+    started_ = true;
+    if (other_file_) {
+      slot_ = slot::kCardFile;
+      slots_.set_buffer(slot_, block_);
+    } else {
+      next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
+      last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
+    }
+  }
+  more_ = false;
+  int selected = 0;
+  while (selected < size_) {
+    const cardstore::CardRecord* card = next_match();
+    if (!card) break;
+    cardstore::CardRecord& copy = selection_.card(selected++);
+    copy = *card;
+    copy.set_state(cardstore::CARD_STORED);
+  }
   selection_.set_card_count(selected);
+  if (selected < size_) return;
+  if (!look_ahead_) {
+    more_ = true;
+    return;
+  }
+  // The card found stays where it is, in the block now held: the next segment begins with it.
+  if (next_match()) {
+    --index_;
+    more_ = true;
+  }
 }
 
 }  // namespace qs::listops

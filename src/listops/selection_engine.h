@@ -24,10 +24,20 @@ class SelectionEngine {
                   cardstore::BlockBuffer& card_block, cardstore::BlockBuffer& selection, bool other_file,
                   int segment_size);
 
+  // The test a card must pass; the card test of the criteria unless a caller outside the
+  // screens (cfdtool find) puts its own in front of it.
+  using CardTest = bool (*)(const cardstore::CardRecord&, const SelectionCriteria&);
+  void set_card_test(CardTest test) { test_ = test; }
+
   // Empties the selection buffer and fills it with the next segment's cards.
   void select_next();
 
-  // More cards may follow the segment just selected.
+  // With look-ahead, a full segment is followed by a search for one more card that meets the
+  // criteria: more() is then true only when there is one, and the next segment starts with it.
+  // The review counts a selection of exactly one segment as complete that way.
+  void set_look_ahead(bool on) { look_ahead_ = on; }
+
+  // More cards may follow the segment just selected (with look-ahead: do follow).
   bool more() const { return more_; }
   int segment_size() const { return size_; }
   // A MASTER FILE that is not a card file, or a damaged block, ended the selection early.
@@ -38,6 +48,8 @@ class SelectionEngine {
  private:
   bool open_next_master();
   void stop(bool damaged);
+  // The next card that meets the criteria, the walk moved past it; null when none is left.
+  const cardstore::CardRecord* next_match();
 
   cardstore::FileSlotTable& slots_;
   ui::ScreenUnit& s_;
@@ -46,7 +58,9 @@ class SelectionEngine {
   cardstore::BlockBuffer& selection_;
   bool other_file_;
   int size_;
+  CardTest test_;
 
+  bool look_ahead_ = false;
   bool started_ = false;
   bool more_ = false;
   bool finished_ = false;

@@ -32,7 +32,8 @@ constexpr ChoiceItem kSelectionControlItems[] = {
     {"REFERENCE NUMBERS", selection::kRefNr},
     {"DATE RANGES", selection::kDate},
     {"TELEPHONE NUMBERS", selection::kPhone},
-    {"FIELDS", selection::kFieldSearch},
+    // The control value 8 has no item, and its message number stays unused: FIELDS shows 0x46.
+    {"FIELDS", selection::kFieldSearch, 5},
 };
 constexpr ChoiceItem kSearchTypeItems[] = {
     {"FIELD RANGE", selection::kFieldRange},
@@ -581,8 +582,8 @@ void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer
   if (other) u.slots.close(slot::kCardFile);
   const std::uint8_t whole = kind;
   if ((whole == select_kind::kLetters || whole == select_kind::kOtherLetters) && !d.escaped() && u.printer) {
-    u.printer->send_byte(0x0C);
-    u.printer->flush();
+    // A failure has shown its PRINTER ERROR message; the run is over either way.
+    (void)(u.printer->send_byte(0x0C) && u.printer->flush());
   }
 }
 

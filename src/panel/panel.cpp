@@ -169,13 +169,9 @@ class MainPanel {
           s_.two_tone_alert();
           break;
         case scan::kAltF1 + 6:  // ALT+F7
+          // The prompt leaves the panel as it found it, a listing of F9 in it taken away.
           ui::change_directory_prompt(d_);
           s_.escape_flag = 0;
-          if (d_.directory_listing_shown) {
-            // The listing of F9 in the prompt covered the panel.
-            d_.directory_listing_shown = 0;
-            return dispatch(0, false);
-          }
           break;
         case scan::kF8:
           break;  // the key reader has toggled the help

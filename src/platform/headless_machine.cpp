@@ -72,7 +72,15 @@ void HeadlessMachine::advance(std::uint64_t us) {
   }
 }
 
-void HeadlessMachine::idle(unsigned microseconds) { advance(microseconds); }
+void HeadlessMachine::deliver_printer_output() {
+  // As on the terminal: a failed write stays in the printer's status for the next poll.
+  (void)printer().flush();
+}
+
+void HeadlessMachine::idle(unsigned microseconds) {
+  deliver_printer_output();
+  advance(microseconds);
+}
 
 std::uint32_t HeadlessMachine::ticks() {
   auto t = start_ticks_ + static_cast<std::uint64_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6);

@@ -79,6 +79,9 @@ class HeadlessMachine : public Machine {
 
  private:
   void advance(std::uint64_t us);
+  // Before the machine waits for the user, everything sent so far is put out to the printer
+  // (the byte buffer has nothing to put out; a test's device printer does).
+  void deliver_printer_output();
   void settle_waits();
 
   std::deque<KeyEvent> events_;

@@ -26,9 +26,10 @@ const std::map<std::string, Key>& named_keys() {
         {"CTL+PGDN", Key::extended(scan::kCtlPgDn)}, {"SHIFT+TAB", Key::extended(scan::kShiftTab)},
     };
     for (int n = 1; n <= 10; ++n) {
-      m["F" + std::to_string(n)] = Key::extended(scan::f(n));
-      m["CTL+F" + std::to_string(n)] = Key::extended(scan::ctl_f(n));
-      m["ALT+F" + std::to_string(n)] = Key::extended(scan::alt_f(n));
+      const std::string number = std::to_string(n);
+      m["F" + number] = Key::extended(scan::f(n));
+      m["CTL+F" + number] = Key::extended(scan::ctl_f(n));
+      m["ALT+F" + number] = Key::extended(scan::alt_f(n));
     }
     return m;
   }();

@@ -10,6 +10,7 @@
 
 #include "platform/chain_exit.h"
 #include "platform/terminal_machine.h"
+#include "quillset_version.h"
 
 namespace qs {
 
@@ -45,6 +46,8 @@ const char* machine_settings_help() {
          "  QUILLSET_PRINTER       printer: a file path (bytes appended) or |command\n"
          "                         (bytes piped, e.g. \"|lp -o raw\"); default PRINTER.PRN in\n"
          "                         the data directory\n"
+         "  QUILLSET_PRINTER_CHARSET=utf-8\n"
+         "                         the printer gets the PC's letters in UTF-8\n"
          "  QUILLSET_SYSDIR        the system directory (drive A:) with the shipped files\n"
          "  QUILLSET_DISPLAY=mono  monochrome display (as does NO_COLOR)\n"
          "  NO_COLOR               any value: monochrome display\n"
@@ -73,7 +76,7 @@ int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFu
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s (QUILLSET) 1.0.0\n", info.name);
+      std::printf("%s (QUILLSET) " QUILLSET_VERSION "\n", info.name);
       return 0;
     }
   }

@@ -23,10 +23,12 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "pdfprinter/pdf_printer.h"
 #include "platform/cp437.h"
 #include "platform/posix_disk.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_printer_port.h"
 #include "platform/terminal_style.h"
 
 namespace qs {
@@ -153,16 +155,12 @@ std::string current_dir() {
 
 std::string system_dir(const std::string& program_dir) {
   if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
-  // An installed suite finds its share directory beside its bin directory, wherever the prefix
-  // was moved to (cmake --install --prefix, a package unpacked elsewhere).
-  auto slash = program_dir.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string beside = program_dir.substr(0, slash) + "/share/quillset";
-    if (::access(beside.c_str(), R_OK | X_OK) == 0) return beside;
-  }
-  std::string installed = QUILLSET_INSTALL_DATA_DIR;
-  if (::access((installed + "/EXPTFORM.CFS").c_str(), R_OK) == 0) return installed;
-  return QUILLSET_BUILD_DATA_DIR;
+  // The share directory beside the bin directory the program runs from, wherever the prefix
+  // was moved to (cmake --install --prefix, a package unpacked elsewhere); the build tree has
+  // one too, linked to the source tree's data/.
+  const auto slash = program_dir.find_last_of('/');
+  const std::string prefix = slash == std::string::npos ? std::string("..") : program_dir.substr(0, slash);
+  return prefix + "/share/quillset";
 }
 
 // In the 40-column mode each cell is two terminal columns wide. The second column repeats the
@@ -186,7 +184,7 @@ std::uint8_t right_half(std::uint8_t ch) {
 
 struct TerminalMachine::Impl {
   std::unique_ptr<PosixDisk> disk;
-  std::unique_ptr<DevicePrinter> printer;
+  std::unique_ptr<Printer> printer;
   KeyDecoder keys;
   bool colour = true;
   bool chained = false;     // run by the launcher, on its screen
@@ -253,7 +251,8 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 }
 
 TerminalMachine::~TerminalMachine() {
-  if (impl_->printer) impl_->printer->flush();
+  // A failure of this last flush has no screen left to be shown on; the print runs check theirs.
+  if (impl_->printer) (void)impl_->printer->flush();
   if (impl_->open && g_restore.open) {
     if (impl_->chained) {
       // The launcher's screen stays up; only the modes and the cursor are put back.
@@ -442,7 +441,14 @@ std::uint32_t TerminalMachine::ticks() {
   return static_cast<std::uint32_t>(secs * kTicksPerSecond) % kTicksPerDay;
 }
 
+void TerminalMachine::deliver_printer_output() {
+  // A failed write stays in the printer's status: the next byte, or the run's closing flush,
+  // shows PRINTER ERROR for it.
+  if (impl_->printer) (void)impl_->printer->flush();
+}
+
 void TerminalMachine::idle(unsigned microseconds) {
+  deliver_printer_output();
   std::uint64_t end = now_us() + microseconds;
   for (;;) {
     present();
@@ -472,7 +478,11 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = std::make_unique<DevicePrinter>(env_or("QUILLSET_PRINTER", ""), impl_->disk->current_directory());
+    impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
+    if (!impl_->printer) {
+      impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
+                                             impl_->disk->current_directory());
+    }
   }
   return *impl_->printer;
 }

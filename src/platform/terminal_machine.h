@@ -46,6 +46,9 @@ class TerminalMachine : public Machine {
   bool too_small() const;      // the window cannot show the mode
   void read_input(int timeout_us);
   bool key_deliverable();
+  // Before the machine waits for the user, everything sent so far is put out to the printer:
+  // a PROOF row is on paper while the settings are asked again.
+  void deliver_printer_output();
   std::unique_ptr<Impl> impl_;
   std::string program_dir_;
 };

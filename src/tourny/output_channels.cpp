@@ -25,7 +25,10 @@ void PrinterChannel::write(std::string_view text) {
   }
 }
 
-void PrinterChannel::close() { m_.printer().flush(); }
+void PrinterChannel::close() {
+  // The last bytes reach the device here: a write that fails now is a failure of the schedule.
+  if (qs::failed(m_.printer().flush())) failed_ = true;
+}
 
 void DiskChannel::close() {
   Disk& disk = m_.disk();

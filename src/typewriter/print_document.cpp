@@ -45,8 +45,7 @@ bool print_document(Typewriter& tw, listops::PrinterChannel& channel) {
     }
     counter = 0;
   }
-  channel.flush();
-  return true;
+  return channel.flush();
 }
 
 }  // namespace qs::typewriter

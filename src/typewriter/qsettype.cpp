@@ -31,8 +31,8 @@ int run_qsettype(Machine& m, std::uint8_t /*chain_code*/) {
     key_loop(*tw);
     if (tw->printed) {
       listops::PrinterChannel channel(tw->s, tw->auto_line_feed);
-      channel.send_byte(kFormFeed);
-      channel.flush();
+      // The program ends either way; a failure has had its PRINTER ERROR message.
+      (void)(channel.send_byte(kFormFeed) && channel.flush());
     }
     return kChainPanel;
   } catch (const ChainExit& e) {

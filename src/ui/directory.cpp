@@ -1,8 +1,11 @@
 #include "ui/directory.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "ui/field_editor.h"
 
 namespace qs::ui {
@@ -10,24 +13,47 @@ namespace {
 
 constexpr int kPromptCol = 12;
 constexpr int kPromptFieldCol = 23;  // after "Directory: "
-constexpr int kPromptMinLength = 64;
+constexpr int kPromptFieldWidth = 75 - kPromptFieldCol;  // to column 74, the prompt line's end
+#ifdef PATH_MAX
+constexpr int kPathLimit = PATH_MAX - 1;  // the longest path the system takes
+#else
+constexpr int kPathLimit = 4095;
+#endif
+constexpr std::string_view kErr = "ERR";
 constexpr int kListTop = 9;
 constexpr int kListRows = 14;
 constexpr int kListCols[] = {12, 28, 44, 60};
 constexpr std::size_t kListNameWidth = 15;  // a blank stays between the columns
 constexpr std::size_t kBottomLineWidth = 68;  // columns 12 to 79
 
-// Where the text position i of a field that starts at (row, col) in the working area lies.
-void area_position(int row, int col, std::size_t i, int& out_row, int& out_col) {
-  out_row = row;
-  out_col = col;
-  for (std::size_t k = 0; k < i; ++k) {
-    if (++out_col > 74) {
-      out_col = 12;
-      ++out_row;
-    }
-  }
+void blank_prompt_line(ScreenUnit& s) {
+  s.set_cursor(0, kPromptCol);
+  s.write_repeated(' ', 63, attr::kNormal);
 }
+
+// The cells a directory listing covers: rows 9 to 22 of the working area and the bottom line.
+// The prompt keeps them as it found them, so that a listing asked for inside it goes with it.
+class ListingCover {
+ public:
+  explicit ListingCover(TextScreen& screen) : screen_(screen) {
+    std::size_t i = 0;
+    for_each_cell([&](int r, int c) { cells_[i++] = screen_.at(r, c); });
+  }
+  void restore() {
+    std::size_t i = 0;
+    for_each_cell([&](int r, int c) { screen_.put(r, c, cells_[i++]); });
+  }
+
+ private:
+  template <typename F>
+  static void for_each_cell(F f) {
+    for (int r = kListTop; r < kListTop + kListRows; ++r)
+      for (int c = 12; c <= 74; ++c) f(r, c);
+    for (int c = 11; c <= 79; ++c) f(24, c);
+  }
+  TextScreen& screen_;
+  std::array<Cell, kListRows * 63 + 69> cells_{};
+};
 
 }  // namespace
 
@@ -43,47 +69,56 @@ bool change_directory(Disk& disk, std::string_view name) {
 void change_directory_prompt(Dialogue& d) {
   ScreenUnit& s = d.screen();
   Disk& disk = d.machine().disk();
-  int lowest_row = 0;
+  ListingCover cover(d.machine().screen());
   for (;;) {
-    std::string text = current_directory_text(disk);
-    s.set_cursor(0, kPromptCol);
-    s.write_repeated(' ', 63, attr::kNormal);
+    const std::string& current = current_directory_text(disk);
+    // Shown in the suite's character set; a path that maps back unchanged is edited as shown.
+    const std::string shown = screen_text(current);
+    std::string text = shown;
+    blank_prompt_line(s);
     s.write_at(0, kPromptCol, "Directory: ", attr::kNormal);
-    s.write_text_in_area(text, attr::kHighlight);
-    int row = 0, col = kPromptFieldCol;
-    s.set_cursor(row, col);
-    // A long path is never cut: the field grows to hold it.
-    int max_len = std::clamp(static_cast<int>(text.size()), kPromptMinLength, 255);
-    edit_field(d, text, row, col, max_len, attr::kHighlight, field::kFileName | field::kNoEndKeys);
-    int end_row, end_col;
-    area_position(0, kPromptFieldCol, std::max<std::size_t>(text.size(), 1), end_row, end_col);
-    lowest_row = std::max(lowest_row, end_row);
+    // A path of any length the system takes scrolls within the field.
+    edit_scrolling_field(d, text, 0, kPromptFieldCol, kPromptFieldWidth, kPathLimit, attr::kHighlight,
+                         field::kFileName | field::kNoEndKeys);
     if (d.escaped()) break;
-    if (d.change_directory) continue;  // F7 in the prompt itself: start it again
-    if (change_directory(disk, text)) break;
-    area_position(0, kPromptFieldCol, text.size(), end_row, end_col);
-    s.set_cursor(end_row, end_col);
-    s.write_text_in_area("ERR", attr::kNormal);
+    // ENTER or F7: the change is made with what was typed; only ESC leaves without one.
+    std::string name = text == shown ? current : cp437::to_utf8(text);
+    if (change_directory(disk, name)) break;
+    // "ERR" right after the typed name: the end of a long one stays in view with it.
+    std::size_t room = static_cast<std::size_t>(kPromptFieldWidth) - kErr.size();
+    std::string end = text.size() > room ? text.substr(text.size() - room) : text;
+    s.set_cursor(0, kPromptFieldCol);
+    s.write_repeated(' ', kPromptFieldWidth, attr::kNormal);
+    s.write_at(0, kPromptFieldCol, end, attr::kHighlight);
+    s.write_string(kErr, attr::kNormal);
     s.two_tone_alert();
     s.timed_key_wait(14);
     s.escape_flag = 0;
   }
-  s.set_cursor(0, kPromptCol);
-  s.write_repeated(' ', 63, attr::kNormal);
-  if (lowest_row > 0) {
-    // A long path ran into the help lines: put the help back.
-    d.clear_help_lines();
-    d.show_help(d.help_number);
-  }
+  blank_prompt_line(s);
+  s.save_cursor();
+  cover.restore();
+  s.restore_cursor();
+  d.directory_listing_shown = 0;
 }
 
 std::string free_space_digits(std::uint64_t bytes) { return bytes == 0 ? std::string() : std::to_string(bytes); }
+
+std::string screen_text(std::string_view name) {
+  std::string plain(name);
+  // Control characters show as "?", as ls shows them; UTF-8 never uses these bytes otherwise.
+  for (char& c : plain) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return cp437::from_utf8(plain);
+}
 
 void directory_listing(Dialogue& d) {
   ScreenUnit& s = d.screen();
   Disk& disk = d.machine().disk();
   s.save_cursor();
-  std::string dir = current_directory_text(disk);
+  std::string dir = screen_text(current_directory_text(disk));
   std::uint64_t free = 0;
   if (!disk.free_space(free)) free = 0;
   std::string tail = " " + free_space_digits(free) + " Bytes free";
@@ -96,11 +131,13 @@ void directory_listing(Dialogue& d) {
   s.write_at(24, 12, dir + tail, attr::kNormal);
   std::vector<std::string> names;
   if (disk.list_files(names)) {
+    // The suite's own lock file is not one of the user's files.
+    std::erase(names, std::string(kDataLockName));
     std::size_t shown = std::min<std::size_t>(names.size(), kListRows * 4);
     for (std::size_t i = 0; i < shown; ++i) {
       int row = kListTop + static_cast<int>(i % kListRows);
       int col = kListCols[i / kListRows];
-      s.write_at(row, col, std::string_view(names[i]).substr(0, kListNameWidth), attr::kNormal);
+      s.write_at(row, col, std::string_view(screen_text(names[i])).substr(0, kListNameWidth), attr::kNormal);
     }
   }
   s.restore_cursor();

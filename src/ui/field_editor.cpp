@@ -21,27 +21,61 @@ WrapArea area_of(int col) {
 
 class FieldEditor {
  public:
+  // view_width 0: the field wraps in its area; above 0: it keeps to one row of that many cells
+  // and scrolls the text through them.
   FieldEditor(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
-              std::uint8_t options)
+              std::uint8_t options, int view_width = 0)
       : d_(d), s_(d.screen()), text_(text), row0_(row), col0_(col), max_len_(max_len), attr_(attr),
-        options_(options), kind_(options & field::kKindMask), area_(area_of(col)) {}
+        options_(options), kind_(options & field::kKindMask), area_(area_of(col)), view_(view_width) {}
 
   void run() {
     d_.clear_end_flags();
     d_.insert_off();
     d_.directory_listing_shown = 0;
     for (;;) {
+      if (scrolling()) show_view();
       place_cursor();
       Key k = d_.read_key();
       bool done = k.type == KeyType::Ordinary ? ordinary_key(k.code) : extended_key(k.code);
       if (done) break;
     }
     while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    if (scrolling()) {
+      // The field is left showing the start of the text, as it was offered.
+      pos_ = 0;
+      show_view();
+    }
     d_.insert_off();
   }
 
  private:
+  bool scrolling() const { return view_ > 0; }
+
+  // Scrolls so that the cursor's place is in view, then draws the cells of the view: the text
+  // in the field's attribute, blanks after it.
+  void show_view() {
+    const std::size_t width = static_cast<std::size_t>(view_);
+    if (pos_ < first_shown_) first_shown_ = pos_;
+    if (pos_ >= first_shown_ + width) first_shown_ = pos_ - width + 1;
+    TextScreen& scr = d_.machine().screen();
+    for (std::size_t k = 0; k < width; ++k) {
+      std::size_t i = first_shown_ + k;
+      int col = col0_ + static_cast<int>(k);
+      if (col >= TextScreen::kMaxCols) break;
+      if (i < text_.size()) {
+        scr.put(row0_, col, Cell{static_cast<std::uint8_t>(text_[i]), s_.map_attribute(attr_)});
+      } else {
+        scr.put(row0_, col, Cell{' ', s_.map_attribute(attr::kNormal)});
+      }
+    }
+  }
+
   void position_of(std::size_t i, int& row, int& col) const {
+    if (scrolling()) {
+      row = row0_;
+      col = col0_ + static_cast<int>(i - std::min(i, first_shown_));
+      return;
+    }
     row = row0_;
     col = col0_;
     for (std::size_t k = 0; k < i; ++k) step(row, col);
@@ -101,6 +135,11 @@ class FieldEditor {
 
   // Removes the value from the screen row by row and empties the text.
   void clear_field() {
+    if (scrolling()) {
+      text_.clear();
+      pos_ = 0;
+      return;
+    }
     std::size_t i = 0;
     while (i < text_.size()) {
       int r, c;
@@ -114,6 +153,10 @@ class FieldEditor {
   }
 
   void delete_under_cursor() {
+    if (scrolling()) {
+      text_.erase(pos_, 1);
+      return;
+    }
     int r, c, last_r, last_c;
     position_of(pos_, r, c);
     position_of(text_.size() - 1, last_r, last_c);
@@ -232,6 +275,13 @@ class FieldEditor {
     }
     if (first_key_ && !keep_value()) clear_field();
     first_key_ = false;
+    if (scrolling()) {
+      if (pos_ >= text_.size()) text_.push_back(static_cast<char>(ch));
+      else if (insert) text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(pos_), static_cast<char>(ch));
+      else text_[pos_] = static_cast<char>(ch);
+      ++pos_;
+      return false;
+    }
     int r, c;
     position_of(pos_, r, c);
     if (pos_ >= text_.size()) {
@@ -263,6 +313,8 @@ class FieldEditor {
   std::uint8_t options_;
   std::uint8_t kind_;
   WrapArea area_;
+  int view_;
+  std::size_t first_shown_ = 0;  // scrolling: the text position in the view's first cell
   std::size_t pos_ = 0;
   bool first_key_ = true;
 };
@@ -275,6 +327,13 @@ void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len,
   FieldEditor(d, text, row, col, max_len, attr, options).run();
 }
 
+void edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int width, int max_len,
+                          std::uint8_t attr, std::uint8_t options) {
+  width = std::clamp(width, 1, TextScreen::kMaxCols - col);
+  max_len = std::max(max_len, 1);
+  FieldEditor(d, text, row, col, max_len, attr, options, width).run();
+}
+
 void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
                     std::uint8_t options) {
   for (;;) {
@@ -282,8 +341,14 @@ void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_le
     d.screen().set_cursor(row, col);
     edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
     if (!d.change_directory) return;
+    const bool listing = d.directory_listing_shown != 0;
     change_directory_prompt(d);
     d.escape_flag() = 0;
+    if (listing) {
+      // A listing shown before F7 belongs to the directory left: it goes, and F9 shows the new one.
+      d.screen().clear_window(9, 12, 22, 74);
+      d.clear_bottom_line();
+    }
     d.screen().set_cursor(row, col);
     d.screen().write_text_in_area(text, attr);
   }

@@ -33,6 +33,13 @@ inline constexpr std::uint8_t kKeepValue = 0x80;  // the first key does not eras
 void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len, std::uint8_t attr,
                 std::uint8_t options);
 
+// A field that keeps to one row of `width` cells from (row, col) and scrolls its text through
+// them, for texts longer than the screen has room for (a directory's path); max_len may go past
+// 255. The cells after the text are blanks in attribute 0x06. Keys, options and end flags as in
+// edit_field.
+void edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int width, int max_len,
+                          std::uint8_t attr, std::uint8_t options);
+
 // A file-name field (kFileName is added to the options) that handles F7 itself: the
 // change-directory prompt runs, then the value is shown again and the editing goes on. Every
 // other end is the caller's, as with edit_field.

@@ -193,6 +193,17 @@ void ScreenUnit::timed_key_wait(unsigned count) {
   }
 }
 
+void ScreenUnit::notice_wait(unsigned count) {
+  std::uint32_t start = m_.ticks();
+  std::uint32_t deadline = start + 9 * count;
+  if ((deadline >> 16) >= 0x18) return;  // as in the timed key wait, near midnight
+  while (!m_.key_waiting()) {
+    m_.idle(kPollRoundUs);
+    std::uint32_t now = m_.ticks();
+    if (now > deadline || now < start) return;
+  }
+}
+
 void ScreenUnit::poll_key() {
   if (auto k = m_.poll_key()) {
     key_type = k->type;

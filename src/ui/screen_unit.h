@@ -62,6 +62,9 @@ class ScreenUnit {
 
   // Waits for a key at most 9 x count ticks; the key is consumed and ESC sets the escape flag.
   void timed_key_wait(unsigned count);
+  // Lets a notice stand at most 9 x count ticks, or until a key is typed; the key is left for
+  // whoever reads next, so a notice in the middle of typing never swallows what is typed.
+  void notice_wait(unsigned count);
   // No key: key type None, code unchanged. Else the key goes to key type and key code.
   void poll_key();
 

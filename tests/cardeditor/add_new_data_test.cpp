@@ -3,6 +3,8 @@
 // card file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cardstore/card_record.h"
 #include "cardstore/file_slot.h"
 #include "cardstore/dates.h"
@@ -340,11 +342,7 @@ TEST(AddNewData, AnInterruptedRunIsSavedOnceAtTheNextStart) {
 TEST(AddNewData, TheFullEntryBufferIsSavedAndEntryGoesOn) {
   Bench b;
   std::string keys;
-  for (int i = 1; i <= 201; ++i) {
-    keys += "{ENTER}N" + std::to_string(i) + "{PGDN}Y";
-    // From 160 cards on, each holding-file write warns that the buffer is nearly full.
-    if (i >= 160 && i % 10 == 0) keys += "{WAIT 200}";
-  }
+  for (int i = 1; i <= 201; ++i) keys += "{ENTER}N" + std::to_string(i) + "{PGDN}Y";
   ASSERT_FALSE(b.run(1, keys).has_value());
   // The first 200 are saved, the 201st is in the entry buffer; the holding file was emptied.
   EXPECT_EQ(master_cards(b).size(), 200u);
@@ -356,6 +354,27 @@ TEST(AddNewData, TheFullEntryBufferIsSavedAndEntryGoesOn) {
   std::vector<CardRecord> cards = master_cards(c);
   ASSERT_EQ(cards.size(), 201u);
   EXPECT_FALSE(c.exists("HOLDFORM.CFD"));
+}
+
+// Typed ahead without a pause: the change buffer is empty while adding, so no capacity warning
+// stands in the way, and every card comes out with the number typed for it.
+TEST(AddNewData, TwoHundredCardsTypedAheadAreStoredWithTheirNumbers) {
+  Bench b;
+  std::string keys;
+  for (int i = 1; i <= 200; ++i) keys += std::to_string(i) + "{ENTER}N" + std::to_string(i) + "{PGDN}Y";
+  ASSERT_EQ(b.run(1, keys + kEndAndLeave), 7);
+  EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 200u + 2);  // the PGDN and END questions, the exit
+  EXPECT_EQ(b.first_showing(1, 12, "CHANGE BUFFER"), nullptr);
+  std::vector<CardRecord> cards = master_cards(b);
+  ASSERT_EQ(cards.size(), 200u);
+  std::vector<bool> seen(201, false);
+  for (const CardRecord& c : cards) {
+    ASSERT_GE(c.ref_nr(), 1);
+    ASSERT_LE(c.ref_nr(), 200);
+    EXPECT_EQ(last_name(c), "N" + std::to_string(c.ref_nr()));
+    seen[c.ref_nr()] = true;
+  }
+  EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), true), 200);
 }
 
 TEST(AddNewData, OtherFileOfferedNameCreatesAnEmptyCardFile) {

@@ -2,6 +2,9 @@
 // card-file name rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "cardeditor/card_file_prompt.h"
 #include "cardeditor/card_form.h"
 #include "cardeditor/help_messages.h"
@@ -161,6 +164,53 @@ TEST(CardForm, ATitleAtItsLimitIsCutToWhatTheTextAreaHolds) {
   ASSERT_TRUE(b.form(c, FormMode::Change, keys));
   EXPECT_EQ(cardstore::field_text(c, CardField::Title), std::string(14, 'T'));
   EXPECT_EQ(cardstore::field_text(c, CardField::State), "GA");
+  // The help line said why the title stopped at 14.
+  EXPECT_EQ(b.m.at_key(2).text_at(1, 12, 33), "Please enter title of individual.");
+  EXPECT_EQ(b.m.at_key(2).text_at(2, 12, 62), "The card is nearly full: room for only 014 characters here.   ");
+}
+
+// Whatever keeps a field within the card is said while the field is edited, and a text that has
+// to be cut is shown cut before the card can be stored.
+TEST(CardForm, FieldsSqueezedOrCutForTheCardSaySo) {
+  struct Case {
+    const char* what;
+    CardText text;
+    std::string to_field;   // the keys that reach the field, where the form is left waiting
+    std::string note;       // the second help line then
+    int row, col;           // where the field's text stands
+    std::string shown;      // ... as it is offered
+  };
+  CardText long_comments;
+  long_comments[CardField::LastName] = std::string(30, 'L');
+  long_comments[CardField::Company] = std::string(34, 'C');
+  long_comments[CardField::Street] = std::string(20, 'S');
+  long_comments[CardField::City] = std::string(14, 'T');
+  long_comments[CardField::State] = "GA";
+  long_comments[CardField::Comments] = std::string(16, 'x');
+  CardText long_title = long_comments;
+  long_title[CardField::Comments] = "";
+  long_title[CardField::Title] = std::string(24, 'D');
+  CardText long_names;  // a card from elsewhere: 36 characters of names
+  long_names[CardField::LastName] = std::string(20, 'L');
+  long_names[CardField::FirstName] = std::string(16, 'F');
+  long_names[CardField::City] = "Rome";
+  const Case cases[] = {
+      {"a title next to full comments", long_comments, "{ENTER*2}",
+       "The card is nearly full: room for only 016 characters here.", 5, 22, "LLLLLLLLLLLLLLLLLLLLLLLLLLLLLL, "},
+      {"comments after a long title", long_title, "{ENTER*11}",
+       "A title over 16 characters takes room from the comments.", 22, 12,
+       "The comments field can contain 008 characters."},
+      {"a first name past the names' room", long_names, "{ENTER*2}",
+       "Cut to 010 characters to fit the rest of the card.", 5, 22, std::string(20, 'L') + ", FFFFFFFFFF "},
+  };
+  for (const Case& k : cases) {
+    FormBench b;
+    CardRecord c = cardstore::blank_card();
+    ASSERT_EQ(cardstore::pack_text(c, k.text), cardstore::PackResult::Ok) << k.what;
+    ASSERT_FALSE(b.form(c, FormMode::Change, k.to_field)) << k.what;
+    EXPECT_EQ(b.m.text_at(2, 12, static_cast<int>(k.note.size())), k.note) << k.what;
+    EXPECT_EQ(b.m.text_at(k.row, k.col, static_cast<int>(k.shown.size())), k.shown) << k.what;
+  }
 }
 
 TEST(CardForm, DigitFieldsStepOverTheirPunctuation) {
@@ -172,6 +222,40 @@ TEST(CardForm, DigitFieldsStepOverTheirPunctuation) {
   ASSERT_TRUE(b.form(c, FormMode::Change, keys));
   EXPECT_EQ(cardstore::zip_to_text(c), "12345-6789");
   EXPECT_EQ(cardstore::phone_to_text(c), "(506) 700-0000");
+}
+
+TEST(CardForm, DamagedDigitsCanBeTypedOverAndNothingTypedIsLost) {
+  // A ZIP code whose sixth and seventh nibbles are not digits shows "12345-??69"; the telephone
+  // has one such nibble in its exchange.
+  const std::array<std::uint8_t, 5> damaged_zip{0x01, 0x23, 0x45, 0xFF, 0x69};
+  const std::array<std::uint8_t, 5> damaged_phone{0x40, 0x4F, 0x55, 0x51, 0x21};
+  struct Case {
+    const char* what;
+    std::string zip_keys;
+    std::string phone_keys;
+    std::array<std::uint8_t, 5> zip;
+    std::array<std::uint8_t, 5> phone;
+  } cases[] = {
+      {"a whole new ZIP code", "303011234", "", {0x03, 0x03, 0x01, 0x12, 0x34}, damaged_phone},
+      {"the damaged places reached and typed over", "{RIGHT*5}78", "{RIGHT*3}1",
+       {0x01, 0x23, 0x45, 0x78, 0x69}, {0x40, 0x41, 0x55, 0x51, 0x21}},
+      {"one digit typed, the damaged ones left", "9", "2", {0x09, 0x23, 0x45, 0xFF, 0x69},
+       {0x20, 0x4F, 0x55, 0x51, 0x21}},
+  };
+  for (const Case& k : cases) {
+    FormBench b;
+    CardRecord c = sample_card();
+    std::copy(damaged_zip.begin(), damaged_zip.end(), c.zip().begin());
+    std::copy(damaged_phone.begin(), damaged_phone.end(), c.phone().begin());
+    std::string to_zip = "{ENTER*9}";
+    ASSERT_TRUE(b.form(c, FormMode::Change, to_zip + k.zip_keys + "{ENTER}" + k.phone_keys + "{ENTER}{END}Y"))
+        << k.what;
+    const qs::test::Snapshot& at_zip = b.m.at_key(9);
+    EXPECT_EQ(at_zip.text_at(8, 22, 21), "Boston, MA 12345-??69") << k.what;
+    EXPECT_TRUE(std::equal(k.zip.begin(), k.zip.end(), c.zip().begin())) << k.what << ": " << cardstore::zip_to_text(c);
+    EXPECT_TRUE(std::equal(k.phone.begin(), k.phone.end(), c.phone().begin()))
+        << k.what << ": " << cardstore::phone_to_text(c);
+  }
 }
 
 TEST(CardForm, DatesAreParsedAndABadOneStaysOpen) {

@@ -2,6 +2,8 @@
 // requests it runs itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "editor_bench.h"
 #include "platform/headless_machine.h"
 
@@ -51,6 +53,66 @@ TEST(Qsetcard, AddNewDataChosenOnItsOwnPanel) {
   EXPECT_EQ(b.run(0, "{UP}{ENTER}{END}Y{ESC}Y"), 7);
   EXPECT_NE(b.first_showing(3, 29, "ADD NEW DATA TO MASTER FILES"), nullptr);
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+// A MASTER FILE that is no card file any more stops the save; the changes are kept and named
+// with it. The next function then offers to set them aside and goes on (here on an other file);
+// set aside, they wait for the file to be mended and are saved at the first start after that.
+TEST(Qsetcard, ADamagedMasterFileLeavesTheUserFreeToWorkOn) {
+  Bench b;
+  const std::string damaged = "not a card file at all";
+  qs::test::write_file(b.file("ZIP5050.CFD"), damaged);
+  TypedCard held;
+  held.last = "Held";
+  held.zip = "50001";
+  TypedCard other;
+  other.last = "Member";
+  std::string keys = card_keys(held) + "{END}Y" + "{SPACE}{SPACE}" +  // the two messages of the stopped save
+                     "{UP}{F5}" + "club{ENTER}" + "Y" + card_keys(other) + "{END}Y" + "{ESC}Y";
+  ASSERT_EQ(b.run(1, keys), 7);
+  EXPECT_NE(b.first_showing(2, 12, "Cannot read ZIP5050.CFD. They are saved at the next start."), nullptr);
+  const qs::test::Snapshot* asked = b.first_showing(2, 12, "Set them aside in HOLDFORM.001 and go on? ");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->text_at(1, 12, 46), "HOLDFORM.CFD NOT SAVED-CANNOT READ ZIP5050.CFD");
+  CardFileImage club = read_cards(b.file("club.CFD"));
+  ASSERT_EQ(club.cards.size(), 1u);
+  EXPECT_EQ(last_name(club.cards[0]), "Member");
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+  CardFileImage aside = read_cards(b.file("HOLDFORM.001"), cardstore::kHoldingHeaderSize);
+  ASSERT_EQ(aside.cards.size(), 1u);
+  EXPECT_EQ(last_name(aside.cards[0]), "Held");
+
+  // Started again with the file still damaged: the changes wait, nothing is written.
+  ASSERT_EQ(b.run(0, "{ESC}Y"), 7);
+  EXPECT_TRUE(b.exists("HOLDFORM.001"));
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP5050.CFD")), std::vector<std::uint8_t>(damaged.begin(), damaged.end()));
+  // Mended (here: taken away): the next start saves them.
+  std::remove(b.file("ZIP5050.CFD").c_str());
+  ASSERT_EQ(b.run(0, "{ESC}Y"), 7);
+  EXPECT_FALSE(b.exists("HOLDFORM.001"));
+  CardFileImage five = read_cards(b.file("ZIP5050.CFD"));
+  ASSERT_EQ(five.cards.size(), 1u);
+  EXPECT_EQ(last_name(five.cards[0]), "Held");
+}
+
+TEST(Qsetcard, HeldChangesNotSetAsideKeepTheFunctionFromStarting) {
+  Bench b;
+  qs::test::write_file(b.file("ZIP5050.CFD"), std::string("not a card file at all"));
+  TypedCard held;
+  held.zip = "50001";
+  // Killed after the tenth card: the holding file holds them for the next start.
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += card_keys(held);
+  ASSERT_FALSE(b.run(1, ten).has_value());
+  std::vector<std::uint8_t> journal = qs::test::read_file(b.file("HOLDFORM.CFD"));
+  ASSERT_GT(journal.size(), 64u);
+  // ADD NEW DATA asks, and NO leaves them where they are: no card form, nothing set aside.
+  b.m.snapshots.clear();
+  ASSERT_EQ(b.run(0, "{UP}{ENTER}N{ESC}Y"), 7);
+  EXPECT_NE(b.first_showing(2, 12, "Set them aside in HOLDFORM.001 and go on? "), nullptr);
+  EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")), journal);
+  EXPECT_FALSE(b.exists("HOLDFORM.001"));
+  EXPECT_EQ(b.first_showing(4, 12, "Reference "), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "cardstore/card_record.h"
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
+#include "cardeditor/help_messages.h"
+#include "listops/list_help.h"
+#include "support/card_file_bytes.h"
 #include "editor_bench.h"
 #include "platform/headless_machine.h"
 #include "ui/dialogue.h"
@@ -67,6 +70,49 @@ TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {
   EXPECT_EQ(last->text_at(24, 12, 22), "Card 002 of 002 cards.");
   EXPECT_EQ(last->text_at(3, 34, 18), "REVIEW/CHANGE FILE");
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+TEST(Review, TheCriteriaShowTheirHelpLinesAndTheChoiceLegend) {
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  ASSERT_EQ(b.run(6, std::string("{ENTER}{ENTER}{DOWN*4}{UP*4}{ENTER}{END}") + "{PGDN}" + kLeave), 7);
+  struct Shown {
+    std::size_t key;  // the key the screen waited for
+    int row, col;
+    std::string text;
+  } shown[] = {
+      {0, 1, 12, "Enter the lowest zip code of interest."},
+      {1, 1, 12, "Enter the highest zip code of interest."},
+      {2, 1, 12, "Lets you look at everything within zip code range."},
+      {2, 8, 0, "ENTER-Makes"},
+      {2, 11, 0, "END-When"},
+      {2, 15, 0, "ESC-Cancels"},
+      {3, 1, 12, "Lets you apply a Reference Nr range to the selection criteria."},
+      {6, 1, 12, "Lets you use one of the pattern matching filters, such as"},
+      {6, 2, 12, "exact match or range match."},
+  };
+  for (const Shown& w : shown) {
+    EXPECT_EQ(b.m.at_key(w.key).text_at(w.row, w.col, static_cast<int>(w.text.size())), w.text) << w.key;
+  }
+}
+
+// The selection dialogue and the card-file prompt read the same table in both programs.
+TEST(Review, BothProgramsShowTheSameSelectionMessages) {
+  int shared = 0;
+  for (int n = 0x22; n <= 0xFF; ++n) {
+    qs::test::TempDir dir;
+    HeadlessMachine probe(dir.path()), in_editor(dir.path()), in_list(dir.path());
+    ui::Dialogue asked(probe);
+    if (!listops::selection_help(asked, n)) continue;
+    ++shared;
+    ui::Dialogue editor(in_editor, card_editor_help);
+    ui::Dialogue list(in_list, [](ui::Dialogue& d, int k) { listops::list_help(d, k); });
+    editor.show_help(n);
+    list.show_help(n);
+    EXPECT_NE(in_list.dump(), HeadlessMachine(dir.path()).dump()) << std::hex << n;
+    EXPECT_EQ(in_editor.dump(), in_list.dump()) << std::hex << n;
+  }
+  EXPECT_GT(shared, 0);
 }
 
 TEST(Review, NoMatchingCard) {
@@ -188,6 +234,36 @@ TEST(Review, UnsortedOtherFileRefusesChangesButPages) {
   EXPECT_EQ(held_states(b).size(), 0u);
 }
 
+// A file of kind 0 has no descriptor to trust: opened in the card editor it takes the current
+// order (the standard one here), and a save writes it so, never the bytes the old header held.
+TEST(Review, AKindZeroFileIsSavedInTheOrderSettledWhenItWasOpened) {
+  struct Case {
+    const char* what;
+    std::uint8_t chain_code;
+    std::string keys;
+  } cases[] = {
+      {"ADD NEW DATA", 0x11, "old{ENTER}" + card_keys({}) + "{END}Y"},
+      {"REVIEW/CHANGE FILES", 0x16, std::string("old{ENTER}") + kAllCards + "{F1}{ENTER}Zed{PGDN}Y{END}Y"},
+  };
+  cardstore::SortDescriptor by_phone;
+  by_phone[cardstore::SortKey::Phone] = 1;
+  for (const cardstore::SortDescriptor& stale : {cardstore::SortDescriptor{}, by_phone}) {
+    for (const Case& k : cases) {
+      Bench b;
+      std::vector<std::uint8_t> bytes = qs::test::card_file_bytes({file_card("Adams", "10001")}, 0, stale);
+      qs::test::write_file(b.file("old.CFD"), bytes);
+      ASSERT_EQ(b.run(k.chain_code, k.keys + kLeave), 7) << k.what;
+      EXPECT_FALSE(ever_shown(b, 1, 12, "WARNING")) << k.what;
+      CardFileImage img = read_cards(b.file("old.CFD"));
+      EXPECT_EQ(img.header, cardstore::CardFileHeader::make('S', cardstore::kStandardSortOrder)) << k.what;
+      EXPECT_EQ(img.cards.size(), k.chain_code == 0x11 ? 2u : 1u) << k.what;
+      // Reviewed again, it is a sorted file whose cards can be changed.
+      ASSERT_EQ(b.run(0x16, std::string("old{ENTER}") + kAllCards + "{F1}{ESC}{ESC}Y" + kLeave), 7) << k.what;
+      EXPECT_FALSE(ever_shown(b, 1, 12, "UNSORTED")) << k.what;
+    }
+  }
+}
+
 TEST(Review, OtherFileThatDoesNotExistCanBeRespecifiedOrAbandoned) {
   Bench b;
   ASSERT_EQ(b.run(0x16, std::string("gone{ENTER}{ENTER}gone{ENTER}{ESC}") + kLeave), 7);
@@ -209,6 +285,23 @@ TEST(Review, SegmentsStatusLineAndEscDiscardingEverySegment) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->text_at(5, 22, 4), "N101");
   EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
+// A selection of exactly one segment is counted and ended as any other.
+TEST(Review, ExactlyOneSegmentOfMatchingCards) {
+  Bench b;
+  write_master_files(b, numbered(100));
+  ASSERT_EQ(b.run(6, std::string(kAllCards) + "{F1}{ENTER}{PGDN}Y" + "{F7}100{ENTER}" + "{PGDN}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 100 cards."));
+  const qs::test::Snapshot* last = b.first_showing(24, 12, "Card 100 of 100 cards.");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text_at(1, 12, 40), "LAST CARD WHICH MEETS SELECTION CRITERIA");
+  EXPECT_EQ(last->text_at(5, 22, 4), "N100");
+  EXPECT_FALSE(ever_shown(b, 24, 12, "Card 100 of more than"));
+  EXPECT_FALSE(ever_shown(b, 1, 12, "NO CARDS MEET SELECTION CRITERIA"));
+  // PGDN on the last card ended the review and saved the change.
+  EXPECT_EQ(read_cards(b.file("ZIP3030.CFD")).cards[0].update_date(), today_number());
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
 }
 

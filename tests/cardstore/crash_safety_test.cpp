@@ -56,7 +56,7 @@ void set_up(const std::string& dir) {
   add(person("35000-0000", "New three", 7), CARD_INSERT);
   add(person("70000-0000", "Seven", 5), CARD_DELETE);
   add(person("79999-9999", "Last seven", 1), CARD_INSERT);
-  ASSERT_TRUE(holding_file_write(slots, *entry, state));
+  ASSERT_TRUE(holding_file_write(slots, *entry, HoldingImage::EntryBuffer, state));
 }
 
 std::map<std::string, std::vector<std::uint8_t>> card_files(const std::string& dir) {

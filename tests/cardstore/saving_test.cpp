@@ -208,7 +208,7 @@ TEST(Saving, ADamagedMasterFileStopsTheSaveAndTheHoldingFileIsKept) {
   qs::test::write_file(b.file("ZIP5050.CFD"), std::string("not a card file at all"));
   ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
   for (int d = 0; d <= 9; ++d) b.add(zip((std::to_string(d) + "1000-0000").c_str(), "New"));
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
   SaveOutcome r = b.save();
   EXPECT_FALSE(r.complete());
   EXPECT_EQ(r.merge.stop, MergeStop::NotCardFile);
@@ -233,6 +233,49 @@ TEST(Saving, ADamagedMasterFileStopsTheSaveAndTheHoldingFileIsKept) {
   EXPECT_FALSE(qs::test::file_exists(b.file("HOLDFORM.CFD")));
 }
 
+// Held changes whose file is damaged are not retried into it at every start: nothing is
+// written, the notice names the file, and once it is mended the changes come in, those set
+// aside first (oldest first), then the holding file, so that the latest version of a card wins.
+TEST(Saving, HeldChangesWaitForADamagedFileAndComeInOldestFirst) {
+  SaveBench b;
+  b.master(3, {make_card(zip("30000-0000", "Old"))});
+  const std::vector<std::uint8_t> three = qs::test::read_file(b.file("ZIP3030.CFD"));
+  qs::test::write_file(b.file("ZIP5050.CFD"), std::string("not a card file at all"));
+  // Three generations of the same card, and one for the sound file 3.
+  const char* versions[] = {"first", "second", "third"};
+  for (const char* v : versions) {
+    ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
+    b.entry->clear();
+    CardSpec c = zip("50000-0000", "Same");
+    c.comments = v;
+    b.add(c);
+    b.add(zip("30000-0001", v));
+    ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
+    if (std::string(v) != "third") {
+      ASSERT_TRUE(set_aside_holding_file(b.slots).has_value());
+    }
+  }
+  EXPECT_TRUE(qs::test::file_exists(b.file("HOLDFORM.001")));
+  EXPECT_TRUE(qs::test::file_exists(b.file("HOLDFORM.002")));
+  EXPECT_EQ(next_set_aside_name(b.slots), "HOLDFORM.003");
+
+  b.entry->clear();
+  replay_held_changes(b.slots, b.buffers());
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), three) << "no target is rewritten in part";
+  EXPECT_EQ(b.m.text_at(1, 12, 46), "CHANGES HELD IN HOLDFORM.CFD ARE NOT SAVED YET");
+  EXPECT_EQ(b.m.text_at(2, 12, 58), "Cannot read ZIP5050.CFD. They are saved once it is mended.");
+  for (const char* f : {"HOLDFORM.001", "HOLDFORM.002", "HOLDFORM.CFD"}) EXPECT_TRUE(qs::test::file_exists(b.file(f))) << f;
+
+  std::remove(b.file("ZIP5050.CFD").c_str());
+  replay_held_changes(b.slots, b.buffers());
+  for (const char* f : {"HOLDFORM.001", "HOLDFORM.002", "HOLDFORM.CFD"}) EXPECT_FALSE(qs::test::file_exists(b.file(f))) << f;
+  std::vector<CardRecord> five = b.cards("ZIP5050.CFD");
+  ASSERT_EQ(five.size(), 1u);
+  EXPECT_EQ(field_text(five[0], CardField::Comments), "third");
+  EXPECT_EQ(test::last_names(b.cards("ZIP3030.CFD")),
+            (std::vector<std::string>{"Old", "first", "second", "third"}));
+}
+
 TEST(Saving, AHoldingFileForAnOtherFileReplaysUnderThatFilesOrder) {
   SaveBench b;
   SortDescriptor by_name;
@@ -247,7 +290,7 @@ TEST(Saving, AHoldingFileForAnOtherFileReplaysUnderThatFilesOrder) {
   b.add(zip("50000-0000", "Cole"));
   b.add(zip("00000-0000", "Adams"));
   b.add(zip("10000-0000", "Drake"), CARD_DELETE);
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
   // A reset: the next run starts with default slot names and an empty entry buffer.
   b.slots.restore_default_names();
   b.entry->clear();
@@ -326,29 +369,55 @@ TEST(Saving, NotEnoughSpaceOnTheFixedDiskStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(b.m.text_at(1, 12, 10), "a smaller ");
 }
 
-TEST(Saving, HoldingFileWriteWarnsOnceWhenTheBufferNearsCapacity) {
+TEST(Saving, HoldingFileWriteWarnsOnceWhenTheChangeBufferNearsCapacity) {
   SaveBench b;
   ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
   for (int i = 0; i < 160; ++i) b.add(zip("10000-0000"));
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::ChangeBuffer, b.holding));
   EXPECT_EQ(b.m.text_at(1, 12, 47), "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ");
   EXPECT_EQ(b.m.text_at(1, 59, 3), "END");
   EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 1u);
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::ChangeBuffer, b.holding));
   EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 1u) << "the same count is not warned about again";
   EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 160);
   // Taking changes back shrinks the holding file: nothing stale comes in at the next start.
   b.entry->set_card_count(3);
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::ChangeBuffer, b.holding));
   EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 3);
   EXPECT_EQ(b.holding.warned_count, 0);
+}
+
+TEST(Saving, HoldingFileWriteWarnsWhileAddingOnlyOfALowDisk) {
+  SaveBench b;
+  ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
+  // 200 new cards: the change buffer is empty while adding.
+  for (int i = 0; i < 200; ++i) b.add(zip("10000-0000"));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
+  EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 0u);
+  EXPECT_EQ(b.m.text_at(1, 12, 6), "      ");
+  b.m.disk().faults().free_space = 1000;
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
+  EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 1u);
+  EXPECT_EQ(b.m.text_at(1, 12, 47), "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ");
+}
+
+TEST(Saving, TheCapacityWarningLeavesTypedKeysWaiting) {
+  SaveBench b;
+  ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
+  for (int i = 0; i < 170; ++i) b.add(zip("10000-0000"));
+  b.m.type("12");
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::ChangeBuffer, b.holding));
+  EXPECT_EQ(b.m.count_tones(ToneUse::Buzz), 1u);
+  auto first = b.m.poll_key();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->is_ordinary('1'));
 }
 
 TEST(Saving, AHoldingFileLeftByAStoppedSaveIsSavedBeforeANewOneIsStarted) {
   SaveBench b;
   ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
   b.add(zip("20000-0000", "Kept"));
-  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, b.holding));
+  ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
   b.entry->clear();
   ASSERT_EQ(create_holding_file(b.slots, b.buffers(), {}, b.holding), HoldingStart::Created);
   EXPECT_EQ(test::last_names(b.cards("ZIP2020.CFD")), (std::vector<std::string>{"Kept"}));

@@ -12,6 +12,7 @@
 #include "cardstore/card_file.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
+#include "quillset_version.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -49,7 +50,7 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: cfdtool COMMAND", 0), 0u);
   EXPECT_EQ(cfd(dir.path(), {"dump", "--help"}).code, 0);
   CfdRun v = cfd(dir.path(), {"--version"});
-  EXPECT_EQ(v.out, "cfdtool (QUILLSET) 1.0.0\n");
+  EXPECT_EQ(v.out, "cfdtool (QUILLSET) " QUILLSET_VERSION "\n");
 }
 
 TEST(Cli, MissingFileIsAProblemNotAUsageError) {
@@ -88,6 +89,22 @@ TEST(Cli, StatNamesADamagedFileAndCountsWhatIsSound) {
   EXPECT_EQ(r.code, kExitProblem);
   EXPECT_EQ(r.out, "0\tCUT.CFD\n");
   EXPECT_NE(r.err.find("CUT.CFD: block 1 at offset 32: truncated"), std::string::npos);
+}
+
+TEST(Cli, StatPrintsNoCountForAFileItCouldNotRead) {
+  TempDir dir;
+  qs::test::write_file(dir.file("ZIP1010.CFD"), card_file_bytes({card({.zip = "10000"})}, kKindMaster, kStandardSortOrder));
+  qs::test::write_file(dir.file("ZIP5050.CFD"), std::string("CF"));     // too short for a header
+  qs::test::write_file(dir.file("ZIP6060.CFD"), std::string(40, 'x'));  // no "CFD"
+  CfdRun r = cfd(dir.path(), {"stat", "--master", "."});
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_EQ(r.out, "1\tZIP1010.CFD\n1\ttotal\n");
+  for (const char* name : {"ZIP5050.CFD: not a card file", "ZIP6060.CFD: not a card file"}) {
+    EXPECT_NE(r.err.find(name), std::string::npos) << name << "\n" << r.err;
+  }
+  CfdRun missing = cfd(dir.path(), {"stat", "NOPE.CFD"});
+  EXPECT_EQ(missing.code, kExitProblem);
+  EXPECT_EQ(missing.out, "");
 }
 
 TEST(Cli, ImportRefusesMasterFileNamesAndLeavesNoTemporaryFile) {

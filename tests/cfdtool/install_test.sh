@@ -11,7 +11,9 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install_test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" > "$prefix/install.log" || { cat "$prefix/install.log" >&2; fail "cmake --install failed"; }
+# cmake --install writes install_manifest.txt into the build tree: other tests install the
+# same tree at the same time, so one at a time.
+flock "$build/.install.lock" cmake --install "$build" --prefix "$prefix" > "$prefix/install.log" || { cat "$prefix/install.log" >&2; fail "cmake --install failed"; }
 
 for p in quillset qsettitl qsetmenu qsetcard qsetlist qsettype qsetnolf tourny letrswap wonders cfdtool; do
   if [ -e "$build/bin/$p" ]; then
@@ -19,9 +21,11 @@ for p in quillset qsettitl qsetmenu qsetcard qsetlist qsettype qsetnolf tourny l
   fi
 done
 [ -x "$prefix/bin/cfdtool" ] || fail "bin/cfdtool missing"
-for p in demogen qs_test_keyecho; do
+for p in demogen gencards qs_test_keyecho test_cfdtool; do
   [ ! -e "$prefix/bin/$p" ] || fail "bin/$p is a build helper and must not be installed"
 done
+# The programs' folder of the build holds no tests: the launcher runs what lies beside it.
+[ -z "$(ls "$build/bin" | grep -E '^(test_|qs_test_|qs_replay_)' || true)" ] || fail "test programs in $build/bin"
 
 share=$prefix/share/quillset
 ( cd "$src/data" && find . -type f ! -name '*.py' ! -name '*.sh' ) | while read -r f; do
@@ -37,26 +41,30 @@ done
 cards=$("$prefix/bin/cfdtool" stat --master "$share/demo" | tail -1 | cut -f1)
 [ "$cards" -ge 200 ] || fail "the demo list holds only $cards cards"
 
-# A demo directory made from the installed list: all files there, a second run keeps changes.
+# A demo directory made by the installed quillset-demo from the installed list: all files
+# there, a second run keeps changes.
 demo=$prefix/demo-dir
-bash "$src/tools/make-demo-dir.sh" "$demo" "$share/demo"
-[ "$(ls "$demo" | wc -l)" -eq 11 ] || fail "make-demo-dir.sh did not copy the demo list"
+"$prefix/bin/quillset-demo" "$demo"
+[ "$(ls "$demo" | wc -l)" -eq 11 ] || fail "quillset-demo did not copy the demo list"
 echo changed > "$demo/RENEWAL.LTR"
-bash "$src/tools/make-demo-dir.sh" "$demo" "$share/demo"
-[ "$(cat "$demo/RENEWAL.LTR")" = changed ] || fail "make-demo-dir.sh overwrote a file the directory had"
+"$prefix/bin/quillset-demo" "$demo"
+[ "$(cat "$demo/RENEWAL.LTR")" = changed ] || fail "quillset-demo overwrote a file the directory had"
 
-for page in quillset cfdtool; do
-  [ -f "$prefix/share/man/man1/$page.1" ] || fail "man page $page.1 missing"
+pages=(quillset cfdtool qsetcard qsettitl qsetmenu qsetlist qsettype qsetnolf tourny letrswap wonders quillset-demo)
+for page in "${pages[@]}"; do
+  [ -e "$prefix/share/man/man1/$page.1.gz" ] || fail "man page $page.1.gz missing"
 done
 if ! command -v man > /dev/null; then
   echo "install_test: man is not installed; the rendering of the man pages is not checked"
   exit 0
 fi
-for page in quillset cfdtool; do
-  out=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man -l "$prefix/share/man/man1/$page.1" 2> "$prefix/man.err" | col -b 2>/dev/null || true)
-  [ ! -s "$prefix/man.err" ] || { cat "$prefix/man.err" >&2; fail "man -l $page.1 complained"; }
-  upper=$(echo "$page" | tr a-z A-Z)
-  echo "$out" | grep -q "^$upper(1)" || fail "man -l $page.1 shows no $upper(1) heading"
-  echo "$out" | grep -q "^SYNOPSIS" || fail "man -l $page.1 shows no SYNOPSIS"
+version=$("$prefix/bin/quillset" --version | sed 's/.* //')
+for page in "${pages[@]}"; do
+  out=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man -l "$prefix/share/man/man1/$page.1.gz" 2> "$prefix/man.err" | col -b 2>/dev/null || true)
+  [ ! -s "$prefix/man.err" ] || { cat "$prefix/man.err" >&2; fail "man -l $page.1.gz complained"; }
+  echo "$out" | grep -q "^[A-Z-]*(1)" || fail "man -l $page.1.gz shows no heading"
+  echo "$out" | grep -q "^SYNOPSIS" || fail "man -l $page.1.gz shows no SYNOPSIS"
+  echo "$out" | grep -q "^DESCRIPTION" || fail "man -l $page.1.gz shows no DESCRIPTION"
+  echo "$out" | grep -q "QUILLSET $version" || fail "man -l $page.1.gz does not name the version $version"
 done
 echo "install_test: ok"

@@ -1,8 +1,8 @@
 // IMPORT/EXPORT FILES through the quillset launcher in a real terminal, on the shipped demo list:
-// EXPORT of the MASTER FILES with EXPTFORM.CFS (found on drive A:), then IMPORT of the text
-// file with the shipped import format named on drive A:. The text file holds each card's
-// expansion, then the end byte; the card file read back holds each card as the conversions turn
-// the exported texts back into fields.
+// EXPORT of the MASTER FILES with EXPTFORM.CFS (found on drive A: without a question), then
+// IMPORT of the text file with the shipped import format named on drive A:. The text file holds
+// each card as one line of comma-separated values in UTF-8; the card file read back holds every
+// card as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "e2e/card_lists.h"
 #include "e2e/print_rules.h"
 #include "e2e/suite_run.h"
+#include "platform/cp437.h"
 
 namespace qs::e2e {
 namespace {
@@ -22,45 +23,25 @@ std::string digits(int v, int n) {
   return std::string(static_cast<std::size_t>(std::max(0, n - static_cast<int>(s.size()))), '0') + s;
 }
 
+// A text as a field of comma-separated values: in quotes, its quotes doubled, when it holds a
+// separator, a quote or blanks at its ends; the PC letters in UTF-8.
+std::string csv(const std::string& text) {
+  const bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ' ||
+                                       text.find_first_of(",;\t\"\r\n") != std::string::npos);
+  std::string out = cp437::to_utf8(text);
+  if (!quote) return out;
+  std::string q = "\"";
+  for (char c : out) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
 // One card through EXPTFORM.CFS.
 std::string exported(const Card& c) {
-  std::string comments;
-  for (std::size_t i = 0; i < c.comments.size(); ++i) {
-    comments += c.comments[i];
-    if ((i + 1) % 38 == 0) comments += "\r\n";
-  }
   const std::string tel = "(" + c.phone.substr(0, 3) + ") " + c.phone.substr(3, 3) + "-" + c.phone.substr(6);
-  return c.title + "|" + c.last + "|" + c.first + "|" + c.middle + "|" + c.company + "|" + c.street + "|" + c.city +
-         "|" + c.state + "|" + c.zip + "|" + tel + "|" + short_date(c.date1) + "|" + short_date(c.date2) + "|" +
-         short_date(c.update) + "|" + digits(c.ref, 4) + "|" + comments + "\r\n\x0C";
-}
-
-// The conversions of the import on the texts the export wrote.
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  return s.substr(b);
-}
-std::string up_to(const std::string& s, const std::string& ends) { return trimmed(trimmed(s).substr(0, trimmed(s).find_first_of(ends))); }
-std::string first_word(const std::string& s) { return up_to(s, " ,."); }
-
-Card imported(const Card& c) {
-  Card r = c;
-  r.title = up_to(c.title, ",.");
-  r.last = first_word(c.last);
-  r.first = first_word(c.first);
-  r.middle = first_word(c.middle);
-  r.company = trimmed(c.company);
-  r.street = trimmed(c.street);
-  r.city = up_to(c.city, ",.");
-  r.state = first_word(c.state);
-  // Only the comments' first line of 38 is on the record's first line, and they get the room
-  // the other texts leave of 116.
-  const std::size_t others = r.title.size() + r.last.size() + r.first.size() + r.middle.size() + r.company.size() +
-                             r.street.size() + r.city.size() + r.state.size();
-  r.comments = trimmed(c.comments.substr(0, std::min<std::size_t>(38, others < 116 ? 116 - others : 0)));
-  return r;
+  std::string line;
+  for (const std::string& f : {c.title, c.last, c.first, c.middle, c.company, c.street, c.city, c.state}) line += csv(f) + ",";
+  return line + c.zip + "," + tel + "," + short_date(c.date1) + "," + short_date(c.date2) + "," +
+         short_date(c.update) + "," + digits(c.ref, 4) + "," + csv(c.comments) + "\r\n";
 }
 
 void expect_same(const Card& got, const Card& want, std::size_t i) {
@@ -100,8 +81,7 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   t.keys("Down Enter");
   ASSERT_TRUE(t.wait_for("FUNCTION IMPORT")) << t.dump();
   t.keys("Down Enter");
-  ASSERT_TRUE(t.wait_for("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:")) << t.dump();
-  t.keys("Space");
+  // EXPTFORM.CFS is on drive A:, the installed system directory: nothing is asked.
   ASSERT_TRUE(t.wait_for("DESTINATION FILE: TEXTFILE")) << t.dump();
   t.text("LIST.TXT");
   t.keys("Enter");
@@ -116,7 +96,7 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   std::string text;
   for (const Card& c : cards) text += exported(c);
   const auto got = qs::test::read_file(s.dir.file("LIST.TXT"));
-  EXPECT_EQ(std::string(got.begin(), got.end()), text + "\x1A");
+  EXPECT_EQ(std::string(got.begin(), got.end()), text);
 
   // IMPORT of LIST.TXT with A:IMPTFORM.TXT into BACK.CFD.
   s.choose(kToExtractImport);
@@ -142,9 +122,8 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   EXPECT_TRUE(back.descriptor.unsorted());
   ASSERT_EQ(back.cards.size(), cards.size());
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    expect_same(card_fields(back.cards[i]), imported(cards[i]), i);
-    // The demo list is made to fit the import's rules: it comes back card for card.
     expect_same(card_fields(back.cards[i]), cards[i], i);
+    EXPECT_EQ(back.cards[i], records[i]) << "card " << i;
   }
 }
 

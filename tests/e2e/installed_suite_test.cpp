@@ -1,8 +1,8 @@
 // The suite as a user installs it: cmake --install into a temporary prefix, then the installed
 // quillset started in a real terminal from an empty data directory, with no system directory
 // named. The suite starts, takes a card, and a TELEPHONE LIST whose format file the data
-// directory lacks asks for the system diskette and then prints from the format in
-// share/quillset of that prefix.
+// directory lacks prints from the format in share/quillset of that prefix, drive A:, without
+// asking for the system diskette.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,15 +18,18 @@ namespace {
 TEST(InstalledSuite, StartsFromAnEmptyDataDirectoryAndFindsAListFormatOnDriveA) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   qs::test::TempDir prefix;
-  const std::string install = shell_quoted(QUILLSET_CMAKE_COMMAND) + " --install " + shell_quoted(QUILLSET_BUILD_DIR) +
+  // cmake --install writes install_manifest.txt into the build tree, which another test installs
+  // at the same time: one at a time, under the same lock as that test.
+  const std::string install = "flock " + shell_quoted(std::string(QUILLSET_BUILD_DIR) + "/.install.lock") + " " +
+                              shell_quoted(QUILLSET_CMAKE_COMMAND) + " --install " + shell_quoted(QUILLSET_BUILD_DIR) +
                               " --prefix " + shell_quoted(prefix.path()) + " > " + shell_quoted(prefix.file("install.log")) +
                               " 2>&1";
   ASSERT_EQ(std::system(install.c_str()), 0) << "cmake --install failed, see " << prefix.file("install.log");
   const std::string share = prefix.file("share/quillset");
   const auto shipped = qs::test::read_file(share + "/FONEFORM.CFS");
   ASSERT_FALSE(shipped.empty());
-  // The installed format gets a line of its own, so that only it can have printed it (the
-  // build's data/ would serve as a last resort).
+  // The installed format gets a line of its own, so that only it can have printed it, not the
+  // build tree's data/.
   std::string format(shipped.begin(), shipped.end());
   const auto end_mark = format.find('\x1A');
   ASSERT_NE(end_mark, std::string::npos);
@@ -69,8 +72,6 @@ TEST(InstalledSuite, StartsFromAnEmptyDataDirectoryAndFindsAListFormatOnDriveA) 
   t.keys("Down Down Enter");
   ASSERT_TRUE(t.wait_for("TELEPHONE LIST")) << t.dump();
   t.keys("Down Enter");
-  ASSERT_TRUE(t.wait_for("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:")) << t.dump();
-  t.keys("Space");
   ASSERT_TRUE(t.wait_for("RANGE OF ZIPCODES")) << t.dump();
   t.keys("Enter Enter");
   ASSERT_TRUE(t.wait_for("SELECTION CONTROL")) << t.dump();

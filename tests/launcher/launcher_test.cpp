@@ -25,7 +25,7 @@ struct Suite {
 
   void install(std::initializer_list<const char*> names) {
     for (const char* n : names) {
-      ASSERT_EQ(::symlink(QUILLSET_BIN_DIR "/qs_test_chain_child", programs.file(n).c_str()), 0) << n;
+      ASSERT_EQ(::symlink(QUILLSET_TEST_BIN_DIR "/qs_test_chain_child", programs.file(n).c_str()), 0) << n;
     }
   }
   void install_all() {

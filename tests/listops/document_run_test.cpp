@@ -12,6 +12,7 @@
 #include "listops/list_help.h"
 #include "listops/print_run.h"
 #include "listops/print_settings.h"
+#include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,16 @@ TEST(DocumentRun, ALetterEndingInFfFillsItsPageAndTheRunEndsWithAFormFeed) {
   EXPECT_EQ(b.printed(), printed_letter("Ann", 0) + printed_letter("Bob", 0) + "\x0C");
 }
 
+// Nothing reached the printer in such a run (no settings, no option commands): a closing form
+// feed would only eject a blank sheet.
+TEST(DocumentRun, AFormLetterRunWithNoCardsSendsNothing) {
+  DocBench b;
+  b.load_text("Dear [Lastname],\r\n");
+  EXPECT_TRUE(b.letters("", {}));
+  EXPECT_EQ(b.printed(), "");
+  EXPECT_EQ(b.m.keys_left(), 0u);
+}
+
 TEST(DocumentRun, MarginOnEveryLineAndAutoLineFeed) {
   DocBench b;
   b.params.set_auto_line_feed(true);
@@ -89,6 +100,31 @@ TEST(DocumentRun, ListsRunOnWithoutAClosingFormFeed) {
   b.load_text("[Lastname], [Firstname]  [(AAA) EEE-NNNN]\r\n");
   ASSERT_TRUE(b.letters(doc_keys(0, 66), {numbered_card(1), numbered_card(2)}, true));
   EXPECT_EQ(b.printed(), "Name1, Ann  (000) 000-0000\r\n\rName2, Ann  (000) 000-0000\r\n\r");
+}
+
+// Card text and the document's letters print as they are; only the document's own line ends and
+// page breaks move the paper, and a file written on Linux (lone line feeds) keeps its margin.
+TEST(DocumentRun, PcLettersPrintAsTheyAreAndLoneLineFeedsEndLines) {
+  const struct {
+    const char* what;
+    std::string doc;
+    CardRecord card;
+    std::string want;
+  } cases[] = {
+      {"i grave and i circumflex in the card", "Dear [Firstname] [Lastname],\r\n",
+       make_card({.first = "Luc\x8D" "a", .last = "Beno\x8Ct"}), "  Dear Luc\x8D" "a Beno\x8Ct,\r\n\r"},
+      {"letters of the document", "Gr\x81\xE1" "e aus Z\x81rich\r\n\x9A" "ber [Lastname]\r\n",
+       make_card({.last = "Lee"}), "  Gr\x81\xE1" "e aus Z\x81rich\r\n  \x9A" "ber Lee\r\n\r"},
+      {"a letter with lone line feeds", "Dear [Lastname],\n\nSee you.\n", make_card({.last = "Lee"}),
+       "  Dear Lee,\r\n  \r\n  See you.\r\n\r"},
+      {"the soft line end of the typewriter", "one\x8D\ntwo\r\n", make_card({}), "  one\r\n  two\r\n\r"},
+  };
+  for (const auto& c : cases) {
+    DocBench b;
+    b.load_text(c.doc);
+    ASSERT_TRUE(b.letters(doc_keys(2, 66), {c.card}, true)) << c.what;
+    EXPECT_EQ(b.printed(), c.want) << c.what;
+  }
 }
 
 TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
@@ -146,12 +182,31 @@ TEST(DocumentFile, LongFilesAreCutAndAMissingListFormatComesFromDriveA) {
   ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Loaded);
   EXPECT_EQ(b.doc->length, kDocumentMax);
 
+  // Found on drive A: at once: the system diskette is not asked for (no key is waiting).
   qs::test::write_file(b.sysdir.file("DRECFORM.CFS"), std::string("[Lastname]\r\n\x1A"));
   b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
-  b.m.type("x");  // any key at the system-diskette message
   ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
   EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "[Lastname]\r\n\x1A");
   EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "A:DRECFORM.CFS");
+  EXPECT_EQ(b.m.count_tones(ToneUse::Alert), 0u);
+  // A user's own copy in the data directory comes first.
+  qs::test::write_file(b.dir.file("DRECFORM.CFS"), std::string("mine\x1A"));
+  b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "mine\x1A");
+}
+
+TEST(DocumentFile, TheSystemDisketteIsAskedForOnlyWhenDriveALacksTheFile) {
+  DocBench b;
+  b.slots.set_name(cardstore::slot::kTextFile, "RLDXFORM.CFS");
+  // The message; meanwhile the file is put on drive A:, and any key finds it there.
+  b.m.type("x");
+  EXPECT_THROW(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), KeysExhausted);
+  EXPECT_NE(b.m.dump().find("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:"), std::string::npos);
+  qs::test::write_file(b.sysdir.file("RLDXFORM.CFS"), std::string("[City]\x1A"));
+  b.m.type("x");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
+  EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "[City]\x1A");
 }
 
 TEST(DocumentFile, MissingFilesAskAgainOrAbort) {

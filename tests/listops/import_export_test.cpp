@@ -79,7 +79,6 @@ struct ImportExportTest : ::testing::Test {
     }
   }
   std::string file(const std::string& name) const { return dir.file(name); }
-  void ship(const std::string& name) { write_file(file(name), read_file(shipped(name))); }
 };
 
 // 450 records of three lines, with or without the closing 0x1A.
@@ -200,15 +199,145 @@ TEST_F(ImportExportTest, ImportIntoAnotherDirectoryWritesItsScratchFileThere) {
   }
 }
 
+// A destination that cannot take the new card file is refused at its name, before the import
+// runs, and the name is asked again.
+TEST_F(ImportExportTest, ADestinationThatCannotBeWrittenIsRefusedAtItsName) {
+  write_file(file("FORMAT.TXT"), kThreeLineFormat);
+  write_file(file("LIST.TXT"), three_line_records(3, true));
+  std::filesystem::create_directory(file("TAKEN.CFD"));
+  m.set_idle_limit_seconds(1);  // the test stops while the message stands
+  ASSERT_FALSE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}TAKEN{ENTER}"));
+  EXPECT_EQ(m.text_at(1, 12, 17), "FILE NAME INVALID");
+  EXPECT_FALSE(qs::test::file_exists(file("TEMPFILE.CFD")));
+  ctx = std::make_unique<ListContext>(m);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}TAKEN{ENTER}xGOOD{ENTER}"));
+  EXPECT_EQ(read_card_file(file("GOOD.CFD")).cards.size(), 3u);
+  EXPECT_TRUE(std::filesystem::is_directory(file("TAKEN.CFD")));
+}
+
+// A last record that lacks only its line end gives its card; one cut short in another way is
+// reported with the line it began on.
+TEST_F(ImportExportTest, TheLastRecordOfATextFile) {
+  const std::string two = three_line_records(2, false);
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t cards;
+    std::string message;
+  } cases[] = {
+      {"no final line end", two + "Ms. Ann Last\r\n9 Elm St\r\nAustin, TX 78701", 3, ""},
+      {"no final line end, the end mark", two + "Ms. Ann Last\r\n9 Elm St\r\nAustin, TX 78701\x1A", 3, ""},
+      {"a line short", two + "Ms. Ann Last\r\n9 Elm St\r\n\x1A", 2, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE 7)"},
+  };
+  for (const auto& c : cases) {
+    write_file(file("FORMAT.TXT"), kThreeLineFormat);
+    write_file(file("LIST.TXT"), c.text);
+    m.type("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER}");
+    bool waited = false;
+    try {
+      import_export(*ctx);
+    } catch (const qs::KeysExhausted&) {
+      waited = true;  // at the message
+    }
+    EXPECT_EQ(waited, !c.message.empty()) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(m.text_at(1, 12, static_cast<int>(c.message.size())), c.message) << c.what;
+    }
+    const std::vector<CardRecord> got = read_card_file(file("NEWLIST.CFD")).cards;
+    ASSERT_EQ(got.size(), c.cards) << c.what;
+    if (c.cards == 3) {
+      EXPECT_EQ(text_of(got[2], CardField::LastName), "Last") << c.what;
+      EXPECT_EQ(cardstore::zip_to_text(got[2]), "78701-0000") << c.what;
+    }
+    ctx = std::make_unique<ListContext>(m);
+  }
+}
+
+// A spreadsheet's comma-separated values through the shipped IMPTFORM.TXT: the byte order mark,
+// quotes, a line end inside a quoted field, letters the PC set lacks, no final line end.
+TEST_F(ImportExportTest, ASpreadsheetsListComesInThroughTheShippedImportFormat) {
+  const std::string dates = "05 JAN 1988,31 DEC 2019,01 JUN 2024,0042,";
+  write_file(file("SHEET.CSV"),
+             "\xEF\xBB\xBF" "Dr.,M\xC3\xBCller-L\xC3\xBC" "denscheid,Hans J\xC3\xBCrgen,,\"Bl\xC3\xBCmchen & Co, KG\","
+             "\"Suite 5\r\n12 \"\"Main\"\" St\",\xC5\x81\xC3\xB3" "d\xC5\xBA,,12345-6789,(312) 555-1234," + dates +
+             "\"first, second\"\r\n"
+             ",Benoi\xCC\x82t,Luc\xC3\xAC" "a,,,,Paris,,,," + dates + "\n"
+             "Mrs,Lee,Ann,,,1 Main St,Austin,TX,78701-0000,(512) 555-0123," + dates);
+  ASSERT_TRUE(run("{ENTER}A:IMPTFORM.TXT{ENTER}SHEET.CSV{ENTER}SHEET{ENTER}"));
+  const std::vector<CardRecord> got = read_card_file(file("SHEET.CFD")).cards;
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(text_of(got[0], CardField::Title), "Dr.");
+  EXPECT_EQ(text_of(got[0], CardField::LastName), "M\x81ller-L\x81" "denscheid");
+  EXPECT_EQ(text_of(got[0], CardField::FirstName), "Hans J\x81rgen");
+  EXPECT_EQ(text_of(got[0], CardField::Company), "Bl\x81mchen & Co, KG");
+  EXPECT_EQ(text_of(got[0], CardField::Street), "Suite 5 12 \"Main\" St");
+  EXPECT_EQ(text_of(got[0], CardField::City), "?\xA2" "d?");
+  EXPECT_EQ(text_of(got[0], CardField::Comments), "first, second");
+  EXPECT_EQ(cardstore::zip_to_text(got[0]), "12345-6789");
+  EXPECT_EQ(cardstore::phone_to_text(got[0]), "(312) 555-1234");
+  EXPECT_EQ(got[0].date2(), cardstore::day_number_from_calendar(2019 - 1900, 12, 31));
+  EXPECT_EQ(got[0].ref_nr(), 42);
+  // A combining accent is a character the PC set lacks: the i stays, the accent becomes "?".
+  EXPECT_EQ(text_of(got[1], CardField::LastName), "Benoi?t");
+  EXPECT_EQ(text_of(got[1], CardField::FirstName), "Luc\x8D" "a");
+  EXPECT_EQ(text_of(got[2], CardField::LastName), "Lee");
+  EXPECT_EQ(cardstore::zip_to_text(got[2]), "78701-0000");
+}
+
+// An export format of one's own that ends its records with a FF code writes the page break
+// 0x8C, which is also the letter î: the import tells them apart by where it stands (at the start
+// of a line) or, for a page break right after a field, by a FF code in its own format.
+TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
+  const std::vector<CardRecord> cards = {
+      make_card({.last = "Beno\x8Ct", .first = "Luc\x8D" "a"}),
+      make_card({.last = "Lee", .first = "Ann"}),
+  };
+  write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
+  const struct {
+    const char* what;
+    std::string export_format;
+    std::string import_format;
+  } cases[] = {
+      {"right after the fields", "[Lastname]|[Firstname]|[FF]\x1A", "REC=1\r\n1:V[Lastname]|V[Firstname]|\r\n[FF]\r\n"},
+      {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n"},
+  };
+  for (const auto& c : cases) {
+    write_file(file("EXPTFORM.CFS"), c.export_format);
+    write_file(file("MINE.TXT"), c.import_format);
+    ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll)) << c.what;
+    ASSERT_TRUE(run("{ENTER}MINE.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}")) << c.what;
+    const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
+    ASSERT_EQ(back.size(), cards.size()) << c.what;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(text_of(back[i], CardField::LastName), text_of(cards[i], CardField::LastName)) << c.what;
+      EXPECT_EQ(text_of(back[i], CardField::FirstName), text_of(cards[i], CardField::FirstName)) << c.what;
+    }
+  }
+  // In UTF-8 the page break is a plain form feed, since 0x8C would be the letter î there.
+  write_file(file("EXPTFORM.CFS"), "[UTF-8][Lastname][FF]\x1A");
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
+  EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C");
+}
+
+// The question is answered once: its answer stands once on the line.
+TEST_F(ImportExportTest, ExportFromStandardFilesShowsOneAnswer) {
+  ASSERT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}N"));
+  EXPECT_EQ(m.text_at(8, 12, 40), "EXPORT FROM STANDARD FILES? NO          ");
+  EXPECT_EQ(m.text_at(10, 12, 13), "SOURCE FILE: ");
+}
+
+// An export format of the DOS kind in the data directory (the bar-separated one the suite ships
+// beside its comma-separated EXPTFORM.CFS): the text file ends with the byte 0x1A.
 struct ExportFixture : ImportExportTest {
   std::vector<CardRecord> cards = numbered_cards(10000, 450);
   void SetUp() override {
     ImportExportTest::SetUp();
     write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
-    ship("EXPTFORM.CFS");
+    write_file(file("EXPTFORM.CFS"), read_file(shipped("EXPTBAR.CFS")));
   }
   std::string expansion(const CardRecord& c) {
-    const std::vector<std::uint8_t> format = read_file(shipped("EXPTFORM.CFS"));
+    const std::vector<std::uint8_t> format = read_file(shipped("EXPTBAR.CFS"));
     MergeTable table;
     scan_document(format, table);
     ExpandedText out;
@@ -273,67 +402,143 @@ TEST_F(ExportFixture, FullDiskKeepsTheCardsWrittenAndNoEndByte) {
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
 }
 
-// Cards the conversions carry exactly: one-word names, titles, states; cities without commas or
-// periods; comments of one line; dates of the twentieth century.
-std::vector<CardRecord> round_trip_cards(int n) {
-  static const char* kTitles[] = {"", "Mr", "Mrs", "Ms", "Dr", "Prof", "Rev"};
-  static const char* kLast[] = {"Smith", "O'Brien", "McDonald", "Nguyen", "Kowalski", "Lee"};
-  static const char* kFirst[] = {"Ann", "John", "Mary", "Robert", "Li", ""};
-  static const char* kMiddle[] = {"", "A", "J", "Lee"};
-  static const char* kCompany[] = {"", "Acme Supply Co.", "Quill & Ink, Inc.", "Tri-County Electric"};
-  static const char* kCity[] = {"Austin", "New York", "Salt Lake City", "Des Moines", ""};
-  static const char* kState[] = {"TX", "NY", "UT", "IA", ""};
-  static const char* kComments[] = {"", "Member since 1987", "Call before visiting; dog in the yard!"};
-  std::mt19937 rng(7);
-  auto pick = [&](auto& list) { return std::string(list[rng() % std::size(list)]); };
+// Cards as the card form takes them: every text within its field's room, letters drawn from
+// printable ASCII and the whole upper half of the PC character set (î 0x8C and ì 0x8D among
+// them), separators, quotes and blanks included; dates from 1900 to 2079.
+std::vector<CardRecord> any_letter_cards(int n) {
+  std::mt19937 rng(22);
+  auto letter = [&] {
+    const unsigned r = rng() % (95 + 128);
+    return static_cast<char>(r < 95 ? 0x20 + r : 0x80 + (r - 95));
+  };
+  auto text = [&](std::size_t most) {
+    std::string t(rng() % (most + 1), ' ');
+    for (char& c : t) c = letter();
+    return t;
+  };
   std::vector<CardRecord> cards;
   for (int i = 0; i < n; ++i) {
     CardRecord c;
     cardstore::CardText t;
-    t[CardField::Title] = pick(kTitles);
-    t[CardField::LastName] = pick(kLast);
-    t[CardField::FirstName] = pick(kFirst);
-    t[CardField::Middle] = pick(kMiddle);
-    t[CardField::Company] = pick(kCompany);
-    t[CardField::Street] = std::to_string(rng() % 9999 + 1) + " Elm St., Apt " + std::to_string(i);
-    t[CardField::City] = pick(kCity);
-    t[CardField::State] = pick(kState);
-    t[CardField::Comments] = pick(kComments);
+    t[CardField::Title] = text(8);
+    t[CardField::LastName] = text(14);
+    t[CardField::FirstName] = text(30 - t[CardField::LastName].size());
+    t[CardField::Middle] = text(30 - t[CardField::LastName].size() - t[CardField::FirstName].size());
+    t[CardField::Company] = text(34);
+    t[CardField::Street] = text(34);
+    t[CardField::City] = text(18);
+    t[CardField::State] = text(20 - t[CardField::City].size());
+    std::size_t used = 0;
+    for (int f = 1; f <= 7; ++f) used += t[static_cast<CardField>(f)].size();
+    const std::size_t room = used >= 116 ? 0 : std::min<std::size_t>(116 - used, 132 - used - t[CardField::Title].size());
+    t[CardField::Comments] = text(room);
     EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%09u", static_cast<unsigned>(rng() % 1000000000));
     cardstore::text_to_zip(digits, c);
     std::snprintf(digits, sizeof digits, "%010llu", static_cast<unsigned long long>(rng()) * 3u % 10000000000ull);
     cardstore::text_to_phone(digits, c);
-    c.set_date1(static_cast<std::uint16_t>(rng() % 36524));  // 1900 to 1999
-    c.set_date2(static_cast<std::uint16_t>(rng() % 36524));
-    c.set_update_date(static_cast<std::uint16_t>(rng() % 36524));
+    c.set_date1(static_cast<std::uint16_t>(rng()));
+    c.set_date2(static_cast<std::uint16_t>(rng()));
+    c.set_update_date(static_cast<std::uint16_t>(rng()));
     c.set_ref_nr(static_cast<std::uint16_t>(rng() % 10000));
     cards.push_back(c);
   }
   return cards;
 }
 
-TEST_F(ImportExportTest, ExportedListComesBackUnchangedThroughTheShippedFormats) {
-  const std::vector<CardRecord> cards = round_trip_cards(450);
+// Names and places the old export lost or split: PC letters that are also the suite's marks,
+// a separator in an address, quotes, titles and cities with full stops, names of more words.
+std::vector<CardRecord> awkward_cards() {
+  // Title, last, first, middle, company, address, city, state, comments.
+  using Texts = std::array<std::string, cardstore::kCardFields>;
+  auto card = [](const Texts& texts) {
+    cardstore::CardText t;
+    const CardField order[] = {CardField::Title,  CardField::LastName, CardField::FirstName,
+                               CardField::Middle, CardField::Company,  CardField::Street,
+                               CardField::City,   CardField::State,    CardField::Comments};
+    for (std::size_t i = 0; i < texts.size(); ++i) t[order[i]] = texts[i];
+    CardRecord c;
+    EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+    return c;
+  };
+  const Texts specs[] = {
+      {"Mme", "Beno\x8Ct", "Luc\x8D" "a", "", "", "4 | 5 Bar St", "St. Louis", "MO", "Met at the fair, 1988"},
+      {"Dr.", "van der Berg", "Mary Ann", "J.", "Quill & Ink, Inc.", "\"The Oaks\", 12 Elm St", "Z\x81rich", "",
+       "Gr\x81\xE1" "e aus Z\x81rich; \x9A" "ber 38 Zeichen lang, \"ganz\""},
+      {"", "O'Brien", "", "", "  leading blanks", "trailing blanks  ", ",", "\"", std::string(70, 'x')},
+  };
+  std::vector<CardRecord> cards;
+  for (const Texts& t : specs) cards.push_back(card(t));
+  return cards;
+}
+
+void expect_same_cards(const std::vector<CardRecord>& got, const std::vector<CardRecord>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(cardstore::unpack_text(got[i]), cardstore::unpack_text(want[i])) << "card " << i;
+    EXPECT_EQ(got[i], want[i]) << "card " << i;
+  }
+}
+
+// EXPTFORM.CFS and IMPTFORM.TXT as shipped (found on drive A:, asked for nowhere): every card
+// comes back byte for byte, whatever letters it holds.
+TEST_F(ImportExportTest, ExportedListComesBackByteForByteThroughTheShippedFormats) {
+  std::vector<CardRecord> cards = awkward_cards();
+  for (const CardRecord& c : any_letter_cards(450)) cards.push_back(c);
   write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
-  // EXPTFORM.CFS is found on the system diskette (any key at the message); the import format
-  // is named there too.
-  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
   ASSERT_TRUE(run("{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}"));
-  const CardFileImage img = read_card_file(file("BACK.CFD"));
-  ASSERT_EQ(img.cards.size(), cards.size());
+  EXPECT_EQ(m.keys_left(), 0u);
+  expect_same_cards(read_card_file(file("BACK.CFD")).cards, cards);
+}
+
+// The shipped export is a spreadsheet's text: comma-separated values in UTF-8, one card a line,
+// every field whole, quoted where it must be, and no DOS end byte.
+TEST_F(ImportExportTest, TheShippedExportIsCommaSeparatedUtf8) {
+  write_card_file(file("MEMBERS.CFD"), awkward_cards(), cardstore::kKindOther);
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
+  const std::string text(got.begin(), got.end());
+  const std::string dates = "01 JAN 1900,01 JAN 1900,01 JAN 1900,0000,";
+  EXPECT_EQ(text,
+            "Mme,Beno\xC3\xAEt,Luc\xC3\xAC" "a,,,4 | 5 Bar St,St. Louis,MO,00000-0000,(000) 000-0000," + dates +
+                "\"Met at the fair, 1988\"\r\n"
+                "Dr.,van der Berg,Mary Ann,J.,\"Quill & Ink, Inc.\",\"\"\"The Oaks\"\", 12 Elm St\",Z\xC3\xBCrich,,00000-0000,"
+                "(000) 000-0000," + dates + "\"Gr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich; \xC3\x9C" "ber 38 Zeichen lang, "
+                "\"\"ganz\"\"\"\r\n"
+                ",O'Brien,,,\"  leading blanks\",\"trailing blanks  \",\",\",\"\"\"\",00000-0000,(000) 000-0000," + dates +
+                std::string(70, 'x') + "\r\n");
+}
+
+// Lists exported before with the bar-separated pair (EXPTBAR.CFS, a user's EXPTFORM.CFS in the
+// data directory) still come back through its import format IMPTBAR.TXT, as far as that pair
+// carries them: one-word names, titles and cities without full stops, comments of one line.
+TEST_F(ImportExportTest, TheBarSeparatedPairStillReadsItsOwnLists) {
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 30; ++i) {
+    cards.push_back(make_card({.zip = std::to_string(10000 + i) + "-0042",
+                               .last = "Smith" + std::to_string(i),
+                               .first = "Ann",
+                               .city = "New York",
+                               .state = "NY",
+                               .comments = "Member since 1987",
+                               .title = "Dr",
+                               .street = std::to_string(i) + " Elm St., Apt 3",
+                               .ref = static_cast<std::uint16_t>(i),
+                               .date1 = static_cast<std::uint16_t>(30000 + i)}));
+  }
+  write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
+  write_file(file("EXPTFORM.CFS"), read_file(shipped("EXPTBAR.CFS")));
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  ASSERT_TRUE(run("{ENTER}A:IMPTBAR.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER}"));
+  const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
+  ASSERT_EQ(back.size(), cards.size());
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    const CardRecord& a = cards[i];
-    const CardRecord& b = img.cards[i];
-    EXPECT_EQ(cardstore::unpack_text(b), cardstore::unpack_text(a)) << "card " << i;
-    EXPECT_EQ(cardstore::zip_to_text(b), cardstore::zip_to_text(a)) << "card " << i;
-    EXPECT_EQ(cardstore::phone_to_text(b), cardstore::phone_to_text(a)) << "card " << i;
-    EXPECT_EQ(b.date1(), a.date1()) << "card " << i;
-    EXPECT_EQ(b.date2(), a.date2()) << "card " << i;
-    EXPECT_EQ(b.update_date(), a.update_date()) << "card " << i;
-    EXPECT_EQ(b.ref_nr(), a.ref_nr()) << "card " << i;
-    EXPECT_EQ(b, a) << "card " << i;
+    EXPECT_EQ(cardstore::unpack_text(back[i]), cardstore::unpack_text(cards[i])) << "card " << i;
+    EXPECT_EQ(cardstore::zip_to_text(back[i]), cardstore::zip_to_text(cards[i])) << "card " << i;
+    EXPECT_EQ(back[i].date1(), cards[i].date1()) << "card " << i;
+    EXPECT_EQ(back[i].ref_nr(), cards[i].ref_nr()) << "card " << i;
   }
 }
 

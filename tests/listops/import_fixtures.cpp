@@ -7,13 +7,7 @@
 
 namespace qs::listops::test {
 
-bool parse_format(std::string_view text, ImportLayout& layout) {
-  MergeTable table;
-  scan_document(bytes_of(text), table);
-  std::vector<std::uint8_t> codes;
-  for (int i = 0; i < table.count; ++i) codes.push_back(table.codes[static_cast<std::size_t>(i)].code);
-  return parse_import_format(bytes_of(text), codes, layout);
-}
+bool parse_format(std::string_view text, ImportLayout& layout) { return read_import_format(bytes_of(text), layout); }
 
 cardstore::CardRecord card_from(std::string_view format, std::string_view record, std::uint16_t today) {
   ImportLayout layout;

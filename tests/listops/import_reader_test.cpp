@@ -1,4 +1,5 @@
-// The record reader: line ends, form feeds, long records and records that run over pieces.
+// The record reader: line ends, form feeds, the PC letters that are also the suite's marks, UTF-8
+// text, long records, records that run over pieces, and the end of the file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,22 +11,33 @@
 namespace qs::listops::test {
 namespace {
 
-// The complete records of `text` read with REC = rec, the text handed over in pieces of `piece`.
-std::vector<std::string> records(const std::string& text, int rec, std::size_t piece = 16000) {
-  RecordReader reader(rec);
+// The complete records of `text` read with REC = rec, the text handed over in pieces of `piece`,
+// the file's end included; `cut_short` gets the line of a record left unfinished (0 for none).
+std::vector<std::string> records(const std::string& text, int rec, std::size_t piece = 16000,
+                                 RecordReading how = {}, long* cut_short = nullptr) {
+  RecordReader reader(rec, how);
   std::vector<std::string> out;
+  auto keep = [&] {
+    const auto r = reader.record();
+    out.emplace_back(r.begin(), r.end());
+  };
   for (std::size_t at = 0; at < text.size(); at += piece) {
     const auto part = bytes_of(std::string_view(text).substr(at, piece));
     std::size_t pos = 0;
-    while (reader.next(part, pos)) {
-      const auto r = reader.record();
-      out.emplace_back(r.begin(), r.end());
-    }
+    while (reader.next(part, pos)) keep();
   }
+  if (reader.finish()) keep();
+  if (cut_short) *cut_short = reader.cut_short_line();
   return out;
 }
 
 using Records = std::vector<std::string>;
+
+RecordReading utf8_text() {
+  RecordReading how;
+  how.utf8 = true;
+  return how;
+}
 
 TEST(ImportReader, LineEnds) {
   const struct {
@@ -37,23 +49,74 @@ TEST(ImportReader, LineEnds) {
       {"CR LF pairs", "a\r\nb\r\nc\r\nd\r\n", 2, {"a\rb\r", "c\rd\r"}},
       {"lone CR and lone LF", "a\rb\nc\rd\n", 2, {"a\rb\r", "c\rd\r"}},
       {"LF CR is an empty line", "a\n\rb\n", 3, {"a\r\rb\r"}},
-      {"unfinished last record dropped", "a\r\nb\r\nc\r\n\x1A", 2, {"a\rb\r"}},
       {"0x1A is an ordinary character", "a\x1A\r\nb\r\n", 2, {"a\x1A\rb\r"}},
       {"a soft line end ends a line", "a\x8D\nb\r\n", 2, {"a\rb\r"}},
-      {"a page break code ends the record", "a\r\n\x8C" "b\r\nc\r\n", 2, {"a\r\r", "b\rc\r"}},
+      {"a page break at a line's start ends the record", "a\r\n\x8C" "b\r\nc\r\n", 2, {"a\r\r", "b\rc\r"}},
       {"PC letters kept as they are", "Jos\x82\r\nIb\xA0\xA4" "ez\xC1\r\n", 2, {"Jos\x82\rIb\xA0\xA4" "ez\xC1\r"}},
+      {"i grave and i circumflex are letters", "Luc\x8D" "a|Beno\x8Ct\x8D\r\n", 1, {"Luc\x8D" "a|Beno\x8Ct\x8D\r"}},
       {"form feed ends the record early", "a\r\nb\r\n\x0C" "c\r\nd\r\ne\r\n", 3, {"a\rb\r\r", "c\rd\re\r"}},
       {"form feed after a complete record", "a\r\nb\r\n\x0C" "c\r\nd\r\n", 2, {"a\rb\r", "\r", "c\rd\r"}},
   };
   for (const auto& c : cases) EXPECT_EQ(records(c.text, c.rec), c.want) << c.what;
 }
 
+TEST(ImportReader, APageBreakRightAfterAFieldWhenTheFormatHasAFfCode) {
+  const std::string text = "Lee|\x8C" "Beno\x8Ct|\x8C" "Rh\x8Cne|x\x8C";
+  RecordReading after_bars;
+  after_bars.page_break_after.set('|');
+  EXPECT_EQ(records(text, 1, 16000, after_bars), (Records{"Lee|\r", "Beno\x8Ct|\r", "Rh\x8Cne|x\x8C\r"}));
+  EXPECT_EQ(records(text, 1), (Records{text + "\r"}));
+}
+
+TEST(ImportReader, Utf8TextBecomesThePcLetters) {
+  const struct {
+    const char* what;
+    std::string text;
+    Records want;
+  } cases[] = {
+      {"letters the PC has", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9\r\n", {"Gr\x81\xE1" "e \x82\r"}},
+      {"a byte order mark", "\xEF\xBB\xBF" "Ann\r\n", {"Ann\r"}},
+      {"letters it lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n", {"?\xA2" "d?\r"}},
+      {"pictures of control bytes", "a\xE2\x86\x92" "b\xE2\x99\xAA\r\n", {"a?b?\r"}},
+      {"i circumflex at a line's start is a letter", "\xC3\xAEle\r\n", {"\x8Cle\r"}},
+      {"bytes of no character", "a\xFF\xC3(\xE2\x82\r\n", {"a\xFF\xC3(\xE2\x82\r"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(records(c.text, 1, 16000, utf8_text()), c.want) << c.what;
+}
+
 TEST(ImportReader, PiecesNeverChangeTheRecords) {
-  const std::string text = "Dr. John A. Smith\r\n12 Main St\r\nAustin, TX 78701\r\n\x0C" "Ann\nB\rC\r\n\r\nx";
-  const Records whole = records(text, 3, text.size());
-  ASSERT_EQ(whole.size(), 3u);
-  for (std::size_t piece = 1; piece < text.size(); ++piece) {
-    EXPECT_EQ(records(text, 3, piece), whole) << "pieces of " << piece;
+  const std::string text = "Dr. John A. Smith\r\n12 Main St\r\nAustin, TX 78701\r\n\x0C" "Ann\nB\x8D\nC\r\n\r\nLuc\x8D" "a\r\n";
+  const std::string utf8 = "Z\xC3\xBCrich\r\n\xE2\x82\xAC 5\r\n\xF0\x9F\x98\x80\r\n";
+  for (const auto& [t, how] : {std::pair{text, RecordReading{}}, std::pair{utf8, utf8_text()}}) {
+    const Records whole = records(t, 3, t.size(), how);
+    ASSERT_EQ(whole.size(), how.utf8 ? 1u : 3u);
+    for (std::size_t piece = 1; piece < t.size(); ++piece) {
+      EXPECT_EQ(records(t, 3, piece, how), whole) << "pieces of " << piece;
+    }
+  }
+}
+
+TEST(ImportReader, TheEndOfTheFile) {
+  const struct {
+    const char* what;
+    std::string text;
+    int rec;
+    Records want;
+    long cut_short;
+  } cases[] = {
+      {"a last record without its line end", "a\r\nb", 1, {"a\r", "b\r"}, 0},
+      {"a last line without its line end", "a\r\nb\r\nc", 3, {"a\rb\rc\r"}, 0},
+      {"and the end mark right after it", "x\r\ny\r\nz\x1A", 3, {"x\ry\rz\r"}, 0},
+      {"the end mark after the last line end", "a\r\nb\r\n\x1A", 2, {"a\rb\r"}, 0},
+      {"empty lines at the end", "a\r\nb\r\n\r\n \r\n\x1A\x1A", 3, {"a\rb\r\r"}, 0},
+      {"a record short of a line", "a\r\nb\r\nc\r\n\x1A", 2, {"a\rb\r"}, 3},
+      {"a record cut inside a line", "a\r\nb\r\nc\r\nd", 3, {"a\rb\rc\r"}, 4},
+      {"lone line feeds", "a\nb\nc", 2, {"a\rb\r"}, 3},
+  };
+  for (const auto& c : cases) {
+    long cut_short = -1;
+    EXPECT_EQ(records(c.text, c.rec, 16000, {}, &cut_short), c.want) << c.what;
+    EXPECT_EQ(cut_short, c.cut_short) << c.what;
   }
 }
 

@@ -48,7 +48,8 @@ TEST(MergeCodeRecognisers, TriedInOrderFirstMatchWins) {
       {"r", true, 0x8F},               {"R...", false, 0},             {".", false, 0},
       {"FF", true, 0xA0},              {"NUL", true, 0xB0},            {"LEFT MARGIN=5", true, 0xB0},
       {"PAGE= 6 0", true, 0xB0},       {"PAGE=6x", false, 0},          {"hello", false, 0},
-      {"S", false, 0},                 {"", false, 0},
+      {"S", false, 0},                 {"", false, 0},                 {"CSV", true, 0xB0},
+      {"utf-8", true, 0xB0},           {"CSV file", false, 0},         {"UTF8", false, 0},
   };
   for (const RecogniserCase& c : cases) {
     Recognised r;
@@ -167,9 +168,70 @@ TEST(MergeExpansion, AThirtyFirstCodePrintsAsText) {
   EXPECT_EQ(out, std::string(30, 'X') + "[City]");
 }
 
-TEST(MergeExpansion, HighBitsClearedAndTheEndByteStops) {
-  const auto card = make_card({.last = "Lee"});
-  EXPECT_EQ(expand("Dear \xDBLast\xDD,\x8D\x8Ahi\x1Anot this", card), "Dear Lee,\r\nhi");
+// The expansion with its controls shown: <CR>, <LF>, <FF> and <PB> (a FF code's page break)
+// stand for the bytes that move the paper; everything else is text, printed as it stands.
+std::string with_controls(const std::string& doc, const cardstore::CardRecord& card) {
+  MergeTable table;
+  scan_document(bytes_of(doc), table);
+  auto out = std::make_unique<ExpandedText>();
+  expand_for_card(bytes_of(doc), table, card, k1Oct1986, *out);
+  std::string s;
+  for (std::size_t i = 0; i < out->length; ++i) {
+    const std::uint8_t b = out->bytes[i];
+    if (!out->control(i)) s += static_cast<char>(b);
+    else if (b == 0x0D) s += "<CR>";
+    else if (b == 0x0A) s += "<LF>";
+    else if (b == 0x0C) s += "<FF>";
+    else if (b == 0x8C) s += "<PB>";
+    else s += "<?>";
+  }
+  return s;
+}
+
+TEST(MergeExpansion, PcLettersAreTextAndOnlyTheDocumentsControlsMoveThePaper) {
+  const auto card = make_card({.first = "Luc\x8D" "a", .last = "Beno\x8Ct", .comments = std::string(40, 'c')});
+  const struct {
+    const char* what;
+    std::string doc;
+    std::string want;
+  } cases[] = {
+      {"letters of the document", "Gr\x81\xE1" "e aus Z\x81rich", "Gr\x81\xE1" "e aus Z\x81rich"},
+      {"a capital U umlaut does not end the text", "\x9A" "ber", "\x9A" "ber"},
+      {"blocks are not brackets", "\xDBLast\xDD", "\xDBLast\xDD"},
+      {"i grave and i circumflex inserted from the card", "[Firstname] [Lastname]", "Luc\x8D" "a Beno\x8Ct"},
+      {"i grave in the document", "Luc\x8D" "a", "Luc\x8D" "a"},
+      {"carriage return and line feed", "a\r\nb", "a<CR><LF>b"},
+      {"the soft line end", "a\x8D\nb", "a<CR><LF>b"},
+      {"a lone line feed", "a\n\nb", "a<CR><LF><CR><LF>b"},
+      {"a lone carriage return", "a\rb", "a<CR>b"},
+      {"a form feed", "a\x0C" "b", "a<FF>b"},
+      {"a FF code", "a[FF]b", "a<PB>b"},
+      {"the comments' lines", "[Comments]", std::string(38, 'c') + "<CR><LF>cc"},
+      {"a code does not run over a line feed", "[Last\nname]", "[Last<CR><LF>name]"},
+      {"the end byte stops", "hi\x1Anot this", "hi"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_controls(c.doc, card), c.want) << c.what;
+}
+
+TEST(MergeExpansion, CsvFieldsComeWholeAndQuotedWhereTheyMustBe) {
+  const auto card = make_card({.title = "Dr.",
+                               .first = "Ann",
+                               .last = "O\"Neil",
+                               .company = "Quill & Ink, Inc.",
+                               .street = "4 | 5 Bar St",
+                               .city = "Z\x81rich",
+                               .comments = std::string(39, 'x') + "; y"});
+  MergeTable table;
+  EXPECT_EQ(expand("[CSV][Title],[Lastname],[Company],[Address],[City],[Comments],[Month DD, Year]\r\n", card, &table),
+            "Dr.,\"O\"\"Neil\",\"Quill & Ink, Inc.\",4 | 5 Bar St,Z\x81rich,\"" + std::string(39, 'x') +
+                "; y\",\"October 01, 1986\"\r\n");
+  EXPECT_TRUE(table.csv);
+  EXPECT_FALSE(table.utf8);
+  // Without [CSV] nothing is quoted and the comments come in lines of 38.
+  EXPECT_EQ(expand("[Lastname],[Comments]", card), "O\"Neil," + std::string(38, 'x') + "\r\nx; y");
+  EXPECT_EQ(expand("[ csv ][UTF-8][Lastname]", card, &table), "\"O\"\"Neil\"");
+  EXPECT_TRUE(table.csv);
+  EXPECT_TRUE(table.utf8);
 }
 
 TEST(MergeExpansion, ExpandedTextIsCutAtItsLimit) {

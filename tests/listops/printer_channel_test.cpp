@@ -76,6 +76,8 @@ struct ScriptedPrinter : Printer {
     sent.push_back(static_cast<char>(b));
     return prnstatus::kReady;
   }
+  // Nothing is gathered, so there is nothing to put out; the statuses are for the polls.
+  std::uint8_t flush() override { return prnstatus::kReady; }
 };
 
 struct ScriptedMachine : HeadlessMachine {

@@ -1,16 +1,21 @@
-// Label runs to the real printer stand-in: the default printer file, a pipe to a command, and a
-// pipe whose command dies in the middle of the run, which shows "PRINTER ERROR" until ESC.
+// The device printer: the default printer file, a pipe to a command, a command that dies, a
+// device that cannot take the bytes (reported, retried for real, never counted as printed), the
+// UTF-8 printer file, and PROOF output that is at the printer while the settings are asked
+// again. Bytes are checked one by one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cardstore/file_slot.h"
+#include "listops/document.h"
 #include "listops/list_help.h"
 #include "listops/print_run.h"
+#include "pdfprinter/pdf_printer.h"
 #include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "platform/printer.h"
+#include "platform/terminal_printer_port.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
 #include "ui/dialogue.h"
@@ -20,29 +25,75 @@ namespace {
 
 using cardstore::CardRecord;
 
-// The headless machine with the device printer in place of its byte buffer.
+// A port whose device is a byte vector. Every write fails while it is `broken`; the first
+// `failed_opens` opens fail; and one write comes up short after `room` bytes (the device is put
+// right after that).
+struct TestPort : PrinterPort {
+  std::vector<std::uint8_t> device;
+  bool broken = false;
+  int failed_opens = 0;
+  long room = -1;
+  bool is_open = false;
+
+  bool open() override {
+    if (is_open) return true;
+    if (failed_opens > 0) {
+      --failed_opens;
+      return false;
+    }
+    return is_open = true;
+  }
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
+    if (!is_open || broken) return 0;
+    std::size_t n = bytes.size();
+    if (room >= 0 && static_cast<std::size_t>(room) < n) {
+      n = static_cast<std::size_t>(room);
+      room = -1;
+    }
+    device.insert(device.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+  }
+  bool alive() override { return true; }
+  void close() override { is_open = false; }
+  std::string text() const { return std::string(device.begin(), device.end()); }
+};
+
+// The headless machine with a device printer in place of its byte buffer.
 class DeviceMachine : public HeadlessMachine {
  public:
-  DeviceMachine(const std::string& dir, const std::string& device) : HeadlessMachine(dir), device_(device, dir) {}
-  Printer& printer() override { return device_; }
+  DeviceMachine(const std::string& dir, std::unique_ptr<Printer> p) : HeadlessMachine(dir), printer_(std::move(p)) {}
+  Printer& printer() override { return *printer_; }
 
  private:
-  DevicePrinter device_;
+  std::unique_ptr<Printer> printer_;
 };
 
 struct DeviceBench {
   qs::test::TempDir dir;
+  TestPort* port = nullptr;  // owned by the printer, when the bench was made with a test port
   std::unique_ptr<DeviceMachine> m;
   std::unique_ptr<ui::Dialogue> d;
   std::unique_ptr<cardstore::FileSlotTable> slots;
   cardstore::PrinterParameters params = cardstore::PrinterParameters::defaults();
   std::uint8_t sample_n = 1;
 
+  // The printer QUILLSET_PRINTER names ("$DIR" stands for the test's directory).
   explicit DeviceBench(const std::string& device) {
     std::string s = device;
     const std::size_t at = s.find("$DIR");
     if (at != std::string::npos) s.replace(at, 4, dir.path());
-    m = std::make_unique<DeviceMachine>(dir.path(), s);
+    make(make_terminal_printer(s, "", dir.path()));
+  }
+  // Another printer of the machine's.
+  explicit DeviceBench(std::unique_ptr<Printer> p) { make(std::move(p)); }
+  // A device printer over a test port.
+  DeviceBench() {
+    auto p = std::make_unique<TestPort>();
+    port = p.get();
+    make(std::make_unique<DevicePrinter>(std::move(p)));
+  }
+  void make(std::unique_ptr<Printer> p) {
+    m = std::make_unique<DeviceMachine>(dir.path(), std::move(p));
     d = std::make_unique<ui::Dialogue>(*m, [](ui::Dialogue& dd, int n) { list_help(dd, n); });
     slots = std::make_unique<cardstore::FileSlotTable>(*m, d->screen());
   }
@@ -52,9 +103,10 @@ struct DeviceBench {
     d.reset();
     m.reset();
   }
-  // 1-ACROSS, no option commands, ALL SELECTED, then `after`.
-  bool labels(int cards, const std::string& after = "") {
-    m->type("{ENTER}N{DOWN}{ENTER}" + after);
+  // A label run of `cards` numbered cards with the settings keys given (by default 1-ACROSS, no
+  // option commands, ALL SELECTED), then `after`. True when it was not escaped.
+  bool labels(int cards, const std::string& after = "", const std::string& settings = "{ENTER}N{DOWN}{ENTER}") {
+    m->type(settings + after);
     std::vector<CardRecord> v;
     for (int i = 0; i < cards; ++i) v.push_back(print_test::numbered_card(i % 10));
     LabelRun run({*d, *slots, params, sample_n, 31685});
@@ -62,7 +114,19 @@ struct DeviceBench {
     run.finish(run.escaped());
     return !run.escaped();
   }
+  bool has_zip_counts() const { return qs::test::file_exists(dir.file("Zipcount.cfs")); }
 };
+
+// One label of numbered_card(i), 1-ACROSS: the row's line feed, then five lines of 36.
+std::string label_row(int i) {
+  auto line = [](const std::string& text) {
+    std::string l(36, ' ');
+    l.replace(1, text.size(), text);
+    return l + "\r\n";
+  };
+  const std::string n = std::to_string(i);
+  return "\r\n" + line("") + line("Ann Name" + n) + line(n + " Main St") + line("Austin, TX 7870" + n) + line("");
+}
 
 std::size_t label_bytes(int cards) { return static_cast<std::size_t>(cards) * (2 + 5 * (36 + 2)); }
 
@@ -70,7 +134,8 @@ TEST(PrinterDevice, TheDefaultIsThePrinterFileInTheDataDirectory) {
   DeviceBench b("");
   ASSERT_TRUE(b.labels(3));
   b.close();
-  EXPECT_EQ(qs::test::read_file(b.dir.file("PRINTER.PRN")).size(), label_bytes(3));
+  EXPECT_EQ(print_test::bytes_text(qs::test::read_file(b.dir.file("PRINTER.PRN"))),
+            label_row(0) + label_row(1) + label_row(2));
 }
 
 TEST(PrinterDevice, APipeHandsTheBytesToTheCommand) {
@@ -92,7 +157,134 @@ TEST(PrinterDevice, ACommandThatDiesShowsPrinterErrorUntilEsc) {
   DeviceBench b("|head -c 10 > /dev/null");
   EXPECT_FALSE(b.labels(5000, "{ESC}"));
   EXPECT_NE(b.m->text_at(1, 11, 13), "PRINTER ERROR");  // the screen comes back
-  EXPECT_FALSE(qs::test::file_exists(b.dir.file("Zipcount.cfs")));
+  EXPECT_FALSE(b.has_zip_counts());
+}
+
+// Three labels stay below the 4 KB the printer gathers: the failure shows at the run's last flush.
+TEST(PrinterDevice, AFullDeviceIsAPrinterErrorAndItsLabelsAreNotCounted) {
+  DeviceBench b("/dev/full");
+  b.m->set_idle_limit_seconds(200);
+  EXPECT_THROW(b.labels(3), KeysExhausted);
+  EXPECT_EQ(b.m->text_at(1, 11, 13), "PRINTER ERROR");
+  EXPECT_FALSE(b.has_zip_counts());
+
+  DeviceBench again("/dev/full");
+  EXPECT_FALSE(again.labels(3, "x{ESC}"));  // a key tries again and fails again; ESC gives up
+  EXPECT_EQ(again.m->keys_left(), 0u);
+  EXPECT_FALSE(again.has_zip_counts());
+}
+
+// The PDF printer's job ends at the run's last flush; a command that fails with it is an error
+// of the run, not a run printed.
+TEST(PrinterDevice, APdfJobLostAtTheRunsEndIsAPrinterError) {
+  DeviceBench b(std::make_unique<pdf::PdfPrinter>("|cat > /dev/null; exit 3", pdf::PdfPrinter::Options{}));
+  EXPECT_FALSE(b.labels(3, "{ESC}"));
+  EXPECT_EQ(b.m->keys_left(), 0u);
+  EXPECT_FALSE(b.has_zip_counts());
+}
+
+TEST(PrinterDevice, AKeyAtTheErrorWritesWhatFailedAndTheRunCompletes) {
+  const struct {
+    const char* what;
+    int failed_opens;
+    long room;
+  } cases[] = {
+      {"the device cannot be opened", 1, -1},
+      {"the device takes part of the bytes", 0, 100},
+  };
+  for (const auto& c : cases) {
+    DeviceBench b;
+    b.port->failed_opens = c.failed_opens;
+    b.port->room = c.room;
+    // The labels fail at the run's last flush; the user puts the printer right and presses a key.
+    ASSERT_TRUE(b.labels(2, "x")) << c.what;
+    EXPECT_EQ(b.m->keys_left(), 0u) << c.what;
+    EXPECT_EQ(b.port->text(), label_row(0) + label_row(1)) << c.what;
+    EXPECT_TRUE(b.has_zip_counts()) << c.what;
+  }
+}
+
+TEST(PrinterDevice, ATakenByteIsNeverLostAndACancelledOneNeverPrinted) {
+  auto owned = std::make_unique<TestPort>();
+  TestPort& port = *owned;
+  DevicePrinter p(std::move(owned));
+  std::vector<std::uint8_t> bytes(10000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+
+  port.broken = true;
+  const std::size_t taken = p.send_while_ready(bytes);
+  ASSERT_GT(taken, 0u);
+  ASSERT_LT(taken, bytes.size());
+  EXPECT_EQ(p.status(), prnstatus::kIoError);
+  EXPECT_EQ(p.send(0xAA), prnstatus::kIoError);  // not taken
+  EXPECT_EQ(p.send_while_ready(std::span<const std::uint8_t>(bytes).subspan(taken)), 0u);
+  EXPECT_EQ(p.flush(), prnstatus::kIoError);
+  p.retry();  // still broken
+  EXPECT_EQ(p.status(), prnstatus::kIoError);
+
+  port.broken = false;
+  p.retry();
+  EXPECT_EQ(p.status(), prnstatus::kReady);
+  EXPECT_EQ(p.send_while_ready(std::span<const std::uint8_t>(bytes).subspan(taken)), bytes.size() - taken);
+  EXPECT_EQ(p.flush(), prnstatus::kReady);
+  EXPECT_EQ(port.device, bytes);
+
+  // A run given up at the error takes its unwritten bytes with it.
+  port.device.clear();
+  port.broken = true;
+  EXPECT_GT(p.send_while_ready(bytes), 0u);
+  p.cancel();
+  port.broken = false;
+  EXPECT_EQ(p.status(), prnstatus::kReady);
+  EXPECT_EQ(p.send('B'), prnstatus::kReady);
+  EXPECT_EQ(p.flush(), prnstatus::kReady);
+  EXPECT_EQ(port.text(), "B");
+}
+
+TEST(PrinterDevice, ThePrinterFileMayBeUtf8) {
+  const std::string card_text = "Gr\x81\xE1" "e aus Z\x81rich \x8C\x8D";
+  const struct {
+    PrinterCharset charset;
+    std::string want;
+  } cases[] = {
+      {PrinterCharset::Pc, card_text},
+      {PrinterCharset::Utf8, "Gr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich \xC3\xAE\xC3\xAC"},
+  };
+  for (const auto& c : cases) {
+    auto owned = std::make_unique<TestPort>();
+    TestPort& port = *owned;
+    DevicePrinter p(std::move(owned), c.charset);
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(card_text.data()), card_text.size());
+    EXPECT_EQ(p.send_while_ready(b.first(4)), 4u);
+    for (std::uint8_t x : b.subspan(4)) EXPECT_EQ(p.send(x), prnstatus::kReady);
+    EXPECT_EQ(p.flush(), prnstatus::kReady);
+    EXPECT_EQ(port.text(), c.want);
+  }
+}
+
+// PROOF prints one row of labels, or one letter, and shows the settings again so that the paper
+// can be adjusted: while they wait for a key, the proof is at the printer.
+TEST(PrinterDevice, ProofIsAtThePrinterWhileTheSettingsWait) {
+  {
+    DeviceBench b;
+    EXPECT_THROW(b.labels(5, "", "{ENTER}N{ENTER}"), KeysExhausted);  // 1-ACROSS, PROOF
+    EXPECT_NE(b.m->dump().find("PRINT CONTROL"), std::string::npos);
+    EXPECT_EQ(b.port->text(), label_row(0));
+  }
+  {
+    DeviceBench b;
+    auto doc = std::make_unique<DocumentBuffer>();
+    const std::string text = "Dear [Lastname],\r\n";
+    std::copy(text.begin(), text.end(), doc->raw.begin() + 2);
+    doc->length = text.size();
+    MergeTable table;
+    prepare_document(*doc, b.params, table);
+    b.m->type("0{ENTER}66{ENTER}N{ENTER}");  // margin 0, 66 lines, no option commands, PROOF
+    DocumentRun run({*b.d, *b.slots, b.params, b.sample_n, 31685}, *doc, table, false);
+    std::vector<CardRecord> v = {print_test::numbered_card(0), print_test::numbered_card(1)};
+    EXPECT_THROW(print_test::feed_segments(run, v), KeysExhausted);
+    EXPECT_EQ(b.port->text(), "Dear Name0,\r\n\r");
+  }
 }
 
 }  // namespace

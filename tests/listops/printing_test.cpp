@@ -71,8 +71,8 @@ TEST_F(PrintingTest, AFormLetterFromATextFile) {
 }
 
 TEST_F(PrintingTest, AListFormatMissingHereComesFromTheSystemDirectory) {
-  // LISTS, TELEPHONE LIST: not in the data directory; a key at the system-diskette message.
-  ASSERT_EQ(run(std::string("{DOWN}{DOWN}{ENTER}{DOWN}{ENTER}x") + kAllCards + "{ENTER}{ENTER}N{DOWN}{ENTER}" + kLeave), 7);
+  // LISTS, TELEPHONE LIST: not in the data directory, but on drive A:, so nothing is asked.
+  ASSERT_EQ(run(std::string("{DOWN}{DOWN}{ENTER}{DOWN}{ENTER}") + kAllCards + "{ENTER}{ENTER}N{DOWN}{ENTER}" + kLeave), 7);
   const std::string margin(10, ' ');
   EXPECT_EQ(printed(), margin + "(000) 000-0000   Card0, Ann \r\n\r" + margin + "(000) 000-0000   Card1, Ann \r\n\r" +
                            margin + "(000) 000-0000   Card2, Ann \r\n\r" + margin + "(000) 000-0000   Card3, Ann \r\n\r");

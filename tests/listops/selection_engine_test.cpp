@@ -100,6 +100,52 @@ TEST_F(EngineTest, SmallerSegmentsForTheReview) {
   EXPECT_EQ(counts, (std::vector<int>{100, 100, 50}));
 }
 
+// With look-ahead a full segment says "more" only when a card that meets the criteria does
+// follow, wherever it lies: later in the block, in the next block or in the next MASTER FILE.
+TEST(SelectionEngine, LookAheadTellsAFullLastSegmentFromOneWithMoreToCome) {
+  struct Case {
+    int first, second;  // cards in ZIP1010.CFD and ZIP2020.CFD
+    const char* high;
+    int in_range;
+    std::vector<int> counts;
+  } cases[] = {
+      {100, 0, "99999-9999", 100, {100}},
+      {100, 1, "99999-9999", 101, {100, 1}},
+      {150, 0, "10099-9999", 100, {100}},  // the cards after the hundredth are above the range
+      {200, 0, "99999-9999", 200, {100, 100}},  // one whole block
+      {250, 0, "99999-9999", 250, {100, 100, 50}},
+      {200, 3, "99999-9999", 203, {100, 100, 3}},
+  };
+  for (const Case& k : cases) {
+    test::SelectionBench b;
+    std::vector<cardstore::CardRecord> all = numbered_cards(10000, k.first);
+    write_card_file(b.file(master_file_name(1)), all, cardstore::kKindMaster, cardstore::kStandardSortOrder);
+    if (k.second > 0) {
+      auto more = numbered_cards(20000, k.second);
+      write_card_file(b.file(master_file_name(2)), more, cardstore::kKindMaster, cardstore::kStandardSortOrder);
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    cardstore::CardRecord high;
+    ASSERT_TRUE(cardstore::text_to_zip(k.high, high));
+    std::copy(high.zip().begin(), high.zip().end(), b.criteria.high_zip.begin());
+    SelectionEngine e(b.slots, b.d.screen(), b.criteria, b.card_block, b.selection, false, 100);
+    e.set_look_ahead(true);
+    std::vector<int> counts;
+    std::vector<std::string> selected;
+    do {
+      e.select_next();
+      counts.push_back(b.selection.card_count());
+      for (int i = 0; i < b.selection.card_count(); ++i) selected.push_back(cardstore::zip_to_text(b.selection.card(i)));
+    } while (e.more());
+    e.close();
+    EXPECT_EQ(counts, k.counts) << k.first << "+" << k.second;
+    // Nothing skipped and nothing twice.
+    std::vector<std::string> want;
+    for (int i = 0; i < k.in_range; ++i) want.push_back(cardstore::zip_to_text(all[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(selected, want) << k.first << "+" << k.second;
+  }
+}
+
 class DamagedMasterFile : public EngineTest, public ::testing::WithParamInterface<bool> {};
 
 // A MASTER FILE with a bad header, or with a block that claims more cards than it holds, ends the

@@ -31,4 +31,25 @@ TEST(PanelTerminal, ChosenCellIsGreenOnColourAndReverseWithNoColor) {
   }
 }
 
+// The directory listing of ALT+F7 and F9 in a real terminal: a UTF-8 file name shows as ls
+// shows it, the lock file is left out, and ESC gives the panel back whole.
+TEST(PanelTerminal, DirectoryListingShowsNamesAsLsDoesAndLeavesThePanelWhole) {
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  qs::test::TempDir dir;
+  qs::test::write_file(dir.file("caf\xC3\xA9.txt"), "x");
+  qs::test::write_file(dir.file("QUILLSET.LCK"), "");
+  qs::test::TmuxSession t("panel-listing");
+  ASSERT_TRUE(start_panel(t, dir.path(), "-u NO_COLOR -u QUILLSET_DISPLAY"));
+  ASSERT_TRUE(t.wait_for("ALT+F7-Change directory")) << t.dump();
+  t.keys("M-F7");
+  ASSERT_TRUE(t.wait_for("Directory: ")) << t.dump();
+  t.keys("F9");
+  ASSERT_TRUE(t.wait_for("caf\xC3\xA9.txt")) << t.dump();
+  EXPECT_EQ(t.screen().find("QUILLSET.LCK"), std::string::npos) << t.dump();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for("caf\xC3\xA9.txt", 15, false)) << t.dump();
+  EXPECT_TRUE(t.wait_for_at(24, 12, "ALT+F7-Change directory")) << t.dump();
+  EXPECT_TRUE(t.wait_for_at(12, 12, "\xE2\x95\x91        PRINTING        \xE2\x95\x91")) << t.dump();
+}
+
 }  // namespace

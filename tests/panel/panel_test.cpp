@@ -250,6 +250,34 @@ TEST_F(PanelTest, AltF7ChangesDirectoryWithoutRedrawing) {
   EXPECT_EQ(m.text_at(1, 42, 33), "Lets you add new entries to files");
 }
 
+// Whatever the prompt showed (the directory listing of F9, a refused name, a path that fills
+// the bottom line to column 79), the panel is whole again when it ends, its cell still chosen.
+TEST_F(PanelTest, AltF7LeavesThePanelWhole) {
+  std::string deep = dir.path();
+  while (deep.size() < 90) {
+    deep += "/somewhat_long";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  for (int i = 0; i < 20; ++i) test::write_file(deep + "/LIST" + std::to_string(i) + ".CFD", "x");
+  m.disk().faults().free_space = 123456789;
+  const char* cases[] = {"{ALT+F7}{F9}{F9}{ESC}", "{ALT+F7}{F9}{ESC}", "{ALT+F7}{F9}nowhere{ENTER}{SPACE}{ESC}",
+                         "{ALT+F7}{F9}{ENTER}"};
+  for (const char* keys : cases) {
+    m.snapshots.clear();
+    ASSERT_TRUE(m.disk().change_directory(deep));
+    ASSERT_FALSE(run(std::string("{UP}") + keys)) << keys;
+    const qs::test::Snapshot& before = m.at_key(1);  // the panel when ALT+F7 came
+    EXPECT_EQ(m.row(0), before.row(0)) << keys;        // the prompt line blank again
+    for (int r = 1; r < 25; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        ASSERT_EQ(m.screen().at(r, c), before.cells.at(r, c)) << keys << " at " << r << "," << c;
+      }
+    }
+    EXPECT_EQ(chosen_cell(), 1) << keys;
+    EXPECT_EQ(m.text_at(24, 12, 23), "ALT+F7-Change directory") << keys;
+  }
+}
+
 TEST_F(PanelTest, OwnedCellsRunLocally) {
   std::vector<std::pair<int, bool>> ran;
   OwnedCells owned;

@@ -21,7 +21,7 @@
 namespace qs::reliability {
 namespace {
 
-const std::string kProbe = std::string(QUILLSET_BIN_DIR) + "/qs_test_lock_probe";
+const std::string kProbe = std::string(QUILLSET_TEST_BIN_DIR) + "/qs_test_lock_probe";
 
 // A probe process with its stdout read line by line.
 struct Probe {

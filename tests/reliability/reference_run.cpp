@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/terminal_printer_port.h"
+
 #include "support/temp_dir.h"
 
 namespace qs::reliability {
@@ -20,50 +22,32 @@ bool changes_disk(DiskOp op) {
 
 namespace {
 
-// The printer file PRINTER.PRN of the directory, as the real printer writes it, telling the
-// disk's injection (as a write of PRINTER.PRN) before each write the printer makes of its
-// buffer: every 4,096 bytes and at each flush.
-class PrinterFileWithKillPoints : public Printer {
+// The printer file PRINTER.PRN of the directory, written by the real printer through the
+// terminal's own connection, which tells the disk's injection (as a write of PRINTER.PRN)
+// before each write it makes.
+class PrinterFileWithKillPoints : public PrinterPort {
  public:
-  PrinterFileWithKillPoints(FaultInjectingDisk& disk, const std::string& dir) : disk_(disk), device_("", dir) {}
-  std::uint8_t status() override { return device_.status(); }
-  std::uint8_t send(std::uint8_t byte) override {
-    pass(1);
-    return device_.send(byte);
-  }
-  std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override {
-    pass(bytes.size());
-    return device_.send_while_ready(bytes);
-  }
-  void flush() override {
-    if (buffered_ > 0) tell();
-    buffered_ = 0;
-    device_.flush();
-  }
-
- private:
-  static constexpr std::size_t kDeviceWrite = 4096;
-  void pass(std::size_t n) {
-    buffered_ += n;
-    if (buffered_ < kDeviceWrite) return;
-    buffered_ %= kDeviceWrite;
-    tell();
-  }
-  void tell() {
+  PrinterFileWithKillPoints(FaultInjectingDisk& disk, const std::string& dir) : disk_(disk), file_("", dir) {}
+  bool open() override { return file_.open(); }
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
     DiskFaults& f = disk_.faults();
     int e = f.inject ? f.inject(DiskOp::Write, "PRINTER.PRN") : 0;
     if (f.record) f.recorded.push_back({DiskOp::Write, "PRINTER.PRN", e});
+    return file_.write(bytes);
   }
+  bool alive() override { return file_.alive(); }
+  void close() override { file_.close(); }
+
+ private:
   FaultInjectingDisk& disk_;
-  DevicePrinter device_;
-  std::size_t buffered_ = 0;
+  TerminalPrinterPort file_;
 };
 
 }  // namespace
 
 WatchingMachine::WatchingMachine(const std::string& dir, const WriterCase* c) : HeadlessMachine(dir) {
   set_idle_limit_seconds(60);
-  if (c && c->prints) file_printer_ = std::make_unique<PrinterFileWithKillPoints>(disk(), dir);
+  if (c && c->prints) file_printer_ = std::make_unique<DevicePrinter>(std::make_unique<PrinterFileWithKillPoints>(disk(), dir));
 }
 
 WatchingMachine::~WatchingMachine() = default;

@@ -174,7 +174,7 @@ void lay_out_text_list(const std::string& dir) {
   HeadlessMachine m(dir);
   m.set_idle_limit_seconds(30);
   try {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
   } catch (const KeysExhausted&) {
   }
 }

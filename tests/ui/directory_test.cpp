@@ -86,6 +86,102 @@ TEST_F(DirectoryTest, PromptWaitsOnlyAboutSixSecondsAfterErr) {
   EXPECT_EQ(m.snapshots.size(), 7u);  // the ESC reached the prompt again
 }
 
+// Only ESC skips the change: F7 ends the input as ENTER does, with the name as typed.
+TEST_F(DirectoryTest, F7InThePromptChangesToTheTypedName) {
+  m.type(sub + "{F7}");
+  change_directory_prompt(d);
+  EXPECT_EQ(m.disk().current_directory(), sub);
+  EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' '));
+}
+
+// A path longer than the field scrolls within columns 23 to 74, whether it is the current
+// directory or typed, and is entered whole.
+TEST_F(DirectoryTest, PromptScrollsAPathLongerThanItsField) {
+  std::string deep = sub;
+  while (deep.size() < 300) {
+    deep += "/a_rather_long_directory_name_" + std::to_string(deep.size());
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  // Typed at once: the end stays in view, the cursor after it.
+  m.type(deep + "{ENTER}");
+  change_directory_prompt(d);
+  EXPECT_EQ(m.disk().current_directory(), deep);
+  const auto& typed = m.at_key(deep.size());  // the ENTER
+  EXPECT_EQ(typed.text_at(0, 23, 51), deep.substr(deep.size() - 51));
+  EXPECT_EQ(typed.cursor_row, 0);
+  EXPECT_EQ(typed.cursor_col, 74);
+  EXPECT_EQ(typed.text_at(0, 75, 5), "     ");
+  EXPECT_EQ(typed.row(1), std::string(80, ' '));  // nothing ran into the help lines
+  // Offered again as the current directory: its start in the field; ENTER keeps it.
+  m.type("{ENTER}");
+  change_directory_prompt(d);
+  EXPECT_EQ(m.disk().current_directory(), deep);
+  const auto& offered = m.snapshots.back();
+  EXPECT_EQ(offered.text_at(0, 12, 63), "Directory: " + deep.substr(0, 52));
+  // Moved through with the arrows, the view follows the cursor to the end.
+  m.type("{RIGHT*" + std::to_string(deep.size()) + "}{ESC}");
+  change_directory_prompt(d);
+  EXPECT_EQ(m.snapshots.back().text_at(0, 23, 51), deep.substr(deep.size() - 51));
+  // A refused long name keeps its end in view, "ERR" after it.
+  m.type(deep + "/missing{ENTER}{SPACE}{ESC}");
+  change_directory_prompt(d);
+  const auto& refused = m.at_key(m.snapshots.size() - 2);  // the key that ended the wait
+  EXPECT_EQ(refused.text_at(0, 23, 52), (deep + "/missing").substr(deep.size() + 8 - 49) + "ERR");
+  EXPECT_EQ(m.disk().current_directory(), deep);
+}
+
+// Whatever the prompt showed over the rest of the screen (a listing of F9, once or twice, a
+// refused name after it, a bottom line filled to column 79) is gone when it ends.
+TEST_F(DirectoryTest, PromptLeavesTheScreenAsItFoundIt) {
+  std::string deep = sub;
+  while (deep.size() < 80) {
+    deep += "/long_enough";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  for (int i = 0; i < 30; ++i) test::write_file(dir.file("F" + std::to_string(i) + ".CFD"), "x");
+  m.disk().faults().free_space = 1234567;
+  const char* cases[] = {"{F9}{F9}{ESC}", "{F9}{ESC}", "{F9}nowhere{ENTER}{SPACE}{ESC}", "{F9}{F9}{F9}{ENTER}"};
+  for (const char* keys : cases) {
+    ASSERT_TRUE(m.disk().change_directory(dir.path()));
+    for (int r = 0; r < 25; ++r) {
+      for (int c = 0; c < 80; ++c) m.screen().put(r, c, Cell{static_cast<std::uint8_t>('a' + (r + c) % 26), 0x06});
+    }
+    TextScreen before = m.screen();
+    ASSERT_TRUE(m.disk().change_directory(deep));
+    m.type(keys);
+    change_directory_prompt(d);
+    for (int r = 1; r < 25; ++r) {
+      for (int c = 0; c < 80; ++c) ASSERT_EQ(m.screen().at(r, c), before.at(r, c)) << keys << " at " << r << "," << c;
+    }
+    EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' ')) << keys;
+    EXPECT_EQ(d.directory_listing_shown, 0) << keys;
+  }
+}
+
+// The listing shows names as ls shows them, in the suite's character set where it has the
+// characters, "?" otherwise; every file is listed, the suite's lock file apart.
+TEST_F(DirectoryTest, ListingShowsNamesAsTheUserSeesThem) {
+  struct Case {
+    std::string on_disk;
+    std::string shown;  // code page 437
+  } cases[] = {
+      {"caf\xC3\xA9.txt", "caf\x82.txt"},
+      {"\xC3\x9C" "ber.CFD", "\x9A" "ber.CFD"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},
+      {"bad\xFFname", "bad?name"},
+      {"tab\there", "tab?here"},
+      {"plain.CFD", "plain.CFD"},
+  };
+  test::write_file(dir.file("QUILLSET.LCK"), "");
+  for (const Case& c : cases) test::write_file(dir.file(c.on_disk), "x");
+  directory_listing(d);
+  std::string listed;
+  for (int r = 9; r <= 22; ++r) listed += m.row(r) + "\n";
+  EXPECT_EQ(listed.find("QUILLSET"), std::string::npos);
+  for (const Case& c : cases) EXPECT_NE(listed.find(c.shown + " "), std::string::npos) << c.shown;
+  EXPECT_EQ(m.text_at(9 + static_cast<int>(std::size(cases)), 12, 15), std::string(15, ' '));
+}
+
 TEST_F(DirectoryTest, ListingOf60FilesShows56NamesInFourColumns) {
   for (int i = 0; i < 60; ++i) {
     char name[24];  // room for any int, as -O1 checks

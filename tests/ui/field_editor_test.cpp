@@ -1,6 +1,7 @@
 #include "ui/field_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 #include "ui/snapshot_machine.h"
@@ -172,6 +173,51 @@ TEST_F(FieldEditorTest, FileNameFieldRunsTheDirectoryPromptForF7AndGoesOn) {
   EXPECT_EQ(d.change_directory, 0);
   EXPECT_FALSE(d.escaped());
   EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' '));
+}
+
+// A listing shown before F7 is of the directory being left: it goes when the prompt ends, and
+// F9 then lists the directory now current.
+TEST_F(FieldEditorTest, AListingShownBeforeF7GoesWithTheOldDirectory) {
+  test::write_file(dir.file("LETTER.TXT"), "x");
+  std::string sub = dir.path() + "/other";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  test::write_file(sub + "/MEMO.TXT", "x");
+  m.type("{F9}{F7}" + sub + "{ENTER}{F9}{ENTER}");
+  std::string text = "NAME";
+  edit_file_name(d, text, 5, 20, 12, 0x06, 0);
+  const auto& after_prompt = m.at_key(3 + sub.size());  // the first key back in the name field
+  EXPECT_EQ(after_prompt.text_at(9, 12, 10), std::string(10, ' '));
+  EXPECT_EQ(after_prompt.text_at(24, 12, 20), std::string(20, ' '));
+  const auto& listed = m.snapshots.back();
+  EXPECT_EQ(listed.text_at(9, 12, 8), "MEMO.TXT");
+  EXPECT_EQ(m.disk().current_directory(), sub);
+}
+
+// A scrolling field keeps to its cells and edits a text longer than them as any field does.
+TEST_F(FieldEditorTest, ScrollingFieldEditsTextsLongerThanItsCells) {
+  std::string digits;
+  for (int i = 0; i < 100; ++i) digits += static_cast<char>('0' + i % 10);
+  struct Case {
+    const char* keys;
+    std::string result;
+    std::string view;  // the 20 cells from (0, 30) when the last key came: the cursor in view
+  } cases[] = {
+      {"{RIGHT*50}{INS}AB{ENTER}", digits.substr(0, 50) + "AB" + digits.substr(50), "34567890123456789AB0"},
+      {"{RIGHT*50}{DEL}{DEL}{ENTER}", digits.substr(0, 50) + digits.substr(52), "12345678901234567892"},
+      {"{RIGHT*99}{LEFT*40}X{ENTER}", digits.substr(0, 59) + "X" + digits.substr(60), "X0123456789012345678"},
+      {"xyz{BS}{BS}Q{ENTER}", "xQz", "xQz                 "},
+  };
+  for (const Case& k : cases) {
+    m.snapshots.clear();
+    m.type(k.keys);
+    std::string text = digits;
+    edit_scrolling_field(d, text, 0, 30, 20, 200, 0x06, 0);
+    EXPECT_EQ(text, k.result) << k.keys;
+    EXPECT_EQ(m.snapshots.back().text_at(0, 30, 20), k.view) << k.keys;
+    EXPECT_EQ(m.text_at(0, 50, 30), std::string(30, ' ')) << k.keys;  // nothing past its cells
+    EXPECT_EQ(m.text_at(0, 30, 20), k.result.substr(0, 20) + std::string(20 - std::min<std::size_t>(20, k.result.size()), ' '))
+        << k.keys;  // left showing the start
+  }
 }
 
 TEST_F(FieldEditorTest, F9TwiceShowsAndRemovesTheListing) {

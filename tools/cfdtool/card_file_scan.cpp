@@ -132,6 +132,7 @@ CardFileScan scan_card_file(Disk& disk, const std::string& path) {
     }
   }
 
+  scan.card_file = true;
   std::size_t at = kHeaderSize;
   while (at < bytes.size()) {
     std::size_t n = scan.block_counts.size() + 1;

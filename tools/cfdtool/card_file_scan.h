@@ -21,6 +21,7 @@ namespace qs::cfdtool {
 
 struct CardFileScan {
   bool opened = false;               // the file could be read at all
+  bool card_file = false;            // and its header is a card file's: its blocks were walked
   cardstore::CardFileHeader header{};
   std::vector<cardstore::CardRecord> cards;   // the cards of the sound blocks
   std::vector<int> block_counts;

@@ -18,8 +18,11 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/find_command.h"
+#include "cfdtool/pdf_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
+#include "quillset_version.h"
 
 namespace qs::cfdtool {
 
@@ -40,6 +43,25 @@ const char* cfdtool_usage() {
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
+         "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
+         "                           ZIP range reaches)\n"
+         "  pdf PRINTER.PRN OUT.pdf  a saved printer file rendered as PDF pages, as the pdf:\n"
+         "                           printer does; --paper letter|a4, --auto-line-feed or\n"
+         "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
+         "\n"
+         "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
+         "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
+         "  --phone RANGE            telephone numbers by their leading digits (--phone 312)\n"
+         "  --ref RANGE              Reference Nrs, 0 to 9999\n"
+         "  --date RANGE --date-field date1,date2,update   dates (YYYY-MM-DD) in the named fields\n"
+         "  one field search: --range A..C (first letter), --wildcard PATTERN (? is any letter),\n"
+         "  --exact PATTERN (contained), --approx PATTERN (a letter wrong, missing, doubled or\n"
+         "  swapped); blanks, commas and periods are ignored and letter case does not count\n"
+         "  --field FIELD,...        the fields searched: address, last-name, first-name, company,\n"
+         "                           city, state, comments, title, or all (the default: all but title)\n"
+         "  --fold                   letters match without their accents (Ibanez finds Ib\u00e1\u00f1ez)\n"
+         "  --format csv|vcard|line  the cards as CSV (the default), vCards or one line a card\n"
          "\n"
          "Sort keys: zipcode, state, city, company, last-name, title, first-name, mi, address,\n"
          "ref-code, phone, date1, date2, update (the first named is compared first).\n"
@@ -64,7 +86,8 @@ const char* cfdtool_usage() {
          "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
          "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
          "\n"
-         "Exit status: 0 all well, 1 a problem found or a command failed, 2 a usage error.\n"
+         "Exit status: 0 all well, 1 a problem found or a command failed (find: also no card\n"
+         "matched, as grep), 2 a usage error.\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }
@@ -366,7 +389,9 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
     if (scan.problem) {
       cx.problem(Context::shown(name), *scan.problem);
       ok = false;
-      if (!scan.opened) continue;
+      // A file that could not be read as a card file has no count; one damaged further on
+      // counts the cards of its sound blocks.
+      if (!scan.card_file) continue;
     }
     total += scan.cards.size();
     cx.out << scan.cards.size() << "\t" << Context::shown(name) << "\n";
@@ -394,7 +419,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
       return kExitOk;
     }
     if (a == "--version") {
-      out << "cfdtool (QUILLSET) 1.0.0\n";
+      out << "cfdtool (QUILLSET) " QUILLSET_VERSION "\n";
       return kExitOk;
     }
   }
@@ -403,8 +428,15 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "vcard") return cmd_vcard(cx, args);
   if (cmd == "check") return cmd_check(cx, args);
   if (cmd == "stat") return cmd_stat(cx, args);
+  if (cmd == "find") {
+    // "-" is standard input, as for the other commands that read card files; empty when it
+    // cannot be copied to be read.
+    return run_find_command(args, out, err, [&](const std::string& p) { return cx.input_path(p).value_or(""); });
+  }
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "pdf") return run_pdf_command(args, in, out, err, [&](const std::string& p) { return cx.path(p); },
+                                          pdf::environment_settings());
   return cx.usage("unknown command '" + cmd + "'");
 }
 

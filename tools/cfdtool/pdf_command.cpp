@@ -1,0 +1,143 @@
+#include "cfdtool/pdf_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "cfdtool/commands.h"
+#include "pdfprinter/pdf_fonts.h"
+#include "pdfprinter/pdf_printer.h"
+#include "pdfprinter/pdf_renderer.h"
+#include "pdfprinter/printer_stream.h"
+
+namespace qs::cfdtool {
+namespace {
+
+constexpr const char* kUsage = "pdf: needs the printer file and the PDF to write (pdf [--paper letter|a4] "
+                               "[--auto-line-feed|--no-auto-line-feed] PRINTER.PRN OUT.pdf)";
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int usage(std::ostream& err, const std::string& why) {
+  err << "cfdtool: " << why << "\nTry 'cfdtool --help' for more information.\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                    const std::function<std::string(const std::string&)>& path_of,
+                    const pdf::SettingReader& settings) {
+  std::vector<std::string> pos;
+  std::optional<pdf::Paper> paper;
+  std::optional<bool> auto_lf;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--paper") {
+      if (i + 1 >= args.size()) return usage(err, "pdf: --paper needs letter or a4");
+      paper = pdf::paper_named(args[++i]);
+      if (!paper) return usage(err, "pdf: unknown paper '" + args[i] + "' (letter or a4)");
+    } else if (a == "--auto-line-feed") {
+      auto_lf = true;
+    } else if (a == "--no-auto-line-feed") {
+      auto_lf = false;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage(err, "pdf: unknown option '" + a + "'");
+    } else {
+      pos.push_back(a);
+    }
+  }
+  if (pos.size() != 2) return usage(err, kUsage);
+  const std::string& in_name = pos[0];
+  const std::string& out_name = pos[1];
+  const std::string in_path = in_name == "-" ? "" : path_of(in_name);
+  if (!paper) paper = pdf::choose_paper(settings);
+  if (!auto_lf) auto_lf = pdf::auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
+
+  std::ifstream file;
+  if (in_name != "-") {
+    file.open(in_path, std::ios::binary);
+    if (!file) {
+      err << "cfdtool: " << in_name << ": " << std::strerror(errno) << "\n";
+      return kExitProblem;
+    }
+  }
+  std::istream& src = in_name == "-" ? in : file;
+
+  std::unique_ptr<pdf::PrinterFonts> fonts;
+  try {
+    fonts = std::make_unique<pdf::PrinterFonts>();
+  } catch (const pdf::FontMissing& e) {
+    err << "cfdtool: pdf: " << e.what() << "\n";
+    return kExitProblem;
+  }
+
+  // The PDF goes to standard output, or to a scratch file beside the named one.
+  const std::string out_path = out_name == "-" ? "" : path_of(out_name);
+  const std::string scratch = out_path + ".part-" + std::to_string(::getpid());
+  int fd = -1;
+  bool write_ok = true;
+  auto writer = [&](const unsigned char* data, std::size_t size) {
+    if (out_name == "-") {
+      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+      return write_ok = write_ok && static_cast<bool>(out);
+    }
+    if (fd < 0) fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd >= 0 && size > 0) {
+      const ssize_t w = ::write(fd, data, size);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return write_ok = false;
+      data += w;
+      size -= static_cast<std::size_t>(w);
+    }
+    return write_ok = write_ok && fd >= 0;
+  };
+
+  pdf::PdfRenderer renderer(*fonts, writer);
+  pdf::PrinterStream stream(renderer, *paper, *auto_lf);
+  char buf[65536];
+  while (src.read(buf, sizeof buf) || src.gcount() > 0) {
+    stream.feed(std::string_view(buf, static_cast<std::size_t>(src.gcount())));
+    if (!write_ok) break;
+  }
+  const bool read_failed = src.bad();
+  stream.end_job();
+  const bool rendered = renderer.finish() && write_ok;
+  const bool synced = fd < 0 || ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) write_ok = false;
+
+  if (const std::string note = stream.skipped_note(); !note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
+  if (read_failed) {
+    if (fd >= 0) ::unlink(scratch.c_str());
+    err << "cfdtool: " << in_name << ": read error\n";
+    return kExitProblem;
+  }
+  if (renderer.pages() == 0) {
+    err << "cfdtool: " << in_name << ": nothing printed in it, no PDF written\n";
+    return kExitProblem;
+  }
+  if (!rendered || !synced || !write_ok) {
+    if (fd >= 0) ::unlink(scratch.c_str());
+    err << "cfdtool: " << out_name << ": could not write the PDF\n";
+    return kExitProblem;
+  }
+  if (out_name != "-" && ::rename(scratch.c_str(), out_path.c_str()) != 0) {
+    err << "cfdtool: " << out_name << ": " << std::strerror(errno) << "\n";
+    ::unlink(scratch.c_str());
+    return kExitProblem;
+  }
+  return kExitOk;
+}
+
+}  // namespace qs::cfdtool
