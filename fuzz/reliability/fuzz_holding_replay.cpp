@@ -100,6 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World::write(w.dir + "/HOLDFORM.CFD", data, size);
   {
     qs::HeadlessMachine m(w.dir, w.dir);
+    // What reaches the disk is read back at once: flushing it would only slow the fuzzer down.
+    m.disk().faults().pass_over = [](qs::DiskOp op, const std::string&) {
+      return op == qs::DiskOp::Flush || op == qs::DiskOp::SyncDirectory;
+    };
     qs::ui::ScreenUnit s(m);
     FileSlotTable slots(m, s);
     auto entry = std::make_unique<BlockBuffer>(), change = std::make_unique<BlockBuffer>(),

@@ -131,7 +131,11 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
   };
   if (model) {
-    hold({model->new_files}, r.new_version, c.name + ", the run to the end");
+    // The run to the end gives the model's new files, open finding or not: those are about the
+    // states a run cut short leaves.
+    check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
+    f.failures.insert(f.failures.end(), f.model.failures.begin(), f.model.failures.end());
+    f.model.failures.clear();
     if (!c.journal.empty()) {
       ModelCheck held;
       check_holding_files(c, r.checkpoints, held);

@@ -44,7 +44,13 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
                   const std::set<std::string>& partial) {
     hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
   };
-  if (model) hold({model->new_files}, r.new_version, c.name + ", the run to the end", {});
+  // The run to the end gives the model's new files, open finding or not: those are about the
+  // states a run cut short leaves.
+  if (model) {
+    check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
+    f.failures.insert(f.failures.end(), f.model.failures.begin(), f.model.failures.end());
+    f.model.failures.clear();
+  }
 
   struct Point {
     std::size_t step;

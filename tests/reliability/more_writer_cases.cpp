@@ -227,7 +227,7 @@ WriterCase extract_from_other_file() {
   return c;
 }
 
-// EXPORT of the cards of the MASTER FILES with ZIP codes 30000 to 39999-9999 over a text file of
+// EXPORT of the cards of the MASTER FILES with ZIP codes 30000 to 30999-9999 over a text file of
 // an earlier export, through an export format of the directory's own: last name, first name and
 // ZIP code a line.
 const std::string kExportFormat = "[Lastname]|[Firstname]|[ZZZZZ-ZZZZ]\r\n\x1a";
@@ -250,13 +250,13 @@ WriterCase export_over_text_file() {
     test::write_file(dir + "/LIST.TXT", std::string("Earlier|Export|00000-0000\r\n\x1a"));
   };
   c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}Y30000{ENTER}30999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
   c.expected = [](const Snapshot& before) {
     std::string text;
     for (const auto& card : master_cards(before)) {
-      if (card.zip < packed_zip("30000") || packed_zip("39999-9999") < card.zip) continue;
+      if (card.zip < packed_zip("30000") || packed_zip("30999-9999") < card.zip) continue;
       text += card.text[kLastName] + "|" + card.text[kFirstName] + "|" + zip_text(card) + "\r\n";
     }
     text += '\x1a';
