@@ -17,7 +17,7 @@ std::string crash_figure(const CrashFigures& f, int writers) {
   return std::to_string(writers) + " writers, " + std::to_string(f.kill_points) + " kill points tried, " +
          std::to_string(f.files_checked) + " files checked, " + std::to_string(f.replays) + " replays, " +
          std::to_string(f.files_broken) + " files broken, " + std::to_string(f.cards_lost + f.cards_doubled) +
-         " cards lost or doubled; against the model: " + std::to_string(f.model.files_checked) + " card files, " +
+         " cards lost or doubled; against the model: " + std::to_string(f.model.files_checked) + " files, " +
          std::to_string(f.model.files_wrong) + " wrong, " + std::to_string(f.model.cards_lost) + " cards lost, " +
          std::to_string(f.model.cards_too_many) + " too many, " + std::to_string(f.model.cards_misplaced) +
          " out of place; " + std::to_string(f.partial_files) + " well-formed partial new files, " +

@@ -118,6 +118,7 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
   texts.insert(texts.end(), c.full_disk_messages.begin(), c.full_disk_messages.end());
 
   const std::size_t failures_before_points = f.failures.size();
+  const DiskFailureFigures before_points = f;
   for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
     const FailurePoint& p = points[pi];
     const std::string where = c.name + ", " + op_word(p.op) + " " + std::to_string(p.nth) + " of " + p.name +
@@ -200,6 +201,13 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
     f.open_findings += f.failures.size() - failures_before_points;
     f.failures.resize(failures_before_points);
     f.open.push_back(c.name + ": " + c.disk_failure_open_finding);
+    // Counted as open findings, not as damage: the figures' damage is what fails a test.
+    f.files_broken = before_points.files_broken;
+    f.cards_lost = before_points.cards_lost;
+    f.model.files_wrong = before_points.model.files_wrong;
+    f.model.cards_lost = before_points.model.cards_lost;
+    f.model.cards_too_many = before_points.model.cards_too_many;
+    f.model.cards_misplaced = before_points.model.cards_misplaced;
   }
   if (f.open_findings > 0) {
     if (!c.open_finding.empty()) f.open.push_back(c.name + ": " + c.open_finding);

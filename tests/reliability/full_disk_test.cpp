@@ -23,7 +23,7 @@ std::string full_disk_figure(const FullDiskFigures& f, int writers) {
          std::to_string(f.messages_shown) + " with the message, " + std::to_string(f.files_checked) +
          " files checked, " + std::to_string(f.files_broken) + " files broken, " + std::to_string(f.partial_files) +
          " well-formed partial files, " + std::to_string(f.cards_lost + f.cards_doubled) +
-         " cards lost or doubled; against the model: " + std::to_string(f.model.files_checked) + " card files, " +
+         " cards lost or doubled; against the model: " + std::to_string(f.model.files_checked) + " files, " +
          std::to_string(f.model.files_wrong) + " wrong, " + std::to_string(f.model.cards_lost) + " cards lost" +
          open_part(f.open_findings, f.open);
 }

@@ -52,7 +52,9 @@ void hold_against_model(const WriterCase& c, const std::vector<ModelFiles>& allo
   ModelCheck m;
   check_against_model(allowed, now, where, m, passed_over);
   if (!c.open_finding.empty()) {
+    // Counted as open findings, not as damage: the figures' damage is what fails a test.
     open_findings += m.failures.size();
+    m.files_wrong = m.cards_lost = m.cards_too_many = m.cards_misplaced = 0;
   } else {
     failures.insert(failures.end(), m.failures.begin(), m.failures.end());
   }

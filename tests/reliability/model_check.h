@@ -30,7 +30,7 @@ void check_against_model(const std::vector<ModelFiles>& allowed, const Snapshot&
                          ModelCheck& out, const std::set<std::string>& passed_over = {});
 
 // check_against_model as a harness holds a run's files: its failures go to `failures`, or, in a
-// writer with an open finding, are counted in `open_findings`.
+// writer with an open finding, are counted in `open_findings` (and not as damage).
 void hold_against_model(const WriterCase& c, const std::vector<ModelFiles>& allowed, const Snapshot& now,
                         const std::string& where, const std::set<std::string>& passed_over, ModelCheck& model,
                         std::vector<std::string>& failures, std::uint64_t& open_findings);
