@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 class FilePrinterMachine : public HeadlessMachine {
  public:
   FilePrinterMachine(const std::string& data_dir, const std::string& printer_dir)
-      : HeadlessMachine(data_dir), printer_(make_terminal_printer("", "", printer_dir)) {}
+      : HeadlessMachine(data_dir), printer_(make_terminal_printer("", "", [printer_dir] { return printer_dir; })) {}
   Printer& printer() override { return *printer_; }
 
  private:

@@ -35,7 +35,11 @@ else
   figures+=("sanitizers: the sanitizer run did not finish")
   status=1
 fi
-collect "$build/test-bin/test_reliability" --gtest_filter='DataLock.*'
+# Two at once: the data lock's tests with real processes, passed or not.
+lock_out=$("$build/test-bin/test_reliability" --gtest_filter='DataLock.*' 2>&1) || status=1
+lock_passed=$(grep -c '^\[       OK \]' <<<"$lock_out" || true)
+lock_failed=$(grep -c '^\[  FAILED  \] DataLock.* ms)$' <<<"$lock_out" || true)
+figures+=("two at once: ${lock_passed} cases of card programs started together on one data directory passed (taking turns, no update lost, the wait message, ESC, a killed holder), ${lock_failed} failed")
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 if [ ${#open_findings[@]} -gt 0 ]; then

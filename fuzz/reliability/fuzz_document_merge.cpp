@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MergeTable table;
   table = MergeTable{};
   scan_document(text, table);
-  if (table.count < 0 || table.count > kMergeCodesMax) std::abort();
+  if (table.count < 0 || table.count > kMergeTableEntries) std::abort();
   for (int i = 0; i < table.count; ++i)
     if (table.codes[i].open >= text.size() || table.codes[i].close >= text.size() ||
         table.codes[i].open >= table.codes[i].close)

@@ -10,7 +10,7 @@
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "panel/panel.h"
-#include "platform/chain_exit.h"
+#include "launcher/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::cardeditor {
@@ -42,14 +42,14 @@ void run_cell(CardEditor& ed, int cell, bool other_files) {
 }  // namespace
 
 int run_qsetcard(Machine& m, std::uint8_t chain_code) {
-  if (!m.memory_available(kWorkingMemory)) return kNotEnoughMemory;
+  if (!m.memory_available(kWorkingMemory)) return launcher::request::kNoMemory;
   auto ed = std::make_unique<CardEditor>(m);
   ui::ScreenUnit& s = ed->d.screen();
   s.video_setup();
   s.cursor_shape(true);
   ui::install_disk_error_handler(ed->d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(s);
+  cardstore::DataLock lock(ed->d);
   if (!lock.held()) return 0;  // the user left: back to the main panel
 
   ed->criteria.clear();
@@ -63,7 +63,7 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   ed->restore_slots();
 
   s.clear_screen();
-  int f = chain_code & 0x0F;
+  int f = launcher::request_of(chain_code);
   if (f > 6) {
     s.two_tone_alert();
     chain_code = 0;

@@ -11,8 +11,6 @@
 
 namespace qs::cardeditor {
 
-inline constexpr std::uint8_t kNotEnoughMemory = 8;
-
 int run_qsetcard(Machine& m, std::uint8_t chain_code);
 
 }  // namespace qs::cardeditor

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "cardstore/card_compare.h"
 #include "cardstore/card_sort_key.h"
@@ -77,13 +76,6 @@ std::vector<std::uint8_t> find_earlier_copies(std::span<const CardRecord* const>
   return dropped;
 }
 
-std::uint64_t physical_memory() {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long page = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
-}
-
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.stop = why;
   r.dos_code = code;
@@ -98,13 +90,13 @@ std::uint64_t default_sort_budget(Machine& m) {
     auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), bytes);
     if (ec == std::errc() && p == v->data() + v->size() && bytes > 0) return bytes;
   }
-  return physical_memory() / 4;
+  return m.physical_memory() / 4;
 }
 
 std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> cards, const SortDescriptor& order,
                                             int threads) {
   const std::size_t n = cards.size();
-  const int t = threads > 0 ? threads : sort_threads_for(n);
+  const int t = threads > 0 ? threads : 1;
   const CardOrder ord(order);
   const SortPrefixBuilder prefixes(ord);
   // Copies of one card agree in every key but the date of last update. Unless the order uses that
@@ -233,14 +225,16 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
     }
     result.cards_read = cards.size();
 
-    std::vector<std::uint32_t> sorted = sorted_survivors(cards, order, options.threads);
+    const unsigned cores = slots.machine().processor_count();
+    std::vector<std::uint32_t> sorted =
+        sorted_survivors(cards, order, options.threads > 0 ? options.threads : sort_threads_for(cards.size(), cores));
     if (!out.open(header, sorted.size())) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
     std::vector<const CardRecord*> in_order(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) in_order[i] = cards[sorted[i]];
-    if (!out.put_all(in_order, options.threads > 0 ? options.threads : sort_threads_for(in_order.size()))) {
+    if (!out.put_all(in_order, options.threads > 0 ? options.threads : sort_threads_for(in_order.size(), cores))) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }

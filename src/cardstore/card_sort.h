@@ -50,7 +50,7 @@ struct CardSortResult {
 
 // The order a whole-file sort leaves `cards` in (given in file order): the indexes of the cards
 // that stay, sorted by `order`, equal cards by their place, and of every set of same cards only
-// the last. Card state bytes play no part.
+// the last. Card state bytes play no part. With `threads` 0 it sorts on the calling thread.
 std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> cards, const SortDescriptor& order,
                                             int threads = 0);
 

@@ -16,40 +16,78 @@ void show_files_in_use(ui::ScreenUnit& s) {
 
 }  // namespace
 
-DataLock::DataLock(ui::ScreenUnit& s) : disk_(s.machine().disk()) {
-  // Opened, not created, when it is there: creating would empty a file another program holds.
-  DosStatus st = disk_.open(kDataLockFile, OpenMode::ReadWrite, handle_);
-  if (!st) st = disk_.create(kDataLockFile, handle_);
-  if (!st) {
-    held_ = true;
-    return;
-  }
-  open_ = true;
-  bool got = false;
-  if (!disk_.lock(handle_, 0, got)) {
-    held_ = true;  // the file system has no locks: nothing to wait for
-    return;
-  }
-  if (got) {
-    held_ = true;
-    return;
-  }
-  waited_ = true;
-  show_files_in_use(s);
-  s.machine().present();
-  for (;;) {
-    if (!disk_.lock(handle_, kTryMilliseconds, got)) got = true;
-    if (got) break;
-    s.poll_key();
-    if (s.key_type == KeyType::Ordinary && s.key_code == keycode::kEsc) break;
-    s.machine().present();
-  }
-  s.clear_window(1, 11, 2, 75);
-  held_ = got;
+DataLock::DataLock(ui::Dialogue& d) : DataLock(d.screen()) {
+  if (!held_) return;
+  d_ = &d;
+  d.directory_changed = [this] { return follow_directory(); };
+}
+
+DataLock::DataLock(ui::ScreenUnit& s) : s_(s), disk_(s.machine().disk()) {
+  lock_ = take();
+  held_ = lock_.held;
+  held_path_ = lock_path();
+}
+
+std::string DataLock::lock_path() {
+  FileInfo info;
+  if (!disk_.file_info(kDataLockFile, info)) return disk_.resolve(kDataLockFile);
+  return info.real_path;
 }
 
 DataLock::~DataLock() {
-  if (open_) disk_.close(handle_);
+  if (d_) d_->directory_changed = nullptr;
+  if (lock_.open) (void)disk_.close(lock_.handle);  // closing lets the lock go, whatever it says
+}
+
+DataLock::Taken DataLock::take() {
+  Taken t;
+  waited_ = false;
+  // Opened, not created, when it is there: creating would empty a file another program holds.
+  DosStatus st = disk_.open(kDataLockFile, OpenMode::ReadWrite, t.handle);
+  if (!st) st = disk_.create(kDataLockFile, t.handle);
+  if (!st) {
+    t.held = true;
+    return t;
+  }
+  t.open = true;
+  bool got = false;
+  if (!disk_.lock(t.handle, 0, got) || got) {
+    t.held = true;  // taken, or the file system has no locks: nothing to wait for
+    return t;
+  }
+  waited_ = true;
+  show_files_in_use(s_);
+  s_.machine().present();
+  for (;;) {
+    if (!disk_.lock(t.handle, kTryMilliseconds, got)) got = true;
+    if (got) break;
+    s_.poll_key();
+    if (s_.key_type == KeyType::Ordinary && s_.key_code == keycode::kEsc) break;
+    s_.machine().present();
+  }
+  s_.clear_window(1, 11, 2, 75);
+  t.held = got;
+  if (!got) {
+    (void)disk_.close(t.handle);  // given up: the handle only held the wait
+    t.open = false;
+  }
+  return t;
+}
+
+bool DataLock::follow_directory() {
+  std::string path = lock_path();
+  if (path == held_path_) return true;
+  Taken next = take();
+  if (waited_ && d_) {
+    // The wait's message stood in the help lines.
+    d_->clear_help_lines();
+    d_->show_help(d_->help_number);
+  }
+  if (!next.held) return false;
+  if (lock_.open) (void)disk_.close(lock_.handle);  // the new one is held: the old one goes
+  lock_ = next;
+  held_path_ = path;
+  return true;
 }
 
 }  // namespace qs::cardstore

@@ -1,31 +1,36 @@
 // The data lock: one card program at a time works on the files of a data directory. The card
 // editor and the list operations take it at their start, as their first act, and hold it until
-// they end; it is an advisory lock (flock) on QUILLSET.LCK in the directory the program started
-// in, so a second suite started on the same directory, or a second card program, says plainly
-// that the files are in use and waits until they are free, or leaves when the user presses ESC.
-// The lock goes with the program: closing its handle, the program ending or being killed all let
-// it go, and it is not handed to the programs it starts.
+// they end; it is an advisory lock (flock) on QUILLSET.LCK in the current directory, so a second
+// suite started on the same directory, or a second card program, says plainly that the files are
+// in use and waits until they are free, or leaves when the user presses ESC. The lock follows
+// the directory: a change of directory (ALT+F7, F7 in a file-name field) takes the new
+// directory's lock, with the same wait and message, before it lets the old one go; ESC during
+// that wait takes the change back. The lock goes with the program: closing its handle, the
+// program ending or being killed all let it go, and it is not handed to the programs it starts.
 //
 // At a program's start:
-//   cardstore::DataLock lock(s);
+//   cardstore::DataLock lock(d);
 //   if (!lock.held()) return 0;  // the user left: back to the main panel
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/disk.h"
-#include "ui/screen_unit.h"
+#include "ui/dialogue.h"
 
 namespace qs::cardstore {
 
-// In the start directory ("C:"), whatever the current directory is when the lock is taken.
-inline constexpr std::string_view kDataLockFile = "C:QUILLSET.LCK";
+inline constexpr std::string_view kDataLockFile = "QUILLSET.LCK";
 
 class DataLock {
  public:
-  // Takes the lock, waiting while another program holds it with the message in the help lines;
-  // ESC during the wait gives up. A data directory where the lock file cannot be made at all
-  // (read-only, say) is worked on without the lock: nobody else can write there either.
+  // Takes the lock of the current directory, waiting while another program holds it with the
+  // message in the help lines; ESC during the wait gives up. A data directory where the lock
+  // file cannot be made at all (read-only, say) is worked on without the lock: nobody else can
+  // write there either. While it lives it follows the dialogue's changes of directory.
+  explicit DataLock(ui::Dialogue& d);
+  // The same on a bare screen unit (no directory changes to follow).
   explicit DataLock(ui::ScreenUnit& s);
   ~DataLock();
   DataLock(const DataLock&) = delete;
@@ -33,13 +38,30 @@ class DataLock {
 
   // Whether this program may work on the files.
   bool held() const { return held_; }
-  // Whether it had to wait for another program first.
+  // Whether it had to wait for another program the last time it took a lock.
   bool waited() const { return waited_; }
 
+  // Takes the current directory's lock in place of the one held (after a change of directory):
+  // false when the user pressed ESC while waiting for it, the old lock being kept.
+  bool follow_directory();
+
  private:
+  struct Taken {
+    FileHandle handle = -1;
+    bool open = false;
+    bool held = false;
+  };
+  Taken take();
+
+  // The lock file of the current directory with every link resolved: two names of one
+  // directory are one lock.
+  std::string lock_path();
+
+  ui::ScreenUnit& s_;
+  ui::Dialogue* d_ = nullptr;
   Disk& disk_;
-  FileHandle handle_ = -1;
-  bool open_ = false;
+  Taken lock_;
+  std::string held_path_;
   bool held_ = false;
   bool waited_ = false;
 };

@@ -12,13 +12,11 @@
 
 namespace qs::cardstore {
 
-// How many threads a sort of n elements is worth: one below a few ten thousand elements, else
-// up to `limit` (0: the machine's cores, at most 8).
-inline int sort_threads_for(std::size_t n, int limit = 0) {
+// How many threads a sort of n elements is worth on a machine of `cores` cores (as the machine
+// tells them): one below a few ten thousand elements, else one a core, at most 8.
+inline int sort_threads_for(std::size_t n, unsigned cores) {
   if (n < 50000) return 1;
-  int hw = static_cast<int>(std::thread::hardware_concurrency());
-  int t = limit > 0 ? limit : std::min(hw > 0 ? hw : 1, 8);
-  return std::max(1, t);
+  return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
 // Runs body(i) for i in [0, n) on threads, the first on the calling thread.

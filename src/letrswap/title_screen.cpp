@@ -7,7 +7,7 @@ Key wait_key(Machine& m) {
   m.present();
   for (;;) {
     if (auto k = m.poll_key()) return *k;
-    m.idle(10000);
+    m.wait_key(kNoDeadline);
   }
 }
 

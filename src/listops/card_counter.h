@@ -1,5 +1,5 @@
 // The card counter on the bottom line: "Card 001 of 057 cards." for a segment that ends the
-// selection, "Card 001 of more than 200 cards." while more may follow, and from the third
+// selection, "Card 001 of more than 200 cards." while more follow, and from the third
 // hundred of selected cards on the segment's place, " Segment 00201..00400". The print and
 // export runs show it once per segment.
 #pragma once

@@ -151,7 +151,7 @@ bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std
 bool read_import_format(std::span<const std::uint8_t> text, ImportLayout& layout) {
   MergeTable table;
   scan_document(text, table);
-  std::array<std::uint8_t, kMergeCodesMax> codes{};
+  std::array<std::uint8_t, kMergeTableEntries> codes{};
   for (int i = 0; i < table.count; ++i) codes[static_cast<std::size_t>(i)] = table.codes[static_cast<std::size_t>(i)].code;
   if (!parse_import_format(text, std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(table.count)),
                            layout)) {

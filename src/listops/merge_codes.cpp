@@ -407,7 +407,7 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
   while (i < n) {
     const std::uint8_t b = t[i];
     if (b == kEnd) break;
-    if (b != '[' || table.count >= kMergeCodesMax) {
+    if (b != '[') {
       ++i;
       continue;
     }
@@ -421,6 +421,13 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
     }
     Recognised r;
     if (close == 0 || !recognise_merge_code(t.subspan(i + 1, close - i - 1), r)) {
+      ++i;
+      continue;
+    }
+    // Past the 30th code only the margin and page settings are still taken (they insert
+    // nothing, and the typewriter writes them after the body); any other code is plain text.
+    const bool margin_or_page = r.setting == 1 || r.setting == 2;
+    if (!r.underscore && table.count >= (margin_or_page ? kMergeTableEntries : kMergeCodesMax)) {
       ++i;
       continue;
     }

@@ -9,8 +9,10 @@
 // return, a line feed or the soft line end 0x8D 0x0A ends a line). Inside the brackets blanks
 // are ignored and letters compare without regard to case; the recognisers are tried in a fixed
 // order and the first that accepts the text wins. The table holds 30 codes: further brackets
-// print as ordinary text. Underscore fields ([__________]) are recognised but print as they
-// stand.
+// print as ordinary text, except [LEFT MARGIN=nn] and [PAGE=nn], which insert nothing and keep
+// two entries of their own, so that the pair the typewriter writes at a document's end stays
+// silent after a body of 29 or 30 codes. Underscore fields ([__________]) are recognised but print
+// as they stand.
 #pragma once
 
 #include <array>
@@ -25,6 +27,8 @@ namespace qs::listops {
 inline constexpr std::size_t kDocumentMax = 16000;
 inline constexpr std::size_t kExpandedMax = 16014;
 inline constexpr int kMergeCodesMax = 30;
+// The table's entries: the 30 codes and two more that only the margin and page settings take.
+inline constexpr int kMergeTableEntries = kMergeCodesMax + 2;
 inline constexpr int kUnderscoreFieldsMax = 64;
 
 // Code bytes. The high nibble is the group; the low bits carry the form.
@@ -61,7 +65,7 @@ struct MergeCode {
 
 // What the scan learnt about a document.
 struct MergeTable {
-  std::array<MergeCode, kMergeCodesMax> codes{};
+  std::array<MergeCode, kMergeTableEntries> codes{};
   int count = 0;
   std::array<std::uint16_t, kUnderscoreFieldsMax> underscores{};
   int underscore_count = 0;

@@ -15,7 +15,7 @@ constexpr std::string_view kToAbort = " to abort.";
 // Count 100 of the timed key wait: about fifty seconds before the printer is tried again.
 constexpr unsigned kErrorWaitCount = 100;
 // One round of polling a busy printer.
-constexpr unsigned kBusyPollUs = 1000;
+constexpr std::chrono::milliseconds kBusyPoll{1};
 
 // The cells a printer error message covers, kept so that the screen below comes back: the help
 // line and the bottom line (where the typewriter keeps its status line).
@@ -75,7 +75,7 @@ bool PrinterChannel::poll() {
       continue;
     }
     if (!(st & 0x80)) {  // busy
-      s_.machine().idle(kBusyPollUs);
+      s_.machine().sleep(kBusyPoll);
       continue;
     }
     return true;

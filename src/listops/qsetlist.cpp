@@ -7,7 +7,7 @@
 #include "listops/printing.h"
 #include "listops/sorting.h"
 #include "panel/panel.h"
-#include "platform/chain_exit.h"
+#include "launcher/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::listops {
@@ -76,13 +76,13 @@ void run_list_function(ListContext& ctx, int cell, bool other_files) {
 }
 
 int run_qsetlist(Machine& m, std::uint8_t chain_code) {
-  if (!m.memory_available(kAreasBytes)) return kChainNoMemory;
+  if (!m.memory_available(kAreasBytes)) return launcher::request::kNoMemory;
   ListContext ctx(m);
   ui::ScreenUnit& s = ctx.d.screen();
   s.cursor_shape(true);
   ui::install_disk_error_handler(ctx.d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(s);
+  cardstore::DataLock lock(ctx.d);
   if (!lock.held()) return 0;  // the user left: back to the main panel
   ctx.criteria.clear();
   ctx.other_file_name = kDefaultOtherFileName;
@@ -90,7 +90,7 @@ int run_qsetlist(Machine& m, std::uint8_t chain_code) {
   ctx.current_sort = cardstore::kStandardSortOrder;
   s.clear_screen();
 
-  int f = chain_code & 0x0F;
+  int f = launcher::request_of(chain_code);
   if (f >= panel::kCellCount) {
     s.two_tone_alert();
     chain_code = 0;

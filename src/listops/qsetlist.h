@@ -12,8 +12,6 @@
 
 namespace qs::listops {
 
-inline constexpr std::uint8_t kChainNoMemory = 8;
-
 int run_qsetlist(Machine& m, std::uint8_t chain_code);
 
 // Runs one of the program's own cells (2, 3 or 5) with the panel drawn, as the panel loop and

@@ -34,7 +34,7 @@ class SelectionEngine {
 
   // With look-ahead, a full segment is followed by a search for one more card that meets the
   // criteria: more() is then true only when there is one, and the next segment starts with it.
-  // The review counts a selection of exactly one segment as complete that way.
+  // The review and QSETLIST's runs count a selection of exactly one segment as complete that way.
   void set_look_ahead(bool on) { look_ahead_ = on; }
 
   // More cards may follow the segment just selected (with look-ahead: do follow).

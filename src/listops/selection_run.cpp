@@ -569,6 +569,9 @@ void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer
   s.escape_flag = 0;
   const bool other = kind_reads_other_file(kind);
   SelectionEngine engine(u.slots, s, u.criteria, u.card_block, u.selection, other, u.segment_size);
+  // A full segment says "of more than 200" only when another card does follow: a run of exactly
+  // 200 (or 400) matching cards is counted as complete, not left promising more it never finds.
+  engine.set_look_ahead(true);
   long offset = 0;
   bool first = true;
   for (;;) {

@@ -53,7 +53,7 @@ struct Segment {
   long offset;   // selected cards handed over before it
   int size;      // the segment size S
   bool first;
-  bool more;     // more cards may follow
+  bool more;     // more cards follow
 };
 using SegmentConsumer = std::function<void(const Segment&)>;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/chain_exit.h"
+#include "launcher/chain_code.h"
 #include "ui/directory.h"
 
 namespace qs::panel {
@@ -110,7 +110,7 @@ void exit_confirmation(ui::Dialogue& d) {
   d.answer(true, yes);
   if (yes) {
     s.clear_screen();
-    throw ChainExit{kExitCode};
+    launcher::end_with_chain_code(launcher::request::kEndSuite);
   }
 }
 
@@ -119,9 +119,9 @@ class MainPanel {
   MainPanel(ui::Dialogue& d, const OwnedCells& owned) : d_(d), s_(d.screen()), owned_(owned) {}
 
   [[noreturn]] void run(std::uint8_t chain_code) {
-    int cell = chain_code & 0x0F;
+    int cell = launcher::request_of(chain_code);
     if (cell >= kCellCount) cell = 0;
-    bool other_files = (chain_code & kOtherFilesFlag) != 0;
+    bool other_files = (chain_code & launcher::kOtherFilesFlag) != 0;
     if (owned_.owns(cell) && (owned_.draw_panel_first & (1u << cell))) draw_panel(d_);
     dispatch(cell, other_files);
     for (;;) choose();
@@ -134,8 +134,8 @@ class MainPanel {
     if (cell != 0) {
       if (!owned_.owns(cell)) {
         std::uint8_t code = static_cast<std::uint8_t>(cell);
-        if (other_files && takes_other_files(cell)) code |= kOtherFilesFlag;
-        throw ChainExit{code};
+        if (other_files && takes_other_files(cell)) code |= launcher::kOtherFilesFlag;
+        launcher::end_with_chain_code(code);
       }
       owned_.run(d_, cell, other_files && takes_other_files(cell));
     }

@@ -17,9 +17,8 @@ namespace qs::panel {
 
 // The panel's cells: 0 the centre, 1 ADD NEW DATA, 2 SORTING, 3 PRINTING, 4 WORD PROCESSOR,
 // 5 EXTRACT/COMBINE FILES and IMPORT/EXPORT FILES, 6 REVIEW/CHANGE FILES.
+// A cell's number is the request of the chain code that starts it (launcher/chain_code.h).
 inline constexpr int kCellCount = 7;
-inline constexpr std::uint8_t kOtherFilesFlag = 0x10;
-inline constexpr std::uint8_t kExitCode = 7;
 
 // The cells a program runs itself. `run` is called with the cell and the other-files flag; when
 // it returns, the panel is drawn again with cell 0 current. `draw_panel_first` lists (as bits

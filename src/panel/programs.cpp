@@ -1,7 +1,7 @@
 #include "panel/programs.h"
 
 #include "panel/panel.h"
-#include "platform/chain_exit.h"
+#include "launcher/chain_code.h"
 #include "ui/dialogue.h"
 #include "ui/disk_error_handler.h"
 
@@ -28,7 +28,7 @@ int run_qsettitl(Machine& m, std::uint8_t /*chain_code: the title reads none*/) 
   s.write_at(4, 35, "QUILL-SET", ui::attr::kHighlight);
   s.write_at(23, 25, "Press a key to start QUILL-SET", ui::attr::kHighlight);
   s.timed_key_wait(240);  // about two minutes; any key, ESC included, ends it at once
-  return 0;
+  return launcher::request::kMainPanel;
 }
 
 }  // namespace qs::panel

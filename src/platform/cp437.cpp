@@ -87,9 +87,14 @@ std::string to_utf8(std::string_view text) {
   return out;
 }
 
-std::string from_utf8(std::string_view s) {
-  std::string out;
+namespace {
+
+// UTF-8 to code page 437, one entry a character: its byte, or nothing for a character CP437
+// lacks (typed: one it has only as a control byte's glyph) or a broken sequence.
+std::vector<std::optional<std::uint8_t>> convert_utf8(std::string_view s, bool as_typed) {
+  std::vector<std::optional<std::uint8_t>> out;
   out.reserve(s.size());
+  auto put = [&](std::optional<std::uint8_t> b) { out.push_back(b); };
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -99,21 +104,37 @@ std::string from_utf8(std::string_view s) {
     else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out.push_back('?'); ++i; continue; }
-    if (i + len > s.size()) { out.push_back('?'); break; }
+    else { put(std::nullopt); ++i; continue; }
+    if (i + len > s.size()) { put(std::nullopt); break; }
     bool ok = true;
     for (std::size_t k = 1; k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
       if ((cc & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) { out.push_back('?'); ++i; continue; }
+    if (!ok) { put(std::nullopt); ++i; continue; }
     i += len;
-    if (cp < 0x80) { out.push_back(static_cast<char>(cp)); continue; }
-    auto b = from_unicode(cp);
-    out.push_back(b ? static_cast<char>(*b) : '?');
+    if (cp < 0x80) { put(static_cast<std::uint8_t>(cp)); continue; }
+    put(as_typed ? typed_byte(cp) : from_unicode(cp));
   }
   return out;
 }
+
+}  // namespace
+
+std::optional<std::uint8_t> typed_byte(char32_t cp) {
+  // The PC's glyphs for control bytes (a smiley for 1, ...) are not typed as controls.
+  auto b = from_unicode(cp);
+  if (b && *b >= 0x20 && *b != 0x7F) return b;
+  return std::nullopt;
+}
+
+std::string from_utf8(std::string_view s) {
+  std::string out;
+  for (auto b : convert_utf8(s, false)) out.push_back(b ? static_cast<char>(*b) : '?');
+  return out;
+}
+
+std::vector<std::optional<std::uint8_t>> typed_characters(std::string_view s) { return convert_utf8(s, true); }
 
 }  // namespace qs::cp437

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qs::cp437 {
 
@@ -21,6 +22,21 @@ std::optional<std::uint8_t> from_unicode(char32_t cp);
 // by '?' on the way in.
 std::string to_utf8(std::string_view cp437_text);
 std::string from_utf8(std::string_view utf8_text);
+
+// Whether a byte above 127 is one a user types as part of a text: the accented letters, the
+// currency signs and the Spanish and French punctuation and fractions (0x80 to 0xAF), and ß,
+// µ and the Greek letters (0xE0 to 0xEF). The box lines, blocks and mathematical signs are
+// drawn, not typed.
+constexpr bool is_typed_character(std::uint8_t byte) {
+  return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
+}
+
+// A character as the terminal delivers it typed: its CP437 byte, or nothing when code page 437
+// lacks it or has it only as the glyph of a control byte (such a character is refused with the
+// bell). typed_characters does it for each character of a text (ASCII passes as it is), as the
+// key scripts of the headless machine type it.
+std::optional<std::uint8_t> typed_byte(char32_t cp);
+std::vector<std::optional<std::uint8_t>> typed_characters(std::string_view utf8_text);
 
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t cp);

@@ -1,22 +1,54 @@
 #include "platform/headless_machine.h"
 
-#include "platform/chain_exit.h"
+#include <algorithm>
 
-#include <cstdlib>
+#include "platform/chain_exit.h"
+#include "platform/child_process.h"
+#include "platform/posix_system.h"
 
 namespace qs {
 namespace {
 
 std::string default_sysdir(const std::string& given) {
   if (!given.empty()) return given;
-  if (const char* s = std::getenv("QUILLSET_SYSDIR")) return s;
+  if (auto s = posix::environment("QUILLSET_SYSDIR")) return *s;
   return "/nonexistent-system-directory";
 }
+
+// One round of a key wait: short enough for scripted pauses to end on time.
+constexpr std::uint64_t kWaitRoundUs = 10000;
+// The bell of a refused typed character, in the tone log.
+constexpr unsigned kRefusedBellHz = 1174;
+// A poll that finds no key lets this much time pass, as on the terminal.
+constexpr std::uint64_t kEmptyPollUs = 1000;
 
 }  // namespace
 
 HeadlessMachine::HeadlessMachine(const std::string& data_dir, const std::string& system_dir)
-    : real_disk_(data_dir, default_sysdir(system_dir)), program_dir_(data_dir) {}
+    : real_disk_(data_dir, default_sysdir(system_dir)),
+      program_dir_(data_dir),
+      physical_memory_(posix::physical_memory()),
+      processors_(posix::processor_count()) {}
+
+void HeadlessMachine::present() {
+  ++presents_;
+  notice_shown_ = too_small();
+}
+
+void HeadlessMachine::set_window_size(int cols, int rows) {
+  window_cols_ = cols;
+  window_rows_ = rows;
+}
+
+bool HeadlessMachine::too_small() const {
+  if (display_.mode == video::kGraphics320) return false;
+  return window_rows_ < TextScreen::kRows || window_cols_ < TextScreen::kMaxCols;
+}
+
+void HeadlessMachine::show_frame() {
+  present();
+  if (display_.frame_sink) display_.frame_sink(*this);
+}
 
 void HeadlessMachine::type(std::string_view script) {
   for (auto& e : parse_key_script(script)) events_.push_back(e);
@@ -29,6 +61,10 @@ void HeadlessMachine::settle_waits() {
     KeyEvent& e = events_.front();
     if (e.kind == KeyEvent::Kind::ToggleFlags) {
       kb_flags_ ^= e.flags;
+      events_.pop_front();
+    } else if (e.kind == KeyEvent::Kind::Refused) {
+      // The terminal rings its bell for a character it cannot deliver.
+      tones_.push_back({kRefusedBellHz, 0, ToneUse::Alert});
       events_.pop_front();
     } else if (e.kind == KeyEvent::Kind::Wait) {
       if (!waiting_) {
@@ -46,13 +82,14 @@ void HeadlessMachine::settle_waits() {
 
 bool HeadlessMachine::key_waiting() {
   settle_waits();
+  // While the enlarge notice stands, keys wait: nothing is done blind.
+  if (too_small()) return false;
   return !events_.empty() && events_.front().kind == KeyEvent::Kind::Press;
 }
 
 std::optional<Key> HeadlessMachine::poll_key() {
   if (!key_waiting()) {
-    // A loop that polls without idling still lets time pass, so it cannot hang a test.
-    advance(1000);
+    advance(kEmptyPollUs);
     return std::nullopt;
   }
   Key k = events_.front().key;
@@ -63,7 +100,8 @@ std::optional<Key> HeadlessMachine::poll_key() {
 
 void HeadlessMachine::advance(std::uint64_t us) {
   now_us_ += us;
-  if (events_.empty()) {
+  // Held keys (a window too small) count as none: a test that never enlarges it ends too.
+  if (events_.empty() || too_small()) {
     idle_since_key_us_ += us;
     if (idle_since_key_us_ > idle_limit_us_) {
       idle_since_key_us_ = 0;
@@ -77,9 +115,19 @@ void HeadlessMachine::deliver_printer_output() {
   (void)printer().flush();
 }
 
-void HeadlessMachine::idle(unsigned microseconds) {
+void HeadlessMachine::sleep(std::chrono::microseconds length) {
+  if (length.count() > 0) advance(static_cast<std::uint64_t>(length.count()));
+}
+
+bool HeadlessMachine::wait_key(SteadyTime deadline) {
   deliver_printer_output();
-  advance(microseconds);
+  for (;;) {
+    if (key_waiting()) return true;
+    SteadyTime t = now();
+    if (t >= deadline) return false;
+    auto left = static_cast<std::uint64_t>((deadline - t).count());
+    advance(std::min(left, kWaitRoundUs));
+  }
 }
 
 std::uint32_t HeadlessMachine::ticks() {
@@ -88,11 +136,12 @@ std::uint32_t HeadlessMachine::ticks() {
 }
 
 void HeadlessMachine::set_ticks(std::uint32_t t) {
-  start_ticks_ = t;
-  now_us_ = 0;
-  wait_until_us_ = 0;
-  waiting_ = false;
+  // The time of day is set; the steady clock goes on as it was, as when a user sets the clock.
+  std::uint64_t since = static_cast<std::uint64_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6);
+  start_ticks_ = (t + kTicksPerDay - since % kTicksPerDay) % kTicksPerDay;
 }
+
+DosDate HeadlessMachine::today() { return posix::today(setting("QUILLSET_TODAY")); }
 
 void HeadlessMachine::tone(unsigned hertz, unsigned milliseconds, ToneUse use) {
   tones_.push_back({hertz, milliseconds, use});
@@ -111,15 +160,36 @@ std::optional<std::string> HeadlessMachine::setting(std::string_view name) {
   return it->second;
 }
 
+bool HeadlessMachine::memory_available(std::size_t bytes) {
+  return within_memory_limit(setting("QUILLSET_MEMORY_LIMIT"), bytes);
+}
+
+bool HeadlessMachine::program_file_exists(const std::string& path) { return posix::regular_file_exists(path); }
+
 RunResult HeadlessMachine::run_program(const std::string& path, std::uint8_t chain_code) {
   if (program_hook_) return program_hook_(path, chain_code);
-  return Machine::run_program(path, chain_code);
+  // The keys of the script up to its first pause are the ones typed ahead.
+  HandOver given{disk_.current_directory(), disk_.start_directory(), {}};
+  for (const auto& e : events_) {
+    if (e.kind != KeyEvent::Kind::Press || given.keys.size() == kTypeAheadKeys) break;
+    given.keys.push_back(e.key);
+  }
+  ChildRun run = run_child_program(path, chain_code, given);
+  if (run.handed_back) {
+    if (!run.handed_back->directory.empty()) (void)disk_.change_directory(run.handed_back->directory);
+    // The keys the child was given are its; what it did not use comes back to the front.
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(given.keys.size()));
+    for (auto k = run.handed_back->keys.rbegin(); k != run.handed_back->keys.rend(); ++k) {
+      events_.push_front({KeyEvent::Kind::Press, *k});
+    }
+  }
+  return run.result;
 }
 
 std::string HeadlessMachine::dump() const {
   std::string out;
   for (int r = 0; r < TextScreen::kRows; ++r) {
-    out += text_.row_text(r);
+    out += display_.text.row_text(r);
     out += '\n';
   }
   return out;

@@ -54,8 +54,10 @@ std::vector<KeyEvent> parse_key_script(std::string_view script) {
     if (script[i] != '{') {
       std::size_t j = script.find('{', i);
       if (j == std::string_view::npos) j = script.size();
-      for (unsigned char c : cp437::from_utf8(script.substr(i, j - i))) {
-        events.push_back({KeyEvent::Kind::Press, Key::ordinary(c)});
+      // As the terminal types them: a character code page 437 lacks is refused.
+      for (auto c : cp437::typed_characters(script.substr(i, j - i))) {
+        if (c) events.push_back({KeyEvent::Kind::Press, Key::ordinary(*c)});
+        else events.push_back({KeyEvent::Kind::Refused, {}});
       }
       i = j;
       continue;

@@ -6,7 +6,8 @@
 // CHR n (ordinary key n), SCAN n (extended key n). Events that are not keys: WAIT n (n timer
 // ticks pass before the next key arrives), CAPS and NUM (toggle that lock's flag bit). A name
 // may be followed by "*n" to repeat it, for example "{DOWN*3}". Plain text is UTF-8 and is
-// turned into code page 437 bytes.
+// typed as the terminal types it: code page 437 bytes; a character it lacks is refused with the
+// bell.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@
 namespace qs {
 
 struct KeyEvent {
-  enum class Kind { Press, Wait, ToggleFlags } kind = Kind::Press;
+  // Refused: a typed character the PC's character set lacks, which the terminal refuses with
+  // its bell.
+  enum class Kind { Press, Wait, ToggleFlags, Refused } kind = Kind::Press;
   Key key;
   std::uint32_t ticks = 0;  // Wait
   std::uint8_t flags = 0;   // ToggleFlags: the bits to flip

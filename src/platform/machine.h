@@ -1,13 +1,15 @@
-// The machine: everything the programs need from the PC, in one interface. Screen (text cells,
-// cursor, video mode), keyboard, tick clock and today's date, speaker, printer, disk, running
-// other programs, settings and memory. No program calls ncurses, POSIX file functions, time(),
-// fork or exec itself: it asks the machine. Two backends implement it: the terminal (ncursesw)
-// and the headless machine of the tests and benchmarks.
+// The machine: everything the programs need from the PC, as one narrow interface. Screen (text
+// cells, cursor, video mode), keyboard, clocks and today's date, speaker, printer, disk, running
+// other programs, settings and the numbers of the system (memory, cores). No program calls
+// ncurses, POSIX file functions, time(), fork or exec itself: it asks the machine. Each backend
+// implements every service: the terminal (terminal_machine.h, the real one), the headless
+// machine of the tests and benchmarks (headless_machine.h) and cfdtool's batch machine. One
+// contract suite (tests/platform/machine_contract_test.cpp) holds them to the same answers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,90 +44,108 @@ struct RunResult {
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 inline constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
+// The machine's steady clock: time since the machine started, never set back and blind to
+// midnight (virtual on the headless machine, where it moves on by itself while a program
+// waits). Waits are measured on it, so a wait lasts its full length whatever the time of day.
+struct SteadyClock {
+  using rep = std::int64_t;
+  using period = std::micro;
+  using duration = std::chrono::microseconds;
+  using time_point = std::chrono::time_point<SteadyClock>;
+  static constexpr bool is_steady = true;
+};
+using SteadyTime = SteadyClock::time_point;
+// A wait with no end but a key.
+inline constexpr SteadyTime kNoDeadline = SteadyTime::max();
+
+// A length of time in BIOS ticks, on the steady clock.
+constexpr std::chrono::microseconds ticks_duration(std::uint32_t ticks) {
+  return std::chrono::microseconds(static_cast<std::int64_t>(ticks * 1e6 / kTicksPerSecond + 0.5));
+}
+
 class Machine {
  public:
   virtual ~Machine() = default;
 
   // --- screen -------------------------------------------------------------------------------
-  TextScreen& screen() { return text_; }
-  GraphicsScreen& graphics() { return graphics_; }
-  std::uint8_t video_mode() const { return video_mode_; }
+  virtual TextScreen& screen() = 0;
+  virtual GraphicsScreen& graphics() = 0;
+  virtual std::uint8_t video_mode() const = 0;
   // Sets the BIOS video mode: 1 (40 x 25 colour text), 3 (80 x 25 colour), 7 (80 x 25
   // monochrome) or 4 (320 x 200 graphics). Text modes clear the text screen.
-  virtual void set_video_mode(std::uint8_t mode);
+  virtual void set_video_mode(std::uint8_t mode) = 0;
   // Draws what changed; the keyboard calls it before it waits, so a screen is drawn once per key.
-  virtual void present() {}
+  virtual void present() = 0;
   // A program that shows pictures rather than waiting for keys (the drawing show) calls this for
   // every finished frame: the screen is drawn and the frame handed to the frame sink, which
   // writes it out as a picture when one is set (--frames).
   using FrameSink = std::function<void(Machine&)>;
-  void set_frame_sink(FrameSink sink) { frame_sink_ = std::move(sink); }
-  void show_frame() {
-    present();
-    if (frame_sink_) frame_sink_(*this);
-  }
+  virtual void set_frame_sink(FrameSink sink) = 0;
+  virtual void show_frame() = 0;
 
   // --- keyboard -----------------------------------------------------------------------------
-  // The next key if one is waiting (removed), without waiting.
+  // The next key if one is waiting (removed). It does not wait for one, but a poll that finds
+  // none lets a millisecond pass, so that a loop of polls never spins the processor.
   virtual std::optional<Key> poll_key() = 0;
   // Whether a key is waiting, without removing it.
   virtual bool key_waiting() = 0;
   // The BIOS keyboard flag byte (bit 5 Num Lock, bit 6 Caps Lock).
-  virtual std::uint8_t keyboard_flags() { return kb_flags_; }
-  virtual void set_keyboard_flags(std::uint8_t f) { kb_flags_ = f; }
+  virtual std::uint8_t keyboard_flags() = 0;
+  virtual void set_keyboard_flags(std::uint8_t f) = 0;
 
-  // --- clock --------------------------------------------------------------------------------
+  // --- clocks -------------------------------------------------------------------------------
+  // The BIOS tick count since local midnight.
   virtual std::uint32_t ticks() = 0;
-  // Lets time pass while a program waits (a poll round of a timed wait, a delay loop): the
-  // terminal sleeps, watching for keys and resizes; the headless clock moves on.
-  virtual void idle(unsigned microseconds) = 0;
-  virtual DosDate today();
+  virtual SteadyTime now() = 0;
+  // A delay: the time passes whatever keys come meanwhile (they wait for the program to read
+  // them). The terminal keeps its screen up and its keys gathered while it sleeps.
+  virtual void sleep(std::chrono::microseconds length) = 0;
+  // Waits until a key is waiting (true; the key is left for poll_key) or the deadline has come
+  // (false).
+  virtual bool wait_key(SteadyTime deadline) = 0;
+  virtual DosDate today() = 0;
 
   // --- speaker ------------------------------------------------------------------------------
+  // Sounds a tone and lets its length pass.
   virtual void tone(unsigned hertz, unsigned milliseconds, ToneUse use) = 0;
 
-  // --- printer ------------------------------------------------------------------------------
+  // --- printer and disk ---------------------------------------------------------------------
   virtual Printer& printer() = 0;
-
-  // --- disk ---------------------------------------------------------------------------------
   virtual Disk& disk() = 0;
 
   // --- programs -----------------------------------------------------------------------------
   // The directory the suite's programs live in (the launcher's own directory).
   virtual std::string program_directory() = 0;
-  // Runs a program of the suite as a child with the chain code as its argument and waits.
-  virtual RunResult run_program(const std::string& path, std::uint8_t chain_code);
+  // Whether a program file is there to be run (a regular file at that path).
+  virtual bool program_file_exists(const std::string& path) = 0;
+  // Runs a program of the suite as a child with the chain code as its argument and waits. The
+  // child starts in the current directory with the keys typed ahead and not yet read; when it
+  // ends, its current directory becomes this machine's and the keys it read but did not use
+  // are this machine's again.
+  virtual RunResult run_program(const std::string& path, std::uint8_t chain_code) = 0;
   // Starts the outside menu program "return" (QUILLSET_RETURN) in place of this one. Returns
   // only when there is none to start.
-  virtual void exec_return();
-  // Whether a program file is there to be run (a regular file at that path).
-  bool program_file_exists(const std::string& path);
+  virtual void exec_return() = 0;
   // A line left behind after the program has given the screen back: a fatal message that
   // would otherwise vanish with the program's screen. The terminal writes it to stderr.
-  void set_parting_message(std::string text) { parting_message_ = std::move(text); }
-  const std::string& parting_message() const { return parting_message_; }
+  virtual void set_parting_message(std::string text) = 0;
 
-  // --- settings and memory ------------------------------------------------------------------
+  // --- settings and the system --------------------------------------------------------------
   // A setting of the machine (an environment variable on the terminal).
   virtual std::optional<std::string> setting(std::string_view name) = 0;
   // Whether the program may claim its fixed buffers of this many bytes in all
   // (QUILLSET_MEMORY_LIMIT lets a test force the "not enough memory" path).
-  bool memory_available(std::size_t bytes);
-
- protected:
-  // Around a child program: the terminal gives the screen up and takes it back.
-  virtual void before_child() {}
-  virtual void after_child() {}
-
-  TextScreen text_;
-  GraphicsScreen graphics_;
-  std::uint8_t video_mode_ = video::kText80Colour;
-  std::uint8_t kb_flags_ = 0;
-  FrameSink frame_sink_;
-  std::string parting_message_;
+  virtual bool memory_available(std::size_t bytes) = 0;
+  // The machine's memory in bytes and its processor cores.
+  virtual std::uint64_t physical_memory() = 0;
+  virtual unsigned processor_count() = 0;
 };
 
 // Parses QUILLSET_TODAY-style "YYYY-MM-DD".
 std::optional<DosDate> parse_iso_date(std::string_view s);
+// Parses QUILLSET_CLOCK-style "HH:MM:SS" into BIOS ticks since midnight.
+std::optional<std::uint32_t> parse_clock_time(std::string_view s);
+// Whether `bytes` fit under a QUILLSET_MEMORY_LIMIT value (none, or one not a number: yes).
+bool within_memory_limit(const std::optional<std::string>& limit, std::size_t bytes);
 
 }  // namespace qs

@@ -69,12 +69,12 @@ std::vector<MusicNote> parse_music(std::string_view s) {
 void play_music(Machine& m, std::string_view notes) {
   for (const MusicNote& n : parse_music(notes)) {
     if (n.hertz == 0) {
-      m.idle(n.milliseconds * 1000u);
+      m.sleep(std::chrono::milliseconds(n.milliseconds));
       continue;
     }
     unsigned sound = n.milliseconds * 7 / 8;
     m.tone(n.hertz, sound, ToneUse::Music);
-    m.idle((n.milliseconds - sound) * 1000u);
+    m.sleep(std::chrono::milliseconds(n.milliseconds - sound));
   }
 }
 

@@ -101,8 +101,11 @@ std::string real_path_of(const std::string& path) {
 
 }  // namespace
 
-PosixDisk::PosixDisk(std::string current_dir, std::string system_dir)
-    : cwd_(normalise(slashes(current_dir))), startdir_(cwd_), sysdir_(normalise(slashes(system_dir))) {}
+PosixDisk::PosixDisk(std::string current_dir, std::string system_dir, std::string start_dir, DirectoryChanges changes)
+    : cwd_(normalise(slashes(current_dir))),
+      startdir_(start_dir.empty() ? cwd_ : normalise(slashes(start_dir))),
+      sysdir_(normalise(slashes(system_dir))),
+      changes_(changes) {}
 
 PosixDisk::~PosixDisk() {
   for (auto& [h, f] : files_) ::close(f.fd);
@@ -389,15 +392,16 @@ DosStatus PosixDisk::change_directory(std::string_view raw) {
     else if (drive == 'C') base = startdir_;
     else return DosStatus::error(doserr::kInvalidDrive);
     path = path.substr(2);
-    if (path.empty()) {
-      cwd_ = base;
-      return DosStatus::ok();
-    }
+    if (path.empty()) path = base;
   }
   if (path.empty() || path[0] != '/') return DosStatus::error(doserr::kPathNotFound);
   std::string target = normalise(path);
   if (!is_directory(target)) return DosStatus::error(doserr::kPathNotFound);
   if (::access(target.c_str(), X_OK) != 0) return DosStatus::error(doserr::kAccessDenied);
+  if (changes_ == DirectoryChanges::Process && ::chdir(target.c_str()) != 0) {
+    return DosStatus::error(dos_code_for_errno(errno) == doserr::kFileNotFound ? doserr::kPathNotFound
+                                                                             : dos_code_for_errno(errno));
+  }
   cwd_ = target;
   return DosStatus::ok();
 }

@@ -11,10 +11,16 @@
 
 namespace qs {
 
+// Whether a change of directory is the process's own (the terminal: the programs it starts
+// inherit it) or only the disk's (the headless machine, which starts its children in it).
+enum class DirectoryChanges { DiskOnly, Process };
+
 class PosixDisk final : public Disk {
  public:
-  // current_dir: the data directory (absolute); system_dir: drive A:.
-  PosixDisk(std::string current_dir, std::string system_dir);
+  // current_dir: the data directory (absolute); system_dir: drive A:; start_dir: drive C:, the
+  // directory the suite was started in (the current directory when not given).
+  PosixDisk(std::string current_dir, std::string system_dir, std::string start_dir = {},
+            DirectoryChanges changes = DirectoryChanges::DiskOnly);
   ~PosixDisk() override;
   PosixDisk(const PosixDisk&) = delete;
   PosixDisk& operator=(const PosixDisk&) = delete;
@@ -60,6 +66,7 @@ class PosixDisk final : public Disk {
   std::string cwd_;
   std::string startdir_;
   std::string sysdir_;
+  DirectoryChanges changes_;
   CriticalErrorHandler critical_;
   std::map<FileHandle, OpenFile> files_;
   FileHandle next_handle_ = 5;  // 0 to 4 are DOS's standard handles

@@ -53,6 +53,7 @@ const char* machine_settings_help() {
          "  NO_COLOR               any value: monochrome display\n"
          "  QUILLSET_SOUND=off     no terminal bell\n"
          "  QUILLSET_TODAY         today's date as YYYY-MM-DD (tests and demos)\n"
+         "  QUILLSET_CLOCK         the time of day at each program's start as HH:MM:SS (tests)\n"
          "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
          "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n"
          "  QUILLSET_SORT_MEMORY   bytes a sort may hold in memory before it sorts through\n"

@@ -177,6 +177,28 @@ std::optional<Key> KeyDecoder::peek_key() const {
   return keys_.front();
 }
 
+void KeyDecoder::prepend(const std::vector<Key>& keys) {
+  keys_.insert(keys_.begin(), keys.begin(), keys.end());
+  while (keys_.size() > kKeyLimit) {
+    keys_.pop_back();
+    ++dropped_;
+  }
+}
+
+std::vector<Key> KeyDecoder::take_keys() {
+  std::vector<Key> all(keys_.begin(), keys_.end());
+  keys_.clear();
+  return all;
+}
+
+void KeyDecoder::push(Key k) {
+  if (keys_.size() >= kKeyLimit) {
+    ++dropped_;
+    return;
+  }
+  keys_.push_back(k);
+}
+
 void KeyDecoder::decode(bool timed_out) {
   const Key esc = Key::ordinary(keycode::kEsc);
   std::size_t i = 0;
@@ -189,7 +211,7 @@ void KeyDecoder::decode(bool timed_out) {
       std::size_t len = 0;
       Match m = match_sequence(rest, key, len);
       if (m == Match::Full) {
-        keys_.push_back(key);
+        push(key);
         i += len;
         continue;
       }
@@ -199,10 +221,10 @@ void KeyDecoder::decode(bool timed_out) {
         Match m2 = match_sequence(rest.substr(1), key, len);
         if (m2 == Match::Full) {
           if (is_plain_function_key(key)) {
-            keys_.push_back(Key::extended(scan::alt_f(key.code - scan::kF1 + 1)));
+            push(Key::extended(scan::alt_f(key.code - scan::kF1 + 1)));
           } else {
-            keys_.push_back(esc);
-            keys_.push_back(key);
+            push(esc);
+            push(key);
           }
           i += 1 + len;
           continue;
@@ -224,15 +246,15 @@ void KeyDecoder::decode(bool timed_out) {
         }
       }
       if (rest.size() == 1 && !timed_out) break;
-      keys_.push_back(esc);  // a lone ESC, or ESC followed by an ordinary key
+      push(esc);  // a lone ESC, or ESC followed by an ordinary key
       i += 1;
       continue;
     }
 
     if (b < 0x80) {
-      if (b == 0x7F) keys_.push_back(Key::ordinary(keycode::kBackspace));
-      else if (b == '\n') keys_.push_back(Key::ordinary(keycode::kEnter));
-      else if (b != 0) keys_.push_back(Key::ordinary(b));
+      if (b == 0x7F) push(Key::ordinary(keycode::kBackspace));
+      else if (b == '\n') push(Key::ordinary(keycode::kEnter));
+      else if (b != 0) push(Key::ordinary(b));
       i += 1;
       continue;
     }
@@ -259,9 +281,8 @@ void KeyDecoder::decode(bool timed_out) {
       cp = (cp << 6) | (c & 0x3F);
     }
     if (valid) {
-      // The PC's glyphs for control bytes (a smiley for 1, ...) are not typed as controls.
-      auto byte = cp437::from_unicode(cp);
-      if (byte && *byte >= 0x20 && *byte != 0x7F) keys_.push_back(Key::ordinary(*byte));
+      if (auto byte = cp437::typed_byte(cp)) push(Key::ordinary(*byte));
+      else ++refused_;
     }
     i += len;
   }

@@ -9,7 +9,8 @@
 // themselves). A lone ESC is told from the start of a sequence by a short pause: bytes that
 // might still grow into a sequence are held until `kEscapeDelayMicros` have passed with nothing
 // more arriving. Typed characters arrive as UTF-8 and become their code page 437 byte; those
-// code page 437 lacks are dropped, as are sequences no key of the PC has.
+// code page 437 lacks are refused (counted, for the bell), and sequences no key of the PC has
+// are dropped.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ const std::vector<TerminalSequence>& terminal_sequences();
 class KeyDecoder {
  public:
   static constexpr std::uint64_t kEscapeDelayMicros = 25000;
+  // The most keys kept waiting for the program (while the enlarge notice stands, say); more
+  // are dropped, as the PC's full keyboard buffer dropped them, and counted in dropped().
+  static constexpr std::size_t kKeyLimit = 64;
 
   // Bytes as they were read, at the given time (microseconds on any steady clock).
   void feed(std::string_view bytes, std::uint64_t now_us);
@@ -49,15 +53,25 @@ class KeyDecoder {
   std::optional<Key> next_key();
   // The key at the head of the queue, left there.
   std::optional<Key> peek_key() const;
+  // Keys typed before these bytes (handed over from the program before): they come first.
+  void prepend(const std::vector<Key>& keys);
+  // Every decoded key, taken out of the queue (to hand over to the next program).
+  std::vector<Key> take_keys();
+  std::size_t dropped() const { return dropped_; }
+  // Typed characters refused so far: code page 437 lacks them (the terminal rings for each).
+  std::size_t refused() const { return refused_; }
 
  private:
   // Decodes from the held bytes what can be decided now; `timed_out` decides what can only
   // be told by the pause.
   void decode(bool timed_out);
+  void push(Key k);
 
   std::string held_;
   std::deque<Key> keys_;
   std::uint64_t last_byte_us_ = 0;
+  std::size_t dropped_ = 0;
+  std::size_t refused_ = 0;
 };
 
 // Decodes a whole burst of bytes as if a pause followed it (for tests and one-shot use).

@@ -24,8 +24,12 @@
 #include <stdexcept>
 
 #include "pdfprinter/pdf_printer.h"
+#include "platform/child_process.h"
 #include "platform/cp437.h"
+#include "platform/display_state.h"
+#include "platform/hand_over.h"
 #include "platform/posix_disk.h"
+#include "platform/posix_system.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_printer_port.h"
@@ -137,20 +141,11 @@ const char* string_cap(const char* name) {
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-std::uint64_t now_us() {
-  timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
-}
+std::uint64_t now_us() { return static_cast<std::uint64_t>(posix::monotonic_microseconds()); }
 
 std::string env_or(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v ? v : fallback;
-}
-
-std::string current_dir() {
-  char buf[4096];
-  return ::getcwd(buf, sizeof buf) ? buf : "/";
 }
 
 std::string system_dir(const std::string& program_dir) {
@@ -183,6 +178,12 @@ std::uint8_t right_half(std::uint8_t ch) {
 }  // namespace
 
 struct TerminalMachine::Impl {
+  DisplayState display;
+  std::uint8_t kb_flags = 0;
+  std::uint32_t clock_offset = 0;  // QUILLSET_CLOCK: ticks added to the local time of day
+  std::int64_t started_us = 0;     // the steady clock's zero
+  HandOverChannel hand_over;
+  std::string parting_message;
   std::unique_ptr<PosixDisk> disk;
   std::unique_ptr<Printer> printer;
   KeyDecoder keys;
@@ -196,6 +197,7 @@ struct TerminalMachine::Impl {
   std::uint8_t drawn_mode = 0xFF;
   std::array<Cell, TextScreen::kRows * TextScreen::kMaxCols> shown{};  // what the terminal shows
   bool input_gone = false;
+  std::size_t bells_for_lost = 0;  // keys dropped or refused so far that the bell has told of
 };
 
 TerminalMachine::TerminalMachine(std::string program_dir)
@@ -203,7 +205,15 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   std::setlocale(LC_ALL, "");
   // The screens are drawn in UTF-8; a locale without it would turn the box lines into noise.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  impl_->disk = std::make_unique<PosixDisk>(current_dir(), system_dir(program_dir_));
+  impl_->started_us = posix::monotonic_microseconds();
+  std::optional<HandOver> given = impl_->hand_over.take_hand_over();
+  impl_->disk = std::make_unique<PosixDisk>(posix::working_directory(), system_dir(program_dir_),
+                                            given ? given->start_directory : std::string(),
+                                            DirectoryChanges::Process);
+  if (given) impl_->keys.prepend(given->keys);
+  if (auto clock = posix::environment("QUILLSET_CLOCK")) {
+    if (auto t = parse_clock_time(*clock)) impl_->clock_offset = (*t + kTicksPerDay - posix::local_ticks()) % kTicksPerDay;
+  }
   impl_->chained = env_or(kChainedVariable, "") == "1";
   impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
   bool want_colour = !std::getenv("NO_COLOR") && env_or("QUILLSET_DISPLAY", "") != "mono";
@@ -239,7 +249,7 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   impl_->owns_screen = true;
 
   impl_->colour = want_colour && init_terminal_colours();
-  video_mode_ = impl_->colour ? video::kText80Colour : video::kText80Mono;
+  impl_->display.mode = impl_->colour ? video::kText80Colour : video::kText80Mono;
 
   if (!impl_->chained && (LINES < TextScreen::kRows || COLS < TextScreen::kMaxCols)) {
     // Ask the terminal to grow; give it a moment to answer with a resize before the notice.
@@ -253,6 +263,11 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 TerminalMachine::~TerminalMachine() {
   // A failure of this last flush has no screen left to be shown on; the print runs check theirs.
   if (impl_->printer) (void)impl_->printer->flush();
+  if (impl_->hand_over.connected()) {
+    finish_held_keys();
+    impl_->hand_over.give_hand_back({impl_->disk->current_directory(), impl_->disk->start_directory(),
+                                     impl_->keys.take_keys()});
+  }
   if (impl_->open && g_restore.open) {
     if (impl_->chained) {
       // The launcher's screen stays up; only the modes and the cursor are put back.
@@ -263,12 +278,23 @@ TerminalMachine::~TerminalMachine() {
     }
     g_restore.open = 0;
   }
-  if (!parting_message_.empty()) std::fprintf(stderr, "%s\n", parting_message_.c_str());
+  if (!impl_->parting_message.empty()) std::fprintf(stderr, "%s\n", impl_->parting_message.c_str());
 }
 
+TextScreen& TerminalMachine::screen() { return impl_->display.text; }
+GraphicsScreen& TerminalMachine::graphics() { return impl_->display.graphics; }
+std::uint8_t TerminalMachine::video_mode() const { return impl_->display.mode; }
+
 void TerminalMachine::set_video_mode(std::uint8_t mode) {
-  Machine::set_video_mode(mode);
+  impl_->display.set_video_mode(mode);
   impl_->need_full = true;
+}
+
+void TerminalMachine::set_frame_sink(FrameSink sink) { impl_->display.frame_sink = std::move(sink); }
+
+void TerminalMachine::show_frame() {
+  present();
+  if (impl_->display.frame_sink) impl_->display.frame_sink(*this);
 }
 
 void TerminalMachine::take_signals() {
@@ -290,7 +316,7 @@ void TerminalMachine::take_signals() {
 }
 
 bool TerminalMachine::too_small() const {
-  if (video_mode_ == video::kGraphics320) return false;
+  if (impl_->display.mode == video::kGraphics320) return false;
   return LINES < TextScreen::kRows || COLS < TextScreen::kMaxCols;
 }
 
@@ -326,27 +352,27 @@ void TerminalMachine::present() {
     impl_->need_full = true;
   }
 
-  if (video_mode_ == video::kGraphics320) {
-    if (!graphics_.dirty() && !impl_->need_full && impl_->drawn_mode == video_mode_) return;
+  if (impl_->display.mode == video::kGraphics320) {
+    if (!impl_->display.graphics.dirty() && !impl_->need_full && impl_->drawn_mode == impl_->display.mode) return;
     curs_set(0);
-    draw_graphics_to_terminal(graphics_, LINES, COLS, impl_->colour);
+    draw_graphics_to_terminal(impl_->display.graphics, LINES, COLS, impl_->colour);
     wnoutrefresh(stdscr);
     doupdate();
-    graphics_.clear_dirty();
-    impl_->drawn_mode = video_mode_;
+    impl_->display.graphics.clear_dirty();
+    impl_->drawn_mode = impl_->display.mode;
     impl_->need_full = false;
     return;
   }
 
-  if (impl_->drawn_mode != video_mode_) {
+  if (impl_->drawn_mode != impl_->display.mode) {
     erase();
     impl_->need_full = true;
   }
-  if (!text_.dirty() && !impl_->need_full) return;
-  const bool wide = text_.cols() == 40;
+  if (!impl_->display.text.dirty() && !impl_->need_full) return;
+  const bool wide = impl_->display.text.cols() == 40;
   for (int r = 0; r < TextScreen::kRows; ++r) {
-    for (int c = 0; c < text_.cols(); ++c) {
-      const Cell& cell = text_.at(r, c);
+    for (int c = 0; c < impl_->display.text.cols(); ++c) {
+      const Cell& cell = impl_->display.text.at(r, c);
       Cell& shown = impl_->shown[static_cast<std::size_t>(r * TextScreen::kMaxCols + c)];
       if (!impl_->need_full && cell == shown) continue;
       shown = cell;
@@ -363,27 +389,28 @@ void TerminalMachine::present() {
       }
     }
   }
-  if (text_.cursor_visible()) {
+  if (impl_->display.text.cursor_visible()) {
     // A tall cursor (start line near the top) shows as the terminal's block cursor.
-    curs_set((text_.cursor_start() & 0x1F) <= 3 ? 2 : 1);
-    move(text_.cursor_row(), wide ? 2 * text_.cursor_col() : text_.cursor_col());
+    curs_set((impl_->display.text.cursor_start() & 0x1F) <= 3 ? 2 : 1);
+    move(impl_->display.text.cursor_row(), wide ? 2 * impl_->display.text.cursor_col() : impl_->display.text.cursor_col());
   } else {
     curs_set(0);
   }
   wnoutrefresh(stdscr);
   doupdate();
-  text_.clear_dirty();
-  impl_->drawn_mode = video_mode_;
+  impl_->display.text.clear_dirty();
+  impl_->drawn_mode = impl_->display.mode;
   impl_->need_full = false;
 }
 
-void TerminalMachine::read_input(int timeout_us) {
+void TerminalMachine::read_input(std::int64_t timeout_us) {
+  if (timeout_us < 0) timeout_us = 0;
   if (impl_->input_gone) {
-    if (timeout_us > 0) ::usleep(static_cast<useconds_t>(timeout_us));
+    if (timeout_us > 0) ::usleep(static_cast<useconds_t>(std::min<std::int64_t>(timeout_us, 1000000)));
     return;
   }
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  timespec ts{timeout_us / 1000000, static_cast<long>(timeout_us % 1000000) * 1000};
+  timespec ts{static_cast<time_t>(timeout_us / 1000000), static_cast<long>(timeout_us % 1000000) * 1000};
   int r = ::ppoll(&p, 1, &ts, nullptr);
   if (r <= 0) return;  // nothing, or a signal (taken at the next present)
   if (p.revents & POLLIN) {
@@ -391,6 +418,13 @@ void TerminalMachine::read_input(int timeout_us) {
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       impl_->keys.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_us());
+      // A key with no room left is lost, and a character the PC lacks cannot be typed: the
+      // bell says so, as the PC's full keyboard buffer did.
+      std::size_t lost = impl_->keys.dropped() + impl_->keys.refused();
+      if (lost > impl_->bells_for_lost) {
+        impl_->bells_for_lost = lost;
+        ring_bell();
+      }
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -400,13 +434,22 @@ void TerminalMachine::read_input(int timeout_us) {
   ::raise(SIGHUP);
 }
 
+void TerminalMachine::finish_held_keys() {
+  // Bytes that may still grow into a sequence wait out the short pause that tells ESC from a
+  // sequence, so that no key is cut in half at a hand-over.
+  if (!impl_->keys.holding()) return;
+  std::uint64_t t = now_us();
+  if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
+  impl_->keys.settle(impl_->keys.hold_deadline());
+}
+
 bool TerminalMachine::key_deliverable() {
   read_input(0);
   // Bytes that may still grow into a sequence wait out the short pause, at most once here.
   if (impl_->keys.holding()) {
     std::uint64_t t = now_us();
     std::uint64_t deadline = impl_->keys.hold_deadline();
-    if (t < deadline) read_input(static_cast<int>(deadline - t));
+    if (t < deadline) read_input(static_cast<std::int64_t>(deadline - t));
     impl_->keys.settle(now_us());
   }
   // CTL+Z stops the suite as job control does; fg brings it back.
@@ -427,18 +470,23 @@ bool TerminalMachine::key_waiting() {
 }
 
 std::optional<Key> TerminalMachine::poll_key() {
-  if (!key_waiting()) return std::nullopt;
+  present();
+  if (!key_deliverable()) {
+    // No key: a millisecond passes (as on the headless machine), so a loop that only polls
+    // sleeps instead of spinning the processor.
+    read_input(1000);
+    if (!key_deliverable()) return std::nullopt;
+  }
   return impl_->keys.next_key();
 }
 
-std::uint32_t TerminalMachine::ticks() {
-  timespec ts;
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  std::time_t now = ts.tv_sec;
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  double secs = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
-  return static_cast<std::uint32_t>(secs * kTicksPerSecond) % kTicksPerDay;
+std::uint8_t TerminalMachine::keyboard_flags() { return impl_->kb_flags; }
+void TerminalMachine::set_keyboard_flags(std::uint8_t f) { impl_->kb_flags = f; }
+
+std::uint32_t TerminalMachine::ticks() { return (posix::local_ticks() + impl_->clock_offset) % kTicksPerDay; }
+
+SteadyTime TerminalMachine::now() {
+  return SteadyTime(std::chrono::microseconds(posix::monotonic_microseconds() - impl_->started_us));
 }
 
 void TerminalMachine::deliver_printer_output() {
@@ -447,33 +495,45 @@ void TerminalMachine::deliver_printer_output() {
   if (impl_->printer) (void)impl_->printer->flush();
 }
 
-void TerminalMachine::idle(unsigned microseconds) {
-  deliver_printer_output();
-  std::uint64_t end = now_us() + microseconds;
+// The terminal is looked at in rounds of at most this long, so that a resize or a return from
+// a stop is drawn at once even when no key comes.
+constexpr std::int64_t kLookRoundUs = 50000;
+
+void TerminalMachine::sleep(std::chrono::microseconds length) {
+  const SteadyTime end = now() + length;
   for (;;) {
     present();
-    if (key_deliverable()) return;
-    std::uint64_t t = now_us();
+    SteadyTime t = now();
     if (t >= end) return;
-    read_input(static_cast<int>(end - t));
-    if (impl_->keys.key_ready() && !too_small()) return;
+    // Keys that come meanwhile are read and kept for the program.
+    read_input(std::min<std::int64_t>((end - t).count(), kLookRoundUs));
   }
 }
 
-void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
-  switch (use) {
-    case ToneUse::Alert:
-    case ToneUse::Buzz:
-      if (impl_->sound && impl_->owns_screen) beep();
-      break;
-    case ToneUse::AlertSecond:
-      break;
-    case ToneUse::Effect:
-    case ToneUse::Music:
-      // No speaker here: the time the tone takes still passes, so shows keep their pace.
-      idle(milliseconds * 1000u);
-      break;
+bool TerminalMachine::wait_key(SteadyTime deadline) {
+  deliver_printer_output();
+  for (;;) {
+    present();
+    if (key_deliverable()) return true;
+    SteadyTime t = now();
+    if (t >= deadline) return false;
+    std::int64_t left = deadline == kNoDeadline ? kLookRoundUs : (deadline - t).count();
+    read_input(std::min<std::int64_t>(left, kLookRoundUs));
   }
+}
+
+DosDate TerminalMachine::today() { return posix::today(posix::environment("QUILLSET_TODAY")); }
+
+void TerminalMachine::ring_bell() {
+  // Straight to the terminal, now: not with the next picture, which may come after the message
+  // the alert belongs to, or never (the launcher's screen is the child's while one runs).
+  if (impl_->sound) write_all("\a", 1);
+}
+
+void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
+  if (use == ToneUse::Alert || use == ToneUse::Buzz) ring_bell();
+  // No speaker here: the time the tone takes still passes, so alerts and shows keep their pace.
+  sleep(std::chrono::milliseconds(milliseconds));
 }
 
 Printer& TerminalMachine::printer() {
@@ -481,7 +541,7 @@ Printer& TerminalMachine::printer() {
     impl_->printer = pdf::make_pdf_printer(env_or("QUILLSET_PRINTER", ""));
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
-                                             impl_->disk->current_directory());
+                                             [this] { return impl_->disk->current_directory(); });
     }
   }
   return *impl_->printer;
@@ -489,24 +549,30 @@ Printer& TerminalMachine::printer() {
 
 Disk& TerminalMachine::disk() { return *impl_->disk; }
 
-std::optional<std::string> TerminalMachine::setting(std::string_view name) {
-  const char* v = std::getenv(std::string(name).c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
-}
+bool TerminalMachine::program_file_exists(const std::string& path) { return posix::regular_file_exists(path); }
 
-void TerminalMachine::before_child() {
+RunResult TerminalMachine::run_program(const std::string& path, std::uint8_t chain_code) {
+  // The keys typed ahead go with the child.
+  finish_held_keys();
+  HandOver given{impl_->disk->current_directory(), impl_->disk->start_directory(), impl_->keys.take_keys()};
+  if (given.keys.size() > kTypeAheadKeys) given.keys.resize(kTypeAheadKeys);
   // The child shares our screen and our terminal modes; it draws its own screen at once, so
   // ours is only flushed, not taken down (no flash of the shell's screen in between).
   if (impl_->open && impl_->owns_screen) {
     refresh();
     impl_->owns_screen = false;
   }
-}
-
-void TerminalMachine::after_child() {
+  ChildRun run = run_child_program(path, chain_code, given);
   // The terminal is taken back at the next present(): often the next child comes first.
   impl_->need_full = true;
+  if (run.handed_back) {
+    // The child's directory is ours from now on; one that has gone since leaves ours as it was.
+    if (!run.handed_back->directory.empty()) (void)impl_->disk->change_directory(run.handed_back->directory);
+    impl_->keys.prepend(run.handed_back->keys);
+  } else {
+    impl_->keys.prepend(given.keys);
+  }
+  return run.result;
 }
 
 void TerminalMachine::exec_return() {
@@ -519,8 +585,19 @@ void TerminalMachine::exec_return() {
     impl_->owns_screen = false;
   }
   ::unsetenv(kChainedVariable);
-  Machine::exec_return();
-  impl_->need_full = true;
+  exec_shell_command(*cmd, impl_->disk->current_directory());
+  impl_->need_full = true;  // not startable: the caller just ends
 }
+
+void TerminalMachine::set_parting_message(std::string text) { impl_->parting_message = std::move(text); }
+
+std::optional<std::string> TerminalMachine::setting(std::string_view name) { return posix::environment(name); }
+
+bool TerminalMachine::memory_available(std::size_t bytes) {
+  return within_memory_limit(posix::environment("QUILLSET_MEMORY_LIMIT"), bytes);
+}
+
+std::uint64_t TerminalMachine::physical_memory() { return posix::physical_memory(); }
+unsigned TerminalMachine::processor_count() { return posix::processor_count(); }
 
 }  // namespace qs

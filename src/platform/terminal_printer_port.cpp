@@ -10,7 +10,7 @@
 
 namespace qs {
 
-TerminalPrinterPort::TerminalPrinterPort(std::string device, std::string data_dir)
+TerminalPrinterPort::TerminalPrinterPort(std::string device, DataDirectory data_dir)
     : device_(std::move(device)), data_dir_(std::move(data_dir)) {}
 
 TerminalPrinterPort::~TerminalPrinterPort() { close(); }
@@ -42,7 +42,7 @@ bool TerminalPrinterPort::open() {
     child_ = pid;
     return true;
   }
-  const std::string path = device_.empty() ? data_dir_ + "/PRINTER.PRN" : device_;
+  const std::string path = device_.empty() ? data_dir_() + "/PRINTER.PRN" : device_;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   return fd_ >= 0;
 }
@@ -86,11 +86,11 @@ void TerminalPrinterPort::close() {
 }
 
 std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const std::string& charset,
-                                               const std::string& data_dir) {
+                                               TerminalPrinterPort::DataDirectory data_dir) {
   std::string cs;
   for (char c : charset) cs.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   const PrinterCharset set = (cs == "utf-8" || cs == "utf8") ? PrinterCharset::Utf8 : PrinterCharset::Pc;
-  return std::make_unique<DevicePrinter>(std::make_unique<TerminalPrinterPort>(device, data_dir), set);
+  return std::make_unique<DevicePrinter>(std::make_unique<TerminalPrinterPort>(device, std::move(data_dir)), set);
 }
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 // terminal machine gives it to its DevicePrinter; the device printer tests use it too.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/printer.h"
@@ -13,8 +14,11 @@ namespace qs {
 
 class TerminalPrinterPort : public PrinterPort {
  public:
-  // device: the QUILLSET_PRINTER value ("" for the default); data_dir: where PRINTER.PRN goes.
-  TerminalPrinterPort(std::string device, std::string data_dir);
+  // The data directory, asked when the port opens: PRINTER.PRN goes into the directory the user
+  // works in then, which ALT+F7 may have changed since the machine was made.
+  using DataDirectory = std::function<std::string()>;
+  // device: the QUILLSET_PRINTER value ("" for the default).
+  TerminalPrinterPort(std::string device, DataDirectory data_dir);
   ~TerminalPrinterPort() override;
   TerminalPrinterPort(const TerminalPrinterPort&) = delete;
   TerminalPrinterPort& operator=(const TerminalPrinterPort&) = delete;
@@ -26,7 +30,7 @@ class TerminalPrinterPort : public PrinterPort {
 
  private:
   std::string device_;
-  std::string data_dir_;
+  DataDirectory data_dir_;
   int fd_ = -1;
   int child_ = -1;  // pid of the pipe's command
 };
@@ -34,6 +38,6 @@ class TerminalPrinterPort : public PrinterPort {
 // The printer the terminal machine uses: the device printer over this port, writing the
 // character set QUILLSET_PRINTER_CHARSET asks for ("utf-8", or the PC's own by default).
 std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const std::string& charset,
-                                               const std::string& data_dir);
+                                               TerminalPrinterPort::DataDirectory data_dir);
 
 }  // namespace qs

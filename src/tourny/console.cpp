@@ -3,7 +3,6 @@
 namespace qs::tourny {
 namespace {
 
-constexpr unsigned kKeyPollUs = 10000;
 constexpr int kScrollBottom = 24;  // row 25 is outside the console stream's scrolling
 
 }  // namespace
@@ -76,14 +75,14 @@ std::uint8_t Console::read_key() {
       if (k->type == KeyType::Ordinary) return k->code;
       continue;
     }
-    m_.idle(kKeyPollUs);
+    m_.wait_key(kNoDeadline);
   }
 }
 
 void Console::wait_any_key() {
   for (;;) {
     if (m_.poll_key()) return;
-    m_.idle(kKeyPollUs);
+    m_.wait_key(kNoDeadline);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "typewriter/editor.h"
 
+#include "platform/cp437.h"
 #include "typewriter/cursor_moves.h"
 #include "typewriter/editing.h"
 #include "typewriter/editor_screen.h"
@@ -111,7 +112,8 @@ void new_document(Typewriter& tw) {
 bool handle_key(Typewriter& tw, Key k) {
   if (k.type == KeyType::Extended) return handle_extended(tw, k.code);
   std::uint8_t c = k.code;
-  if (c >= 32 && c <= 126) {
+  // The PC's letters beyond ASCII (é, ñ, ß, ...) are typed as they are.
+  if ((c >= 32 && c <= 126) || cp437::is_typed_character(c)) {
     type_character(tw, static_cast<char>(c));
   } else if (c == keycode::kEnter) {
     paragraph_end(tw);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "listops/printer_channel.h"
-#include "platform/chain_exit.h"
+#include "launcher/chain_code.h"
 #include "typewriter/document_file.h"
 #include "typewriter/editor.h"
 #include "typewriter/printer_setting.h"
@@ -13,14 +13,12 @@
 namespace qs::typewriter {
 namespace {
 
-constexpr std::uint8_t kChainPanel = 0;
-constexpr std::uint8_t kChainNoMemory = 8;
 constexpr std::uint8_t kFormFeed = 0x0C;
 
 }  // namespace
 
 int run_qsettype(Machine& m, std::uint8_t /*chain_code*/) {
-  if (!m.memory_available(kLineStoreBytes + kDocumentBufferBytes)) return kChainNoMemory;
+  if (!m.memory_available(kLineStoreBytes + kDocumentBufferBytes)) return launcher::request::kNoMemory;
   try {
     auto tw = std::make_unique<Typewriter>(m);
     ui::install_disk_error_handler(tw->d);
@@ -34,7 +32,7 @@ int run_qsettype(Machine& m, std::uint8_t /*chain_code*/) {
       // The program ends either way; a failure has had its PRINTER ERROR message.
       (void)(channel.send_byte(kFormFeed) && channel.flush());
     }
-    return kChainPanel;
+    return launcher::request::kMainPanel;
   } catch (const ChainExit& e) {
     return e.code;
   }

@@ -13,8 +13,8 @@ constexpr std::string_view kConfirmPrompts[] = {
     "PLEASE CONFIRM: QUIT WITHOUT SAVING CHANGES? ",
 };
 constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE...";
-// One round of the key reader's polling loop while no key is waiting.
-constexpr unsigned kReadKeyPollUs = 10000;
+// How often the key reader looks at the lock keys while no key comes.
+constexpr std::chrono::milliseconds kLockLookRound{10};
 
 }  // namespace
 
@@ -173,7 +173,7 @@ Key Dialogue::read_key() {
     update_lock_indicators();
     s_.poll_key();
     if (s_.key_type != KeyType::None) break;
-    machine().idle(kReadKeyPollUs);
+    machine().wait_key(machine().now() + kLockLookRound);
   }
   Key k = s_.key();
   if (k.is_extended(scan::kF8)) help_toggle();

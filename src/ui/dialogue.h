@@ -75,6 +75,9 @@ class Dialogue {
   std::uint8_t directory_listing_shown = 0;
   // Disk-error handler: silent retries counted across the run, and the user's last decision.
   std::uint8_t retry_count = 0;
+  // Called after the current directory has changed (the change-directory prompt); false takes
+  // the change back. The data lock of the card programs follows the directory through it.
+  std::function<bool()> directory_changed;
 
   std::uint8_t& escape_flag() { return s_.escape_flag; }
   bool escaped() const { return s_.escape_flag != 0; }

@@ -83,7 +83,12 @@ void change_directory_prompt(Dialogue& d) {
     if (d.escaped()) break;
     // ENTER or F7: the change is made with what was typed; only ESC leaves without one.
     std::string name = text == shown ? current : cp437::to_utf8(text);
-    if (change_directory(disk, name)) break;
+    std::string before = disk.current_directory();
+    if (change_directory(disk, name)) {
+      // Refused after all (the user left the data lock's wait): back where it was, which exists.
+      if (d.directory_changed && !d.directory_changed()) (void)disk.change_directory(before);
+      break;
+    }
     // "ERR" right after the typed name: the end of a long one stays in view with it.
     std::size_t room = static_cast<std::size_t>(kPromptFieldWidth) - kErr.size();
     std::string end = text.size() > room ? text.substr(text.size() - room) : text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "ui/directory.h"
 
 namespace qs::ui {
@@ -248,7 +249,11 @@ class FieldEditor {
       else --pos_;
       return false;
     }
-    if (code < 32 || code > 126) {
+    // Beyond the printable ASCII, a text field takes the PC's letters (typed in UTF-8 on the
+    // terminal, they arrive as their code page 437 bytes). A file name does not: the file
+    // system's names are UTF-8, which those bytes are not.
+    bool pc_letter = cp437::is_typed_character(code) && kind_ != field::kDigits && !(options_ & field::kFileName);
+    if ((code < 32 || code > 126) && !pc_letter) {
       alert();
       return false;
     }

@@ -10,8 +10,6 @@ constexpr unsigned kAlertLowHz = 880;
 constexpr unsigned kBuzzHz = 349;
 constexpr unsigned kAlertHalfMs = 60;
 constexpr unsigned kBuzzMs = 120;
-// One poll round of the timed key wait (the 6554-round busy wait).
-constexpr unsigned kPollRoundUs = 10000;
 }  // namespace
 
 ScreenUnit::ScreenUnit(Machine& m, Mapping mapping) : m_(m), mapping_(mapping) { video_setup(); }
@@ -173,35 +171,24 @@ void ScreenUnit::write_at(int row, int col, std::string_view text, std::uint8_t 
 }
 
 void ScreenUnit::timed_key_wait(unsigned count) {
-  std::uint32_t start = m_.ticks();
-  std::uint32_t deadline = start + 9 * count;
-  // Near midnight the BIOS counter restarts; a deadline past that point is not waited for.
-  if ((deadline >> 16) >= 0x18) return;
-  for (;;) {
-    m_.idle(kPollRoundUs);
+  // Measured on the machine's steady clock, the wait lasts its 9 x count ticks at any time of
+  // day: the BIOS tick count starts again from 0 at midnight, and a deadline taken from it just
+  // before would be reached at once (or, the day after, never). It ends when the count has gone
+  // past the deadline: one tick more than 9 x count.
+  const SteadyTime deadline = m_.now() + ticks_duration(9 * count + 1);
+  while (m_.wait_key(deadline)) {
     if (auto k = m_.poll_key()) {
       key_type = k->type;
       key_code = k->code;
       if (k->is_ordinary(keycode::kEsc)) escape_flag = 1;
       return;
     }
-    std::uint32_t now = m_.ticks();
-    // A count below the start means midnight passed unseen (the suite was stopped, or the
-    // clock was set back): without this the wait would last until the deadline came round
-    // again the next day.
-    if (now > deadline || now < start) return;
   }
 }
 
 void ScreenUnit::notice_wait(unsigned count) {
-  std::uint32_t start = m_.ticks();
-  std::uint32_t deadline = start + 9 * count;
-  if ((deadline >> 16) >= 0x18) return;  // as in the timed key wait, near midnight
-  while (!m_.key_waiting()) {
-    m_.idle(kPollRoundUs);
-    std::uint32_t now = m_.ticks();
-    if (now > deadline || now < start) return;
-  }
+  // The timed key wait's length, on the same steady clock, but the key stays where it is.
+  m_.wait_key(m_.now() + ticks_duration(9 * count + 1));
 }
 
 void ScreenUnit::poll_key() {

@@ -9,13 +9,8 @@ namespace qs::wonders {
 
 void count_steps(Show& s, double steps) {
   if (steps <= 0) return;
-  // Long counts go by in short rounds so that the terminal stays answerable meanwhile.
-  auto left = static_cast<std::uint64_t>(steps * kCountingStepMicros);
-  while (left > 0) {
-    auto now = std::min<std::uint64_t>(left, 20000);
-    s.m.idle(static_cast<unsigned>(now));
-    left -= now;
-  }
+  // A delay: keys pressed meanwhile have no effect on it.
+  s.m.sleep(std::chrono::microseconds(static_cast<std::int64_t>(steps * kCountingStepMicros)));
 }
 
 void short_wait(Show& s, int times) { count_steps(s, s.factor * times); }

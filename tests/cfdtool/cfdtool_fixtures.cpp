@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "cfdtool/commands.h"
@@ -42,6 +44,13 @@ CardRecord card(const Card& s) {
   c.set_update_date(s.update);
   c.set_ref_nr(s.ref);
   return c;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace qs::cfdtool::test

@@ -39,6 +39,9 @@ inline ImportOptions import_options(std::uint16_t today = 0, DateOrder dates = D
   return o;
 }
 
+// The names of the files in a directory, sorted: what a command left behind.
+std::vector<std::string> names_in(const std::string& dir);
+
 // Header and blocks of 200, as the suite writes them.
 using qs::test::card_file_bytes;
 

@@ -15,9 +15,8 @@ using qs::test::TempDir;
 std::vector<CardRecord> sorted_cards(int n, char first_digit) {
   std::vector<CardRecord> cards;
   for (int i = 0; i < n; ++i) {
-    char zip[16];
-    std::snprintf(zip, sizeof zip, "%c%04d-0000", first_digit, i);
-    cards.push_back(card({.zip = zip}));
+    const std::string number = std::to_string(10000 + i).substr(1);  // four digits, i below 10000
+    cards.push_back(card({.zip = first_digit + number + "-0000"}));
   }
   return cards;
 }

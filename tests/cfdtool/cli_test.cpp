@@ -132,13 +132,6 @@ TEST(Cli, VcardOutAndInThroughTheCommands) {
   EXPECT_EQ(qs::test::read_file(dir.file("B.CFD")), qs::test::read_file(dir.file("A.CFD")));
 }
 
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(Cli, StandardInputStandsForAnyInputFile) {
   TempDir dir, tmp;
   ::setenv("TMPDIR", tmp.path().c_str(), 1);  // where the copy of standard input would lie

@@ -62,9 +62,9 @@ version=$("$prefix/bin/quillset" --version | sed 's/.* //')
 for page in "${pages[@]}"; do
   out=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man -l "$prefix/share/man/man1/$page.1.gz" 2> "$prefix/man.err" | col -b 2>/dev/null || true)
   [ ! -s "$prefix/man.err" ] || { cat "$prefix/man.err" >&2; fail "man -l $page.1.gz complained"; }
-  echo "$out" | grep -q "^[A-Z-]*(1)" || fail "man -l $page.1.gz shows no heading"
-  echo "$out" | grep -q "^SYNOPSIS" || fail "man -l $page.1.gz shows no SYNOPSIS"
-  echo "$out" | grep -q "^DESCRIPTION" || fail "man -l $page.1.gz shows no DESCRIPTION"
-  echo "$out" | grep -q "QUILLSET $version" || fail "man -l $page.1.gz does not name the version $version"
+  grep -q "^[A-Z-]*(1)" <<<"$out" || fail "man -l $page.1.gz shows no heading"
+  grep -q "^SYNOPSIS" <<<"$out" || fail "man -l $page.1.gz shows no SYNOPSIS"
+  grep -q "^DESCRIPTION" <<<"$out" || fail "man -l $page.1.gz shows no DESCRIPTION"
+  grep -q "QUILLSET $version" <<<"$out" || fail "man -l $page.1.gz does not name the version $version"
 done
 echo "install_test: ok"

@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -76,6 +77,28 @@ TEST_F(LauncherTest, DispatchesEachRequestAndHandsTheFlagOn) {
     EXPECT_EQ(s.runs(), c.expected_runs);
     EXPECT_TRUE(s.m.tones().empty()) << c.expected_runs;
   }
+}
+
+// A program's directory change holds for every later program, and keys typed ahead that one
+// program read but did not use reach the next.
+TEST_F(LauncherTest, DirectoryAndTypedAheadKeysPassFromProgramToProgram) {
+  install_all();
+  const std::string other = data.file("other");
+  ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+  plan({{"qsettitl", "0 eat=1"}, {"qsetmenu", "1 cd=" + other}});
+  test::write_file(other + "/qsetcard.plan", "7 hand\n");
+  m.type("x{UP}");
+  EXPECT_EQ(run_quillset(m), 0);
+  EXPECT_EQ(runs(), "qsettitl 0|qsetmenu 0");
+  auto log = [](const std::string& path) {
+    auto b = test::read_file(path);
+    return std::string(b.begin(), b.end());
+  };
+  EXPECT_EQ(log(other + "/runs.log"), "qsetcard 1\n");
+  EXPECT_EQ(log(data.file("handed.log")), "qsettitl dir=" + data.path() + " start=" + data.path() + " keys=o120,x72,\n" +
+                                              "qsetmenu dir=" + data.path() + " start=" + data.path() + " keys=x72,\n");
+  EXPECT_EQ(log(other + "/handed.log"), "qsetcard dir=" + other + " start=" + data.path() + " keys=x72,\n");
+  EXPECT_EQ(m.disk().current_directory(), other);
 }
 
 TEST_F(LauncherTest, FaultCodesEndTheSuiteWithTheFaultMessage) {

@@ -137,6 +137,31 @@ TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
   EXPECT_EQ(b.printed(), "  x\r\n\r\x0C");
 }
 
+// A document saved by the typewriter ends with [LEFT MARGIN=nn][PAGE=nn], the end mark and the
+// settings block. After a body that fills the table of 30 codes those two still print nothing and
+// still set the dialogue's defaults; an ordinary 31st code stays text.
+TEST(DocumentRun, TheTypewritersSettingsCodesStaySilentAfterAFullTable) {
+  const struct {
+    int body_codes;
+    std::string want_line;
+  } cases[] = {
+      {29, std::string(29, 'X')},
+      {30, std::string(30, 'X')},
+      {31, std::string(30, 'X') + "[City]"},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    for (int i = 0; i < c.body_codes; ++i) body += "[City]";
+    std::string settings(511, '\0');  // no option commands
+    DocBench b;
+    b.load_text(body + "\r\n[LEFT MARGIN=03][PAGE=40]\x1A" + settings);
+    EXPECT_EQ(b.params.entry(1).left_margin, 3) << c.body_codes;
+    EXPECT_EQ(b.params.entry(1).lines_per_page, 40) << c.body_codes;
+    ASSERT_TRUE(b.letters("{ENTER}{ENTER}N{DOWN}{ENTER}", {make_card({.city = "X"})})) << c.body_codes;
+    EXPECT_EQ(b.printed(), "   " + c.want_line + "\r\n\r\x0C") << c.body_codes;
+  }
+}
+
 TEST(DocumentRun, ProofPrintsTheFirstCardThenSampleN) {
   DocBench b;
   b.load_text("[Lastname]\r\n");

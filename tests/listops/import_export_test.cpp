@@ -85,8 +85,7 @@ struct ImportExportTest : ::testing::Test {
 std::string three_line_records(int n, bool end_byte) {
   std::string text;
   for (int i = 0; i < n; ++i) {
-    char zip[8];
-    std::snprintf(zip, sizeof zip, "%05d", 10000 + i);
+    const std::string zip = std::to_string(10000 + i);  // five digits for every record here
     text += "Mr. Card" + std::to_string(i) + " Person\r\n" + std::to_string(i + 1) + " Main St\r\nAustin, TX " + zip +
             "\r\n";
   }

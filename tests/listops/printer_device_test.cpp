@@ -4,6 +4,7 @@
 // again. Bytes are checked one by one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ struct DeviceBench {
     std::string s = device;
     const std::size_t at = s.find("$DIR");
     if (at != std::string::npos) s.replace(at, 4, dir.path());
-    make(make_terminal_printer(s, "", dir.path()));
+    make(make_terminal_printer(s, "", [d = dir.path()] { return d; }));
   }
   // Another printer of the machine's.
   explicit DeviceBench(std::unique_ptr<Printer> p) { make(std::move(p)); }
@@ -136,6 +137,19 @@ TEST(PrinterDevice, TheDefaultIsThePrinterFileInTheDataDirectory) {
   b.close();
   EXPECT_EQ(print_test::bytes_text(qs::test::read_file(b.dir.file("PRINTER.PRN"))),
             label_row(0) + label_row(1) + label_row(2));
+}
+
+TEST(PrinterDevice, ThePrinterFileFollowsAChangeOfDirectoryBeforeTheFirstByte) {
+  // The machine makes its printer when a program first asks for it; the user may change
+  // directory (ALT+F7) before anything is printed, and PRINTER.PRN belongs to the new one.
+  qs::test::TempDir first, second;
+  std::string current = first.path();
+  auto printer = make_terminal_printer("", "", [&current] { return current; });
+  current = second.path();
+  ASSERT_EQ(printer->send('A'), prnstatus::kReady);
+  ASSERT_EQ(printer->flush(), prnstatus::kReady);
+  EXPECT_FALSE(std::filesystem::exists(first.file("PRINTER.PRN")));
+  EXPECT_EQ(qs::test::read_file(second.file("PRINTER.PRN")), std::vector<std::uint8_t>{'A'});
 }
 
 TEST(PrinterDevice, APipeHandsTheBytesToTheCommand) {

@@ -88,6 +88,40 @@ TEST_F(EngineTest, SegmentsOf200WithTheCounter) {
   EXPECT_EQ(got[2].counter.substr(0, 43), "Card 001 of 050 cards. Segment 00401..00600");
 }
 
+// A print or export run whose matching cards fill their last segment exactly counts it as the
+// end of the selection: "of more than 200" only where another card does follow.
+TEST(SelectionSegments, AFullLastSegmentIsCountedAsTheEnd) {
+  const struct {
+    int cards;
+    std::vector<int> counts;
+    std::string last_counter;
+  } cases[] = {
+      {200, {200}, "Card 001 of 200 cards."},
+      {201, {200, 1}, "Card 001 of 001 cards. Segment 00201..00400"},
+      {400, {200, 200}, "Card 001 of 200 cards. Segment 00201..00400"},
+  };
+  for (const auto& c : cases) {
+    test::SelectionBench b;
+    write_card_file(b.file(master_file_name(1)), numbered_cards(10000, c.cards));
+    SelectionSetup setup = b.setup();
+    std::vector<int> counts;
+    std::vector<std::string> counters;
+    select_segments(setup, select_kind::kLabels, [&](const Segment& seg) {
+      counts.push_back(seg.count);
+      // As the print and export runs do: an empty segment leaves the counter as it stands.
+      if (seg.count > 0) show_card_counter(b.d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
+      counters.push_back(b.m.text_at(24, 12, 60));
+    });
+    EXPECT_EQ(counts, c.counts) << c.cards;
+    ASSERT_FALSE(counters.empty());
+    EXPECT_EQ(counters.back().substr(0, c.last_counter.size()), c.last_counter) << c.cards;
+    EXPECT_EQ(counters.back().find("more than"), std::string::npos) << c.cards;
+    if (c.counts.size() > 1) {
+      EXPECT_EQ(counters.front().substr(0, 32), "Card 001 of more than 200 cards.") << c.cards;
+    }
+  }
+}
+
 TEST_F(EngineTest, SmallerSegmentsForTheReview) {
   master(1, numbered_cards(10000, 250));
   SelectionEngine e(b.slots, b.d.screen(), b.criteria, b.card_block, b.selection, false, 100);

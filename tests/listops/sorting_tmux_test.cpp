@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cardstore/card_compare.h"
+#include "cardstore/card_sort.h"
 #include "cardstore/card_file.h"
 #include "cardstore/le_bytes.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace qs::cardstore;
+
+std::vector<CardRecord> cards_of(const std::vector<std::uint8_t>& b) {
+  std::vector<CardRecord> cards;
+  for (std::size_t at = kHeaderSize; at + 2 <= b.size();) {
+    std::size_t n = get_u16(b, at);
+    at += 2;
+    for (std::size_t i = 0; i < n && at + kCardSize <= b.size(); ++i, at += kCardSize) {
+      CardRecord c;
+      std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), kCardSize, c.bytes.begin());
+      cards.push_back(c);
+    }
+  }
+  return cards;
+}
 
 TEST(SortingTerminal, LastNameThenZipcodeThroughTheSuite) {
   if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
@@ -37,6 +52,12 @@ TEST(SortingTerminal, LastNameThenZipcodeThroughTheSuite) {
   }
   const std::string list = (data / "LIST.CFD").string();
   ASSERT_EQ(std::system(((bin / "gencards").string() + " --seed 3 --count 1500 --file " + qs::test::shell_quoted(list)).c_str()), 0);
+  const SortDescriptor want{{2, 0, 3, 4, 1, 5, 6, 0, 7, 8, 0, 0, 0, 0}};
+  // What the sort must leave: every card but the earlier copies of a same card, in that order.
+  const std::vector<CardRecord> before = cards_of(qs::test::read_file(list));
+  std::vector<const CardRecord*> ptrs;
+  for (const auto& c : before) ptrs.push_back(&c);
+  const std::vector<std::uint32_t> survivors = sorted_survivors(ptrs, want);
 
   qs::test::TmuxSession t("sorting-test");
   // One key at a time, with a pause that keeps a lone ESC from running into the next key.
@@ -68,24 +89,17 @@ TEST(SortingTerminal, LastNameThenZipcodeThroughTheSuite) {
   t.keys("y");
   ASSERT_TRUE(t.wait_for("quillset-ended=0")) << t.screen();
 
-  const SortDescriptor want{{2, 0, 3, 4, 1, 5, 6, 0, 7, 8, 0, 0, 0, 0}};
   std::vector<std::uint8_t> b = qs::test::read_file(list);
   ASSERT_GE(b.size(), kHeaderSize);
   CardFileHeader h;
   std::copy_n(b.begin(), kHeaderSize, h.bytes.begin());
   EXPECT_EQ(h.descriptor(), want);
   EXPECT_EQ(h.kind(), kKindOther);
-  std::vector<CardRecord> cards;
-  for (std::size_t at = kHeaderSize; at + 2 <= b.size();) {
-    std::size_t n = get_u16(b, at);
-    at += 2;
-    for (std::size_t i = 0; i < n; ++i, at += kCardSize) {
-      CardRecord c;
-      std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), kCardSize, c.bytes.begin());
-      cards.push_back(c);
-    }
+  const std::vector<CardRecord> cards = cards_of(b);
+  ASSERT_EQ(cards.size(), survivors.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    ASSERT_EQ(cards[i].bytes, before[survivors[i]].bytes) << "card " << i;
   }
-  EXPECT_GT(cards.size(), 1400u);
   CardOrder order(want);
   for (std::size_t i = 1; i < cards.size(); ++i) {
     ASSERT_NE(compare_keys(cards[i - 1], cards[i], order), CompareResult::BFirst) << "card " << i;

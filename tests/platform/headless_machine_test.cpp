@@ -36,7 +36,7 @@ TEST(HeadlessMachine, WaitDelaysTheNextKeyOnTheVirtualClock) {
   m.type("{WAIT 182}x");
   std::uint32_t start = m.ticks();
   EXPECT_FALSE(m.key_waiting());
-  while (!m.key_waiting()) m.idle(10000);
+  EXPECT_TRUE(m.wait_key(kNoDeadline));
   EXPECT_GE(m.ticks() - start, 182u);
   EXPECT_EQ(m.poll_key(), Key::ordinary('x'));
 }
@@ -47,7 +47,7 @@ TEST(HeadlessMachine, WaitingForeverAfterTheScriptEndsThrows) {
   m.set_idle_limit_seconds(5);
   EXPECT_THROW(
       {
-        for (;;) m.idle(100000);
+        m.wait_key(kNoDeadline);
       },
       KeysExhausted);
 }
@@ -57,7 +57,7 @@ TEST(HeadlessMachine, TicksWrapAtMidnight) {
   HeadlessMachine m(dir.path());
   m.set_ticks(kTicksPerDay - 1);
   m.type("{WAIT 5}x");
-  while (!m.key_waiting()) m.idle(10000);
+  EXPECT_TRUE(m.wait_key(kNoDeadline));
   EXPECT_LT(m.ticks(), 10u);
 }
 

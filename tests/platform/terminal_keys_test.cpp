@@ -101,5 +101,21 @@ TEST(TerminalKeys, SequencesSplitAcrossReads) {
   EXPECT_EQ(show(got), show(keys("{ALT+F10}\xc3\xa9{CTL+LEFT}")));
 }
 
+// Keys kept for the program are bounded (a window too small holds them): past the limit they
+// are dropped and counted, oldest kept. Keys handed over from the program before come first.
+TEST(TerminalKeys, KeysWaitingAreBoundedAndHandedOverKeysComeFirst) {
+  KeyDecoder d;
+  d.feed(std::string(KeyDecoder::kKeyLimit + 6, 'a') + "b", 0);
+  EXPECT_EQ(d.dropped(), 7u);
+  std::vector<Key> kept = d.take_keys();
+  ASSERT_EQ(kept.size(), KeyDecoder::kKeyLimit);
+  EXPECT_EQ(kept.back(), Key::ordinary('a'));
+  d.feed("z", 0);
+  d.prepend({Key::extended(scan::kUp), Key::ordinary('x')});
+  EXPECT_EQ(d.next_key(), Key::extended(scan::kUp));
+  EXPECT_EQ(d.next_key(), Key::ordinary('x'));
+  EXPECT_EQ(d.next_key(), Key::ordinary('z'));
+}
+
 }  // namespace
 }  // namespace qs

@@ -1,6 +1,7 @@
 // Two at once: real processes on one data directory. While one holds the data lock the others
 // say the files are in use and wait; nothing they do to the files is lost; ESC leaves; a holder
-// that is killed lets the lock go.
+// that is killed lets the lock go. A probe holds the lock until the test lets it go, so every
+// case waits for what the programs say, never for a time.
 #include "cardstore/data_lock.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "figures.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
+#include "ui/directory.h"
 #include "ui/screen_unit.h"
 
 namespace qs::reliability {
@@ -29,7 +30,8 @@ struct Probe {
   int out = -1;
   std::string seen;
 
-  Probe(const std::string& dir, const std::string& keys, int rounds, int hold_ms) {
+  // `release`: the file in dir whose appearing lets the lock go ("-": held only for the rounds).
+  Probe(const std::string& dir, const std::string& keys, int rounds, const std::string& release) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid = ::fork();
@@ -37,8 +39,8 @@ struct Probe {
       ::dup2(fds[1], STDOUT_FILENO);
       ::close(fds[0]);
       ::close(fds[1]);
-      std::string r = std::to_string(rounds), h = std::to_string(hold_ms);
-      ::execl(kProbe.c_str(), kProbe.c_str(), dir.c_str(), keys.c_str(), r.c_str(), h.c_str(),
+      std::string r = std::to_string(rounds);
+      ::execl(kProbe.c_str(), kProbe.c_str(), dir.c_str(), keys.c_str(), r.c_str(), release.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -52,9 +54,15 @@ struct Probe {
     }
     if (out >= 0) ::close(out);
   }
-  // Reads until `text` has appeared or ten seconds have passed.
-  bool says(const std::string& text) {
-    for (int waited = 0; seen.find(text) == std::string::npos && waited < 10000; waited += 50) {
+  // Reads until one of `texts` has appeared, or gives up after a minute (a probe that never
+  // says it).
+  bool says_any(const std::vector<std::string>& texts) {
+    auto found = [&] {
+      for (const auto& t : texts)
+        if (seen.find(t) != std::string::npos) return true;
+      return false;
+    };
+    for (int waited = 0; !found() && waited < 60000; waited += 50) {
       pollfd p{out, POLLIN, 0};
       if (::poll(&p, 1, 50) > 0) {
         char buf[256];
@@ -63,8 +71,9 @@ struct Probe {
         seen.append(buf, static_cast<std::size_t>(n));
       }
     }
-    return seen.find(text) != std::string::npos;
+    return found();
   }
+  bool says(const std::string& text) { return says_any({text}); }
   int wait_exit() {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -83,74 +92,122 @@ int counter(const test::TempDir& dir) {
   return n;
 }
 
-struct Tally {
-  int processes = 0, updates = 0, lost = 0, waited = 0, left = 0, freed_on_kill = 0;
-};
-Tally tally;
+// Lets the holder go.
+void release(const test::TempDir& dir) { test::write_file(dir.file("RELEASE"), "go"); }
+
+const std::string kInUse = "waiting: THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM.";
 
 TEST(DataLock, ProgramsStartedTogetherTakeTurnsAndLoseNoUpdate) {
   test::TempDir dir;
   constexpr int kPrograms = 4, kRounds = 150;
   std::vector<std::unique_ptr<Probe>> probes;
-  for (int i = 0; i < kPrograms; ++i) probes.push_back(std::make_unique<Probe>(dir.path(), "", kRounds, 50));
-  int waited = 0;
+  for (int i = 0; i < kPrograms; ++i) probes.push_back(std::make_unique<Probe>(dir.path(), "", kRounds, "RELEASE"));
+  // One holds the lock until released; until then every other one says it waits.
+  int holders = 0, waiting = 0;
+  for (auto& p : probes) {
+    ASSERT_TRUE(p->says_any({"held", "waiting"})) << p->seen;
+    if (p->seen.find("held") != std::string::npos) ++holders;
+    if (p->seen.find(kInUse) != std::string::npos) ++waiting;
+  }
+  EXPECT_EQ(holders, 1);
+  EXPECT_EQ(waiting, kPrograms - 1);
+  release(dir);
   for (auto& p : probes) {
     EXPECT_EQ(p->wait_exit(), 0) << p->seen;
     EXPECT_NE(p->seen.find("done"), std::string::npos) << p->seen;
-    if (p->seen.find("waiting: THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM.") != std::string::npos) ++waited;
   }
   EXPECT_EQ(counter(dir), kPrograms * kRounds);
-  EXPECT_GE(waited, 1);
-  tally.processes += kPrograms;
-  tally.updates += kPrograms * kRounds;
-  tally.lost += kPrograms * kRounds - counter(dir);
-  tally.waited += waited;
 }
 
 TEST(DataLock, TheSecondWaitsWithTheMessageUntilTheFirstEnds) {
   test::TempDir dir;
-  Probe first(dir.path(), "", 10, 400);
-  ASSERT_TRUE(first.says("held"));
-  Probe second(dir.path(), "", 10, 0);
-  ASSERT_TRUE(second.says("waiting: THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM."));
+  Probe first(dir.path(), "", 10, "RELEASE");
+  ASSERT_TRUE(first.says("counted"));
+  Probe second(dir.path(), "", 10, "-");
+  ASSERT_TRUE(second.says(kInUse));
   EXPECT_TRUE(first.running());
   EXPECT_EQ(second.seen.find("held"), std::string::npos);
+  release(dir);
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(second.wait_exit(), 0);
   EXPECT_NE(second.seen.find("held"), std::string::npos);
   EXPECT_EQ(counter(dir), 20);
-  tally.processes += 2;
-  tally.updates += 20;
-  tally.lost += 20 - counter(dir);
-  ++tally.waited;
 }
 
 TEST(DataLock, EscDuringTheWaitLeavesWithoutTouchingTheFiles) {
   test::TempDir dir;
-  Probe first(dir.path(), "", 5, 5000);
-  ASSERT_TRUE(first.says("held"));
-  Probe second(dir.path(), "{ESC}", 1000, 0);
+  Probe first(dir.path(), "", 5, "RELEASE");
+  ASSERT_TRUE(first.says("counted"));
+  Probe second(dir.path(), "{ESC}", 1000, "-");
   EXPECT_EQ(second.wait_exit(), 3);
   EXPECT_NE(second.seen.find("waiting"), std::string::npos) << second.seen;
   EXPECT_NE(second.seen.find("left"), std::string::npos) << second.seen;
   EXPECT_TRUE(first.running());
   EXPECT_EQ(counter(dir), 5);
-  tally.processes += 2;
-  ++tally.left;
+  release(dir);
+  EXPECT_EQ(first.wait_exit(), 0);
 }
 
 TEST(DataLock, AHolderKilledLetsTheLockGo) {
   test::TempDir dir;
-  Probe first(dir.path(), "", 0, 60000);
+  Probe first(dir.path(), "", 0, "RELEASE");
   ASSERT_TRUE(first.says("held"));
-  Probe second(dir.path(), "", 3, 0);
+  Probe second(dir.path(), "", 3, "-");
   ASSERT_TRUE(second.says("waiting"));
   ::kill(first.pid, SIGKILL);
   EXPECT_EQ(second.wait_exit(), 0);
   EXPECT_NE(second.seen.find("held"), std::string::npos);
   EXPECT_EQ(counter(dir), 3);
-  tally.processes += 2;
-  ++tally.freed_on_kill;
+}
+
+// A program's machine that lets the other program go once the files-in-use message shows.
+struct ReleasingMachine : HeadlessMachine {
+  ReleasingMachine(const std::string& dir, const test::TempDir& other) : HeadlessMachine(dir), other_(other) {}
+  void present() override {
+    HeadlessMachine::present();
+    if (row(1).find("IN USE") != std::string::npos) {
+      saw_message = true;
+      if (let_go) release(other_);
+    }
+  }
+  bool saw_message = false;
+  bool let_go = true;
+
+ private:
+  const test::TempDir& other_;
+};
+
+// A change of directory takes the new directory's lock, waiting with the message while another
+// program has it, and lets the old one go; ESC during that wait takes the change back and keeps
+// the old lock.
+TEST(DataLock, FollowsTheDirectoryAndEscTakesTheChangeBack) {
+  for (bool esc : {false, true}) {
+    test::TempDir home, other;
+    Probe holder(other.path(), "", 1, "RELEASE");
+    ASSERT_TRUE(holder.says("counted"));
+    ReleasingMachine m(home.path(), other);
+    m.set_idle_limit_seconds(1000000);
+    m.let_go = !esc;
+    ui::Dialogue d(m);
+    cardstore::DataLock lock(d);
+    ASSERT_TRUE(lock.held());
+    m.type(other.path() + "{ENTER}" + (esc ? "{ESC}" : ""));
+    ui::change_directory_prompt(d);
+    EXPECT_TRUE(m.saw_message) << esc;
+    EXPECT_EQ(m.disk().current_directory(), esc ? home.path() : other.path()) << esc;
+    // Whose lock this program holds shows in who has to wait now.
+    const test::TempDir& held = esc ? home : other;
+    const test::TempDir& free = esc ? other : home;
+    if (esc) release(other);
+    EXPECT_EQ(holder.wait_exit(), 0);
+    Probe on_free(free.path(), "", 1, "-");
+    EXPECT_TRUE(on_free.says("held")) << on_free.seen;
+    EXPECT_EQ(on_free.seen.find("waiting"), std::string::npos) << esc;
+    EXPECT_EQ(on_free.wait_exit(), 0);
+    Probe on_held(held.path(), "{ESC}", 1, "-");
+    EXPECT_EQ(on_held.wait_exit(), 3) << on_held.seen;
+    EXPECT_NE(on_held.seen.find(kInUse), std::string::npos) << esc;
+  }
 }
 
 // In one process the lock is the same as in two: a second take on another handle waits.
@@ -167,16 +224,6 @@ TEST(DataLock, TakenAtOnceWhenFreeAndTheLockFileStays) {
   cardstore::DataLock again(s);
   EXPECT_TRUE(again.held());
   EXPECT_FALSE(again.waited());
-}
-
-// The figure of the tests above when they ran in this process (scripts/reliability.sh).
-TEST(DataLock, Figure) {
-  if (tally.processes == 0) GTEST_SKIP() << "the figure needs the tests above in the same run";
-  print_figure("two at once", std::to_string(tally.processes) + " real processes on shared data directories, " +
-                                  std::to_string(tally.updates) + " updates, " + std::to_string(tally.lost) +
-                                  " lost; " + std::to_string(tally.waited) + " waited with the message, " +
-                                  std::to_string(tally.left) + " left on ESC, " + std::to_string(tally.freed_on_kill) +
-                                  " lock freed by a killed holder");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::fflush(log);
   int row = 1, col = 0;
   for (;;) {
-    m.idle(10000);
+    m.wait_key(qs::kNoDeadline);
     while (auto k = m.poll_key()) {
       std::string t = (k->type == qs::KeyType::Extended ? "x" : "o") + std::to_string(k->code);
       std::fprintf(log, "%s\n", t.c_str());

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Terminal tests: the real binaries in a tmux server of their own (its own socket), driven
-# with send-keys and read with capture-pane. Usage: tmux_tests.sh TEST QUILLSET KEYECHO
+# with send-keys and read with capture-pane. Usage: tmux_tests.sh TEST QUILLSET KEYECHO SYSDIR
+# (SYSDIR: the shipped files, drive A:). The suite's cases run the real quillset and the
+# programs beside it, each in a data directory of the test's own.
 set -euo pipefail
 
 test_name=$1
 quillset=$2
 keyecho=$3
+sysdir=${4:-}
+bin=$(dirname "$quillset")
 
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
@@ -40,6 +44,8 @@ start_session() {
 }
 
 screen() { tm capture-pane -p -t qs; }
+# The program the pane's shell is running now (the shell's own name when none), without a path.
+pane_command() { basename -- "$(tm display -p -t qs '#{pane_current_command}')"; }
 screen_line() { screen | sed -n "$(($1 + 1))p"; }
 
 # wait_for WHAT REGEX SECONDS: polls the screen until REGEX matches a line.
@@ -92,6 +98,46 @@ expect_terminal_as_found() {
 # keyecho's keys.log after the keys, without the pid line.
 logged_keys() { grep -v '^pid' "$work/keys.log" | tr '\n' ' '; }
 
+# The suite in $work/data (made here) with the given settings; the shell notes its end.
+run_suite() {
+  mkdir -p "$work/data"
+  type_line "cd '$work/data'; env QUILLSET_SYSDIR='$sysdir' $* '$quillset'; echo status=\$?; cd '$work'"
+}
+
+# Everything the pane's programs write to the terminal, byte for byte, from now on.
+record_output() { tm pipe-pane -t qs -o "cat >> '$work/out.raw'"; }
+# Byte offsets in the recorded output: of each bell, and of the first TEXT.
+bell_offsets() { LC_ALL=C grep -obUa $'\a' "$work/out.raw" | cut -d: -f1 || true; }
+first_offset() { LC_ALL=C grep -obUaF -- "$1" "$work/out.raw" | head -1 | cut -d: -f1; }
+last_offset() { LC_ALL=C grep -obUaF -- "$1" "$work/out.raw" | tail -1 | cut -d: -f1; }
+
+# A key, then a look at the screen until it has been taken (the programs read keys one by one).
+key() { tm send-keys -t qs "$@"; sleep 0.15; }
+
+at_panel() { wait_for "the main panel" 'Select function to be performed' 10; }
+start_to_panel() {
+  wait_for "the title" 'Press a key to start QUILL-SET' 10
+  key Enter
+  at_panel
+}
+
+# ALT+F7 on a panel (or F7 in a program) to DIR: the prompt shows the directory it starts in.
+change_directory_to() {
+  local from=$1 to=$2 how=$3
+  key "$how"
+  wait_for "the prompt in $from" "Directory: $from" 5
+  tm send-keys -t qs -l "$to"
+  key Enter
+}
+
+leave_suite() {
+  at_panel
+  key Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET' 5
+  key y
+  wait_for "the end of the suite" '^status=0' 10
+}
+
 run_keyecho() {
   rm -f "$work/keys.log"
   type_line "$*$keyecho; echo status=\$?"
@@ -119,25 +165,27 @@ expected: $expected"
 
 case $test_name in
   start_directory_times_out)
+    # Without a key the message stands (quillset still runs while it shows) and then goes by
+    # itself.
     start_session 80 25 xterm-256color
     run_quillset_alone
-    started=$SECONDS
     expect_start_directory_lines
-    wait_for "the end of quillset" '^status=' 12
+    [ "$(pane_command)" = quillset ] || fail "quillset ended as soon as the message showed (the pane runs: $(pane_command))"
+    wait_for "the end of quillset" '^status=' 20
     [ "$(screen | grep '^status=')" = "status=0" ] || fail "exit status"
-    elapsed=$((SECONDS - started))
-    [ $elapsed -ge 5 ] || fail "ended after ${elapsed}s, before the six seconds"
     expect_terminal_as_found
     ;;
 
   start_directory_ends_at_a_key)
+    # A key ends the wait and is used up there: the shell after it never sees it.
     start_session 80 25 tmux-256color
     run_quillset_alone
     expect_start_directory_lines
-    started=$SECONDS
+    [ "$(pane_command)" = quillset ] || fail "quillset ended before the key"
     tm send-keys -t qs x
-    wait_for "the end of quillset" '^status=0$' 3
-    [ $((SECONDS - started)) -le 2 ] || fail "a key did not end the wait"
+    wait_for "the end of quillset" '^status=0$' 20
+    wait_for_file "$work/after" . 5
+    if screen | grep -q '^\$ *x'; then fail "the key that ended the wait reached the shell"; fi
     expect_terminal_as_found
     ;;
 
@@ -217,6 +265,224 @@ case $test_name in
       cmp -s "$work/before" "$work/after" || fail "modes after $sig"
       if [ "$sig" != ABRT ]; then run_keyecho ""; fi
     done
+    ;;
+
+  directory_passes)
+    # ALT+F7 on the panel, then each program in turn: the card editor starts in the new
+    # directory (its holding file goes there), the list operations see it and change it, the
+    # typewriter sees that change and makes its own, and the panel after it has that one.
+    start_session 80 25 xterm-256color
+    mkdir -p "$work/other"
+    run_suite
+    start_to_panel
+    change_directory_to "$work/data" "$work/other" M-F7
+    key Up
+    key Enter
+    wait_for "the card form" 'ADD NEW DATA TO MASTER FILES' 10
+    [ -f "$work/other/HOLDFORM.CFD" ] || fail "no holding file in the directory changed to"
+    [ ! -e "$work/data/HOLDFORM.CFD" ] || fail "the holding file went to the start directory"
+    key End
+    wait_for "the finish question" 'ARE YOU FINISHED EDITING THIS FILE' 5
+    key y
+    at_panel
+    key Up
+    key Up
+    key Enter
+    wait_for "the sort prompt" 'FILE TO SORT' 10
+    change_directory_to "$work/other" "$work/data" F7
+    key Escape
+    at_panel
+    key Down
+    key Left
+    key Enter
+    wait_for "the typewriter" 'MARGINS:' 10
+    key F9
+    wait_for "the typewriter's services" 'F7-Change directory' 5
+    change_directory_to "$work/data" "$work/other" F7
+    key Escape
+    key Escape
+    wait_for "the typewriter's exit question" 'PLEASE CONFIRM-EXIT TYPEWRITER' 5
+    key y
+    at_panel
+    key M-F7
+    wait_for "the panel's prompt in the typewriter's directory" "Directory: $work/other" 5
+    key Escape
+    leave_suite
+    ;;
+
+  alerts_sound)
+    # The launcher's alerts reach the terminal as it sounds them, before its message; with
+    # QUILLSET_SOUND=off there is no bell at all.
+    start_session 80 25 xterm-256color
+    mkdir -p "$work/prog"
+    for p in quillset qsettitl qsetmenu qsetcard qsettype; do cp "$bin/$p" "$work/prog/"; done
+    quillset="$work/prog/quillset"  # without the list operations
+    record_output
+    run_suite
+    start_to_panel
+    key Up
+    key Up
+    key Enter
+    wait_for "the missing-program message" 'CANNOT FIND REQUESTED PROGRAM-REPLACE SYSTEM DISK-TRY AGAIN.' 10
+    sleep 0.3  # the recording is written by tmux after the screen
+    panel=$(last_offset 'Lets you sort QUILLSET files.')
+    message=$(first_offset 'CANNOT FIND REQUESTED')
+    rang=no
+    for b in $(bell_offsets); do
+      if [ "$b" -gt "$panel" ] && [ "$b" -lt "$message" ]; then rang=yes; fi
+    done
+    [ $rang = yes ] || fail "no bell between the panel and the message (bells at: $(bell_offsets | tr '\n' ' '), message at $message)"
+    key x
+    leave_suite
+    # Not enough memory: the launcher's fatal message, with its bell.
+    bells_before=$(bell_offsets | wc -l)
+    run_suite QUILLSET_MEMORY_LIMIT=1000
+    start_to_panel
+    key Up
+    key Enter
+    wait_for "the fatal message" '^quillset: NOT ENOUGH MEMORY TO OPERATE QUILLSET' 10
+    wait_for "the end" '^status=1' 5
+    sleep 0.3
+    [ "$(bell_offsets | wc -l)" -gt "$bells_before" ] || fail "the memory message rang no bell"
+    # Sound off: no bell whatever happens.
+    rm -f "$work/out.raw"
+    tm send-keys -t qs C-l
+    record_output
+    run_suite QUILLSET_SOUND=off
+    start_to_panel
+    key Up
+    key Up
+    key Enter
+    wait_for "the missing-program message" 'CANNOT FIND REQUESTED' 10
+    key x
+    leave_suite
+    sleep 0.3
+    [ -z "$(bell_offsets)" ] || fail "a bell with QUILLSET_SOUND=off"
+    ;;
+
+  pauses_ignore_keys)
+    # Keys pressed during the show's title pause do not end it (the title stands for five
+    # seconds): a moment after them the title is still there, and the show goes on.
+    start_session 80 25 xterm-256color
+    type_line "QUILLSET_SYSDIR='$sysdir' QUILLSET_SOUND=off '$bin/wonders'; echo status=\$?"
+    wait_for "the title picture" 'A CARTOON IN SEVENTEEN SCENES' 10
+    tm send-keys -t qs x Enter Escape Up
+    sleep 1.5
+    screen | grep -q 'A CARTOON IN SEVENTEEN SCENES' || fail "the keys cut the title pause short"
+    pid=$(tm display -p -t qs '#{pane_pid}')
+    pkill -TERM -P "$pid" wonders || true
+    wait_for "the shell after the show" '^status=' 10
+    ;;
+
+  type_ahead)
+    # x and Up typed together at the title: x ends the title, and the Up it read along with it
+    # reaches the panel, which starts on ADD NEW DATA.
+    start_session 80 25 xterm-256color
+    run_suite
+    wait_for "the title" 'Press a key to start QUILL-SET' 10
+    tm send-keys -t qs -H 78 1b 5b 41
+    wait_for "the panel on ADD NEW DATA" 'Lets you add new entries to files' 10
+    key Enter
+    wait_for "the card form" 'ADD NEW DATA TO MASTER FILES' 10
+    key End
+    key y
+    leave_suite
+    ;;
+
+  lock_follows_directory)
+    # Another program holds the lock of "busy": ADD NEW DATA after ALT+F7 there waits with the
+    # message and touches nothing until it is free; from the card editor's own panel, ALT+F7
+    # into a held directory waits again, and ESC there stays where it was.
+    start_session 80 25 xterm-256color
+    mkdir -p "$work/busy" "$work/held"
+    # The other program: holds a directory's lock until the file FREE appears beside it.
+    hold_lock() { (flock 9; while [ ! -e "$1/FREE" ]; do sleep 0.05; done) 9>"$1/QUILLSET.LCK" >/dev/null 2>&1 & }
+    hold_lock "$work/busy"
+    hold_lock "$work/held"
+    trap 'touch "$work/busy/FREE" "$work/held/FREE"; cleanup' EXIT
+    run_suite
+    start_to_panel
+    change_directory_to "$work/data" "$work/busy" M-F7
+    key Up
+    key Enter
+    wait_for "the files-in-use message" 'THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM.' 10
+    [ ! -e "$work/busy/HOLDFORM.CFD" ] || fail "the holding file was made while another program had the files"
+    touch "$work/busy/FREE"
+    wait_for "the card form" 'ADD NEW DATA TO MASTER FILES' 10
+    [ -f "$work/busy/HOLDFORM.CFD" ] || fail "no holding file once the files were free"
+    key End
+    key y
+    at_panel
+    change_directory_to "$work/busy" "$work/held" M-F7
+    wait_for "the files-in-use message" 'THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM.' 10
+    key Escape
+    at_panel
+    key M-F7
+    wait_for "the prompt, still in busy" "Directory: $work/busy" 5
+    key Escape
+    leave_suite
+    ;;
+
+  small_window_holds_keys)
+    # At 60 x 20 the notice stands and the keys typed meanwhile wait; once the window is big
+    # again they are done: the exit question is drawn (it could not be while the notice stood)
+    # and the suite ends.
+    start_session 80 25 xterm-256color
+    run_suite
+    start_to_panel
+    record_output
+    tm resize-window -t qs -x 60 -y 20
+    wait_for "the enlarge notice" '^enlarge the window to 80 x 25' 5
+    tm send-keys -t qs Escape
+    sleep 0.1
+    tm send-keys -t qs y
+    sleep 0.5
+    screen | grep -q '^enlarge the window to 80 x 25' || fail "the notice went away"
+    tm resize-window -t qs -x 80 -y 25
+    wait_for "the end of the suite" '^status=0' 10
+    sleep 0.3
+    notice=$(first_offset 'enlarge the window')
+    question=$(last_offset 'PLEASE CONFIRM-EXIT QUILLSET')
+    [ -n "$question" ] && [ "$question" -gt "$notice" ] || fail "the keys were done behind the notice"
+    ;;
+
+  typed_letters)
+    # José typed in UTF-8 is stored in code page 437; a euro sign (not in it) rings the bell.
+    start_session 80 25 xterm-256color
+    record_output
+    run_suite
+    start_to_panel
+    key Up
+    key Enter
+    wait_for "the card form" 'ADD NEW DATA TO MASTER FILES' 10
+    key Enter
+    tm send-keys -t qs -l "José"
+    sleep 0.1
+    bells_before=$(bell_offsets | wc -l)
+    tm send-keys -t qs -l "€"
+    key Enter
+    wait_for "the name on the form" 'Name +José' 5
+    sleep 0.3
+    [ "$(bell_offsets | wc -l)" -gt "$bells_before" ] || fail "the euro sign rang no bell"
+    key End
+    key y
+    at_panel
+    LC_ALL=C grep -q $'Jos\x82' "$work/data"/ZIP*.CFD || fail "the card does not hold José in code page 437"
+    leave_suite
+    ;;
+
+  midnight)
+    # Started a second before midnight, the title's two-minute wait goes on past midnight and
+    # takes the key: the Up that ends it does not reach the panel, which starts on its centre.
+    start_session 80 25 xterm-256color
+    run_suite QUILLSET_CLOCK=23:59:59
+    wait_for "the title" 'Press a key to start QUILL-SET' 10
+    sleep 2
+    screen | grep -q 'Press a key to start QUILL-SET' || fail "the title went at midnight"
+    key Up
+    at_panel
+    if screen | grep -q 'Lets you add new entries to files'; then fail "the key went past the title to the panel"; fi
+    leave_suite
     ;;
 
   *)

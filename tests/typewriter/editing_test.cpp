@@ -18,6 +18,15 @@ TEST_F(EditingTest, TypingShowsOnTheScreenAndMovesTheCursor) {
   EXPECT_EQ(m.screen().cursor_col(), 11);
 }
 
+// The PC's letters typed in UTF-8 (é 0x82, ñ 0xA4, ß 0xE1) are written as they are; a box line
+// is not typed and sounds the alert.
+TEST_F(EditingTest, PcLettersAreTypedAndBoxLinesAlert) {
+  run("Se\u00f1or Jos\u00e9 Stra\u00dfe{CHR 205}");
+  EXPECT_EQ(line(1), "Se\xa4or Jos\x82 Stra\xe1" "e");
+  EXPECT_EQ(m.text_at(4, 3, 17), "Se\xa4or Jos\x82 Stra\xe1" "e");
+  EXPECT_EQ(alerts(), 1u);
+}
+
 TEST_F(EditingTest, OverwriteReplacesAndInsertPushesRight) {
   doc({"abcdef"});
   cursor(1, 3);

@@ -63,6 +63,15 @@ TEST_F(FieldEditorTest, KeysAndOptions) {
       {"control keys alert", "", "a{TAB}{F1}{UP}{HOME}{ENTER}", 10, 0, "a", "a   ", 4},
       {"F7 and F9 alert outside file names", "", "{F7}{F9}{ENTER}", 10, 0, "", "    ", 2},
       {"End refused with 0x40", "", "{END}{PGUP}{PGDN}{ENTER}", 10, field::kNoEndKeys, "", "    ", 3},
+      // The PC's letters, typed in UTF-8, are letters of a text (code page 437: é 0x82, á 0xA0,
+      // ñ 0xA4, ü 0x81, ß 0xE1); box lines are not typed.
+      {"PC letters in a text", "", "Jos\u00e9 Ib\u00e1\u00f1ez{ENTER}", 20, 0, "Jos\x82 Ib\xa0\xa4" "ez",
+       "Jos\x82 Ib\xa0\xa4" "ez ", 0},
+      {"PC letters before the ending comma", "", "M\u00fcller Stra\u00dfe,", 20, field::kCommaEnds,
+       "M\x81ller Stra\xe1" "e", "M\x81ller Stra\xe1" "e ", 0},
+      {"a box line is no letter", "", "a{CHR 201}{CHR 219}{ENTER}", 10, 0, "a", "a   ", 2},
+      {"no PC letters in digits", "", "1\u00e9{ENTER}", 10, field::kDigits, "1", "1   ", 1},
+      {"no PC letters in a file name", "", "caf\u00e9{ENTER}", 10, field::kFileName, "caf", "caf ", 1},
   };
   for (const auto& c : cases) {
     m.screen().clear();

@@ -95,31 +95,20 @@ TEST_F(ScreenUnitTest, TimedKeyWait) {
   EXPECT_EQ(s.escape_flag, 1);
 }
 
-TEST_F(ScreenUnitTest, TimedKeyWaitReturnsAtOnceJustBeforeMidnight) {
-  ScreenUnit s(m);
-  m.set_ticks(0x180000 - 50);
-  std::uint32_t t0 = m.ticks();
-  s.timed_key_wait(12);
-  EXPECT_EQ(m.ticks(), t0);
-}
-
-// A machine whose clock passes midnight unseen while the program waits (stopped with CTL+Z
-// late in the evening and resumed after midnight).
-struct MidnightJumpMachine : HeadlessMachine {
-  using HeadlessMachine::HeadlessMachine;
-  int rounds = 0;
-  void idle(unsigned us) override {
-    if (++rounds == 3) set_ticks(40);
-    HeadlessMachine::idle(us);
+// The BIOS count starts again at midnight; the wait still lasts its whole length, whenever it
+// starts (a deadline taken from the count would be reached at once just before midnight).
+TEST_F(ScreenUnitTest, TimedKeyWaitLastsItsFullLengthAtAnyTimeOfDay) {
+  const std::uint32_t starts[] = {0x180000 - 50, kTicksPerDay - 91 /* 23:59:55 */, kTicksPerDay - 1, 0, 0x80000};
+  for (std::uint32_t start : starts) {
+    ScreenUnit s(m);
+    m.set_ticks(start);
+    std::uint64_t t0 = m.elapsed_microseconds();
+    s.timed_key_wait(12);
+    EXPECT_GE(m.elapsed_microseconds() - t0, static_cast<std::uint64_t>(ticks_duration(108).count())) << start;
+    EXPECT_EQ(s.key_type, KeyType::None) << start;
+    // The count went on through midnight with it.
+    EXPECT_GE((m.ticks() + kTicksPerDay - start) % kTicksPerDay, 108u) << start;
   }
-};
-
-TEST_F(ScreenUnitTest, TimedKeyWaitEndsWhenMidnightPassedUnseen) {
-  MidnightJumpMachine jm{dir.path()};
-  jm.set_ticks(0x17FF00);
-  ScreenUnit s(jm);
-  s.timed_key_wait(14);  // deadline 0x17FF7E: the counter never comes back there today
-  EXPECT_LT(jm.rounds, 10);
 }
 
 TEST_F(ScreenUnitTest, PollKeyWithNoKeyLeavesTheCode) {

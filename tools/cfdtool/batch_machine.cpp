@@ -1,19 +1,46 @@
 #include "cfdtool/batch_machine.h"
 
-#include <cstdlib>
+#include "platform/posix_system.h"
 
 namespace qs::cfdtool {
 
-BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {}
+BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {
+  std::optional<std::uint32_t> clock;
+  if (auto s = setting("QUILLSET_CLOCK")) clock = parse_clock_time(*s);
+  start_ticks_ = clock ? *clock : posix::local_ticks();
+}
+
+std::optional<Key> BatchMachine::poll_key() {
+  now_us_ += 1000;  // as on the other machines: a poll that finds nothing lets a moment pass
+  return std::nullopt;
+}
 
 std::uint32_t BatchMachine::ticks() {
-  return static_cast<std::uint32_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6) % kTicksPerDay;
+  auto elapsed = static_cast<std::uint64_t>(static_cast<double>(now_us_) * kTicksPerSecond / 1e6);
+  return static_cast<std::uint32_t>((start_ticks_ + elapsed) % kTicksPerDay);
 }
 
-std::optional<std::string> BatchMachine::setting(std::string_view name) {
-  const char* v = std::getenv(std::string(name).c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
+void BatchMachine::sleep(std::chrono::microseconds length) {
+  if (length.count() > 0) now_us_ += length.count();
 }
+
+bool BatchMachine::wait_key(SteadyTime deadline) {
+  // No key will ever come: the whole wait passes at once.
+  if (deadline != kNoDeadline && deadline > now()) now_us_ = deadline.time_since_epoch().count();
+  return false;
+}
+
+DosDate BatchMachine::today() { return posix::today(setting("QUILLSET_TODAY")); }
+
+void BatchMachine::tone(unsigned, unsigned milliseconds, ToneUse) { now_us_ += std::int64_t{milliseconds} * 1000; }
+
+std::optional<std::string> BatchMachine::setting(std::string_view name) { return posix::environment(name); }
+
+bool BatchMachine::memory_available(std::size_t bytes) {
+  return within_memory_limit(setting("QUILLSET_MEMORY_LIMIT"), bytes);
+}
+
+std::uint64_t BatchMachine::physical_memory() { return posix::physical_memory(); }
+unsigned BatchMachine::processor_count() { return posix::processor_count(); }
 
 }  // namespace qs::cfdtool

@@ -1,7 +1,8 @@
-// The machine cfdtool runs the card store on: no screen to show and no keyboard to read, a clock
-// that moves on by itself while the store waits (a message's timed wait costs nothing), no
-// speaker, and the real disk with the given directory as the current one. Settings are the
-// environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite.
+// The machine cfdtool runs the card store on: no screen to show and no keyboard to read, clocks
+// that move on by themselves from the time of day it started at (QUILLSET_CLOCK, else the local
+// time) while the store waits (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
+// environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite;
+// memory and cores are the system's.
 #pragma once
 
 #include <cstdint>
@@ -9,29 +10,58 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display_state.h"
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
 
 namespace qs::cfdtool {
 
-class BatchMachine : public Machine {
+class BatchMachine final : public Machine {
  public:
   explicit BatchMachine(const std::string& current_dir);
 
-  std::optional<Key> poll_key() override { return std::nullopt; }
+  TextScreen& screen() override { return display_.text; }
+  GraphicsScreen& graphics() override { return display_.graphics; }
+  std::uint8_t video_mode() const override { return display_.mode; }
+  void set_video_mode(std::uint8_t mode) override { display_.set_video_mode(mode); }
+  void present() override {}
+  void set_frame_sink(FrameSink sink) override { display_.frame_sink = std::move(sink); }
+  void show_frame() override {}
+
+  // Nobody types: there is never a key.
+  std::optional<Key> poll_key() override;
   bool key_waiting() override { return false; }
+  std::uint8_t keyboard_flags() override { return 0; }
+  void set_keyboard_flags(std::uint8_t) override {}
+
   std::uint32_t ticks() override;
-  void idle(unsigned microseconds) override { now_us_ += microseconds; }
-  void tone(unsigned, unsigned, ToneUse) override {}
+  SteadyTime now() override { return SteadyTime(std::chrono::microseconds(now_us_)); }
+  void sleep(std::chrono::microseconds length) override;
+  bool wait_key(SteadyTime deadline) override;
+  DosDate today() override;
+
+  void tone(unsigned, unsigned milliseconds, ToneUse) override;
   Printer& printer() override { return printer_; }
   Disk& disk() override { return disk_; }
+
+  // cfdtool runs no other program.
   std::string program_directory() override { return {}; }
+  bool program_file_exists(const std::string&) override { return false; }
+  RunResult run_program(const std::string&, std::uint8_t) override { return {RunResult::Outcome::NotFound, 0}; }
+  void exec_return() override {}
+  void set_parting_message(std::string) override {}
+
   std::optional<std::string> setting(std::string_view name) override;
+  bool memory_available(std::size_t bytes) override;
+  std::uint64_t physical_memory() override;
+  unsigned processor_count() override;
 
  private:
+  DisplayState display_;
   PosixDisk disk_;
   BufferPrinter printer_;
-  std::uint64_t now_us_ = 0;
+  std::int64_t now_us_ = 0;
+  std::uint32_t start_ticks_;  // the time of day it started at
 };
 
 }  // namespace qs::cfdtool

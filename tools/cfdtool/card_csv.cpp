@@ -6,6 +6,7 @@
 #include "cfdtool/card_fit.h"
 #include "cfdtool/card_values.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/plain_name.h"
 #include "cfdtool/text_codec.h"
 
 namespace qs::cfdtool {
@@ -21,16 +22,6 @@ constexpr std::array<CardField, 11> kTextColumn = {
     CardField::Title, CardField::LastName, CardField::FirstName, CardField::Middle, CardField::Company,
     CardField::Street, CardField::City, CardField::State, CardField::Title /* zip */, CardField::Title /* phone */,
     CardField::Comments};
-
-// A header name without letter case, blanks, hyphens and underscores.
-std::string fold(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '_' || c == '-' || c == '\t') continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
 
 std::optional<Column> column_for(std::string_view header) {
   struct Alias {
@@ -49,7 +40,7 @@ std::optional<Column> column_for(std::string_view header) {
       {"date2", kDate2},         {"updated", kUpdated},      {"update", kUpdated},      {"lastupdate", kUpdated},
       {"refnr", kRefNr},         {"ref", kRefNr},            {"refcode", kRefNr},       {"referencenr", kRefNr},
       {"reference", kRefNr}};
-  std::string f = fold(header);
+  std::string f = plain_name(header);
   for (const Alias& a : kAliases) {
     if (f == a.name) return a.column;
   }

@@ -17,6 +17,7 @@
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/plain_name.h"
 #include "cfdtool/text_codec.h"
 #include "listops/card_test.h"
 #include "listops/selection_engine.h"
@@ -31,16 +32,6 @@ namespace control_field = listops::control_field;
 namespace date_field = listops::date_field;
 
 namespace {
-
-// "last-name", "Last_Name" and "lastname" are one name.
-std::string plain_name(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '_' || c == '-') continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
 
 // A range as typed: LOW..HIGH, LOW.. or ..HIGH (an open end), or one VALUE for both ends.
 struct RangeText {

@@ -64,10 +64,11 @@ const char* kFirst[] = {"Ada", "Albert", "Beatrice", "Bernard", "Carmen", "Clara
                         "José", "Josephine", "Lionel", "Lucille", "Marguerite", "Martin", "Mildred", "Nathaniel",
                         "Olive", "Oscar", "Pearl", "Raymond", "Renée", "Rosalind", "Samuel", "Sylvia", "Theodore",
                         "Violet", "Walter", "Winifred", "Zoë"};
-// The list is made to go out through EXPTFORM.CFS and come back through IMPTFORM.TXT card for
-// card: the import takes a title and a city up to a full stop and a last name's first word only,
-// and the export breaks comments after 38 characters, so titles have no full stop, cities and
-// last names are single words or without stops, and comments fit one line.
+// Titles without a full stop, last names of one word, cities without stops ("Saint Louis") and
+// comments that fit one line of 38 were chosen when the shipped export and import formats lost
+// such texts. EXPTFORM.CFS and IMPTFORM.TXT (comma-separated UTF-8) now bring back every card as
+// it was, so nothing depends on these choices any more; they stay so that what demogen writes is
+// still the demo list in data/demo, byte for byte.
 const char* kTitles[] = {"", "", "", "", "", "Dr", "Dr", "Rev", "Prof"};
 const char* kStreets[] = {"Maple Ave", "Oak St", "Elm St", "Garden Way", "Orchard Ln", "Rosewood Dr", "Lilac Ct",
                           "Meadow Rd", "Willow Pl", "Chestnut St", "Magnolia Blvd", "Hawthorn Ter", "Juniper Rd",

@@ -88,20 +88,33 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const std::string scratch = out_path + ".part-" + std::to_string(::getpid());
   int fd = -1;
   bool write_ok = true;
+  int write_errno = 0;  // why the PDF could not be written, for the message
+  auto failed = [&](int e) {
+    if (write_errno == 0) write_errno = e;
+    return write_ok = false;
+  };
   auto writer = [&](const unsigned char* data, std::size_t size) {
+    if (!write_ok) return false;
     if (out_name == "-") {
       out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      return write_ok = write_ok && static_cast<bool>(out);
+      return write_ok = static_cast<bool>(out);
     }
     if (fd < 0) fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd >= 0 && size > 0) {
+    if (fd < 0) return failed(errno);
+    while (size > 0) {
       const ssize_t w = ::write(fd, data, size);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return write_ok = false;
+      if (w <= 0) return failed(w < 0 ? errno : ENOSPC);
       data += w;
       size -= static_cast<std::size_t>(w);
     }
-    return write_ok = write_ok && fd >= 0;
+    return true;
+  };
+  auto cannot_write = [&](int e) {
+    err << "cfdtool: " << out_name << ": cannot write the PDF";
+    if (e != 0) err << ": " << std::strerror(e);
+    err << "\n";
+    return kExitProblem;
   };
 
   pdf::PdfRenderer renderer(*fonts, writer);
@@ -114,8 +127,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const bool read_failed = src.bad();
   stream.end_job();
   const bool rendered = renderer.finish() && write_ok;
-  const bool synced = fd < 0 || ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) write_ok = false;
+  if (fd >= 0 && write_ok && ::fsync(fd) != 0) failed(errno);
+  if (fd >= 0 && ::close(fd) != 0) failed(errno);
 
   if (const std::string note = stream.skipped_note(); !note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
   if (read_failed) {
@@ -124,18 +137,18 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     return kExitProblem;
   }
   if (renderer.pages() == 0) {
+    if (fd >= 0) ::unlink(scratch.c_str());
     err << "cfdtool: " << in_name << ": nothing printed in it, no PDF written\n";
     return kExitProblem;
   }
-  if (!rendered || !synced || !write_ok) {
+  if (!rendered || !write_ok) {
     if (fd >= 0) ::unlink(scratch.c_str());
-    err << "cfdtool: " << out_name << ": could not write the PDF\n";
-    return kExitProblem;
+    return cannot_write(write_errno);
   }
   if (out_name != "-" && ::rename(scratch.c_str(), out_path.c_str()) != 0) {
-    err << "cfdtool: " << out_name << ": " << std::strerror(errno) << "\n";
+    const int e = errno;
     ::unlink(scratch.c_str());
-    return kExitProblem;
+    return cannot_write(e);
   }
   return kExitOk;
 }

@@ -9,6 +9,7 @@
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
+#include "cfdtool/plain_name.h"
 #include "ui/screen_unit.h"
 
 namespace qs::cfdtool {
@@ -16,15 +17,6 @@ namespace qs::cfdtool {
 using namespace qs::cardstore;
 
 namespace {
-
-std::string fold(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '_' || c == '-') continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
 
 std::optional<SortKey> key_named(std::string_view word) {
   struct Name {
@@ -40,7 +32,7 @@ std::optional<SortKey> key_named(std::string_view word) {
       {"ref", SortKey::RefCode},     {"refnr", SortKey::RefCode},     {"phone", SortKey::Phone},
       {"phonenrs", SortKey::Phone},  {"date1", SortKey::Date1},       {"date2", SortKey::Date2},
       {"update", SortKey::Update},   {"updated", SortKey::Update}};
-  std::string f = fold(word);
+  std::string f = plain_name(word);
   for (const Name& n : kNames) {
     if (f == n.name) return n.key;
   }

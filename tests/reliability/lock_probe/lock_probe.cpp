@@ -1,8 +1,10 @@
 // A card program in miniature for the two-at-once tests: a real process that takes the data lock
 // on a directory as the card programs do at their start, says on stdout whether it waited (with
 // the message it showed), got the lock or left, then does a number of read-modify-write rounds
-// on the file COUNTER (which lose updates if two run at once) and holds the lock a while.
-// Usage: qs_test_lock_probe DIR KEYS ROUNDS HOLD_MS. Exit status 0 when it worked, 3 when it left.
+// on the file COUNTER (which lose updates if two run at once) and holds the lock until the file
+// RELEASE_FILE appears in DIR ("-": it does not hold it), so that a test decides when it goes.
+// Usage: qs_test_lock_probe DIR KEYS ROUNDS RELEASE_FILE. Exit status 0 when it worked, 3 when
+// it left.
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,12 +48,12 @@ int read_counter(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s DIR KEYS ROUNDS HOLD_MS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DIR KEYS ROUNDS RELEASE_FILE\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
   const int rounds = std::atoi(argv[3]);
-  const int hold_ms = std::atoi(argv[4]);
+  const std::string release = argv[4];
   ProbeMachine m(dir);
   m.set_idle_limit_seconds(1000000);
   m.type(argv[2]);
@@ -69,7 +71,11 @@ int main(int argc, char** argv) {
     ::usleep(100);  // room for another program to read the same value
     std::ofstream(counter, std::ios::trunc) << n + 1 << '\n';
   }
-  ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
+  std::printf("counted\n");
+  std::fflush(stdout);
+  if (release != "-") {
+    while (::access((dir + "/" + release).c_str(), F_OK) != 0) ::usleep(5000);
+  }
   std::printf("done\n");
   return 0;
 }
