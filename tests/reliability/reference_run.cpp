@@ -27,7 +27,8 @@ namespace {
 // before each write it makes.
 class PrinterFileWithKillPoints : public PrinterPort {
  public:
-  PrinterFileWithKillPoints(FaultInjectingDisk& disk, const std::string& dir) : disk_(disk), file_("", dir) {}
+  explicit PrinterFileWithKillPoints(FaultInjectingDisk& disk)
+      : disk_(disk), file_("", [&disk] { return disk.current_directory(); }) {}
   bool open() override { return file_.open(); }
   std::size_t write(std::span<const std::uint8_t> bytes) override {
     DiskFaults& f = disk_.faults();
@@ -47,7 +48,8 @@ class PrinterFileWithKillPoints : public PrinterPort {
 
 WatchingMachine::WatchingMachine(const std::string& dir, const WriterCase* c) : HeadlessMachine(dir) {
   set_idle_limit_seconds(60);
-  if (c && c->prints) file_printer_ = std::make_unique<DevicePrinter>(std::make_unique<PrinterFileWithKillPoints>(disk(), dir));
+  if (c && c->prints)
+    file_printer_ = std::make_unique<DevicePrinter>(std::make_unique<PrinterFileWithKillPoints>(disk()));
 }
 
 WatchingMachine::~WatchingMachine() = default;
@@ -87,7 +89,7 @@ std::optional<Key> WatchingMachine::poll_key() {
   look(false);
   if (on_key_wait) on_key_wait();
   if (holding_keys()) {
-    idle(1000);
+    sleep(std::chrono::microseconds(1000));
     return std::nullopt;
   }
   return HeadlessMachine::poll_key();
