@@ -264,11 +264,7 @@ ModelDifference difference(const std::optional<ModelFile>& wanted, const std::op
     d.what = actual ? "not a well-formed card file" : "missing";
     return d;
   }
-  ModelFile expected = *wanted;
-  if (expected.view) {
-    for (auto& c : expected.cards) c = expected.view(c);
-    for (auto& c : got->cards) c = expected.view(c);
-  }
+  const ModelFile& expected = *wanted;
   // Cards lost and cards too many, as multisets of card values.
   std::vector<bool> matched(got->cards.size(), false);
   for (const auto& e : expected.cards) {

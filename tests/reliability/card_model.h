@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,9 +73,6 @@ struct ModelFile {
   std::uint8_t kind = 'S';
   Order order = kUnsorted;
   std::vector<ModelCard> cards;
-  // When set, the cards are held against each other only as this view shows them: a file made
-  // from text keeps some fields exactly and converts others by rules that are not the model's.
-  std::function<ModelCard(const ModelCard&)> view;
   // A file of text, not cards (an export, a schedule): held byte for byte.
   std::optional<Bytes> text;
 };

@@ -109,22 +109,6 @@ ModelFiles extracted_model(const Snapshot& before, const std::string& source, co
 
 ModelFiles imported_model(const Snapshot& before, const std::string& source, const std::string& destination) {
   ModelFile f = card_file('S', kUnsorted, cards_of(before, source));
-  f.view = [](const ModelCard& c) {
-    ModelCard kept;
-    // The names and the state are read as their first words (a period ends a word).
-    for (int field : {kLastName, kFirstName, kMiddle, kState}) {
-      const std::string& t = c.text[static_cast<std::size_t>(field)];
-      kept.text[static_cast<std::size_t>(field)] = t.substr(0, t.find_first_of(" ."));
-    }
-    for (int field : {kCompany, kStreet}) kept.text[static_cast<std::size_t>(field)] = c.text[static_cast<std::size_t>(field)];
-    // The city as the text up to its first comma or period.
-    kept.text[kCity] = c.text[kCity].substr(0, c.text[kCity].find_first_of(",."));
-    kept.zip = c.zip;
-    kept.phone = c.phone;
-    kept.ref_nr = c.ref_nr;
-    kept.state = c.state;
-    return kept;
-  };
   return {{destination, f}};
 }
 

@@ -31,11 +31,9 @@ ModelFiles extracted_from_master_files_model(const Snapshot& before, const std::
 ModelFiles extracted_model(const Snapshot& before, const std::string& source, const std::string& low,
                            const std::string& high, const std::string& destination);
 
-// The cards of the card file `source` made into text and imported again as `destination`, in
-// the same order: an unsorted other file whose cards keep the first word of each name and of the
-// state, the city up to a comma or period, the company and address, the ZIP code, telephone and
-// Reference Nr (titles, dates and comments go through conversions of their own and are not held
-// against the source).
+// The cards of the card file `source` exported through the shipped format and imported again
+// through its import format as `destination`: an unsorted other file of the same cards in the
+// same order (the two formats carry every field of a card).
 ModelFiles imported_model(const Snapshot& before, const std::string& source, const std::string& destination);
 
 // The pending changes saved into the MASTER FILES, or into the other file `target` (made, with
