@@ -1,17 +1,21 @@
 #include "bench_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_file.h"
 #include "cardstore/card_generator.h"
 #include "cardstore/card_record.h"
+#include "cardstore/card_sort.h"
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
 #include "listops/import_export.h"
 #include "listops/list_context.h"
+#include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 
 namespace qs::bench {
@@ -39,9 +43,9 @@ void for_each_card(const fs::path& file, F f) {
   std::ifstream in(file, std::ios::binary);
   in.seekg(cardstore::kHeaderSize);
   for (;;) {
-    unsigned char count[2];
+    std::uint8_t count[2];
     if (!in.read(reinterpret_cast<char*>(count), 2)) break;
-    const int n = count[0] | (count[1] << 8);
+    const int n = cardstore::block_count_at(count, 0);
     for (int i = 0; i < n; ++i) {
       CardRecord c;
       if (!in.read(reinterpret_cast<char*>(c.bytes.data()), cardstore::kCardSize)) return;
@@ -125,6 +129,37 @@ bool card_file(const fs::path& dir, const std::string& name, std::uint64_t seed,
   return true;
 }
 
+// A card file's bytes: the header of an unsorted other file and blocks of 200.
+std::vector<std::uint8_t> card_file_image(const std::vector<CardRecord>& cards) {
+  const cardstore::CardFileHeader h = cardstore::CardFileHeader::make(cardstore::kKindOther, cardstore::SortDescriptor{});
+  std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
+  for (std::size_t i = 0; i < cards.size(); i += cardstore::kCardsPerBlock) {
+    const std::size_t n = std::min<std::size_t>(cardstore::kCardsPerBlock, cards.size() - i);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 2);
+    cardstore::put_block_count(bytes, at, n);
+    for (std::size_t k = 0; k < n; ++k) bytes.insert(bytes.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
+  }
+  return bytes;
+}
+
+// SOURCE.CFD without its same cards (the last of each kept, in file order), so that a sort that
+// keeps every card and the card sort, which keeps one of each, do the same job on it.
+bool write_distinct(const fs::path& dir) {
+  return write_whole(dir, "DISTINCT.CFD", [&](std::ofstream& out) {
+    std::vector<CardRecord> cards;
+    for_each_card(dir / "SOURCE.CFD", [&](const CardRecord& c) { cards.push_back(c); });
+    std::vector<const CardRecord*> ptrs;
+    for (const CardRecord& c : cards) ptrs.push_back(&c);
+    std::vector<std::uint32_t> keep = cardstore::sorted_survivors(ptrs, cardstore::SortDescriptor{});
+    std::vector<CardRecord> kept;
+    kept.reserve(keep.size());
+    for (std::uint32_t i : keep) kept.push_back(cards[i]);
+    const std::vector<std::uint8_t> bytes = card_file_image(kept);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  });
+}
+
 bool prepare_sort(const fs::path& dir, std::uint64_t cards, std::string& error) {
   fs::create_directories(dir);
   if (!card_file(dir, "SOURCE.CFD", 7, cards, error)) return false;
@@ -134,7 +169,31 @@ bool prepare_sort(const fs::path& dir, std::uint64_t cards, std::string& error) 
     error = "cannot write " + (dir / "source.txt").string();
     return false;
   }
+  if (!write_distinct(dir) || !write_whole(dir, "distinct.txt", [&](std::ofstream& out) {
+        for_each_card(dir / "DISTINCT.CFD", [&](const CardRecord& c) { out << sort_line(c); });
+      })) {
+    error = "cannot write " + (dir / "DISTINCT.CFD").string();
+    return false;
+  }
   return true;
+}
+
+// The MASTER FILES' cards as the four lines of a label, tab-separated, one card a line: the
+// records the label peer formats.
+bool write_label_lines(const fs::path& dir) {
+  return write_whole(dir, "labels.tsv", [&](std::ofstream& out) {
+    for_each_master_card(dir / "master", [&](const CardRecord& c) {
+      const cardstore::CardText t = cardstore::unpack_text(c);
+      std::string name = t[CardField::Title];
+      for (CardField f : {CardField::FirstName, CardField::Middle, CardField::LastName}) {
+        if (t[f].empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += t[f];
+      }
+      out << name << '\t' << t[CardField::Company] << '\t' << t[CardField::Street] << '\t' << t[CardField::City]
+          << ", " << t[CardField::State] << ' ' << cardstore::zip_to_text(c) << '\n';
+    });
+  });
 }
 
 bool prepare_import_export(const fs::path& dir, std::uint64_t cards, std::string& error) {
@@ -198,15 +257,28 @@ bool prepare_data(const fs::path& dir, std::uint64_t cards, std::string& error) 
     return false;
   }
   relink_save_dir(dir);
+  if (!write_label_lines(dir)) {
+    error = "cannot write " + (dir / "labels.tsv").string();
+    return false;
+  }
   return prepare_sort(dir / "sort", cards, error) && prepare_import_export(dir / "importexport", cards, error);
 }
 
+void print_sort_lines(const fs::path& file, std::ostream& out) {
+  for_each_card(file, [&](const CardRecord& c) { out << sort_line(c); });
+}
+
 void run_import_export(const std::string& dir, const std::string& keys) {
-  HeadlessMachine m(dir, QUILLSET_DATA_DIR);
+  HeadlessMachine m(fs::absolute(dir).string(), QUILLSET_DATA_DIR);
   m.set_idle_limit_seconds(30);
   auto ctx = std::make_unique<listops::ListContext>(m);
   m.type(keys);
-  listops::import_export(*ctx);
+  try {
+    listops::import_export(*ctx);
+  } catch (const qs::KeysExhausted&) {
+    std::fprintf(stderr, "bench: the keys ran out in IMPORT/EXPORT:\n%s\n", m.dump().c_str());
+    throw;
+  }
 }
 
 const fs::path& prepared_dir() {

@@ -8,8 +8,11 @@
 //   LINES.TXT    the same cards as text, one card a line (for grep and tre-agrep)
 //   save/        hard links to master/, replaced by each save (the originals stay as they are)
 //   copies/      where the cp peer of saving copies the MASTER FILES
+//   labels.tsv   the MASTER FILES' cards as label lines, tab-separated (for the label peer)
 //   sort/        SOURCE.CFD, an unsorted card file (seed 7), and source.txt, the same cards as
-//                tab-separated lines with the keys of the standard order first (for GNU sort)
+//                tab-separated lines with the keys of the standard order first (for GNU sort);
+//                DISTINCT.CFD and distinct.txt, the same without same cards (the last of each
+//                kept), for the whole-process sorts
 //   importexport/  MEMBERS.CFD (unsorted, seed 1), the shipped EXPTFORM.CFS and IMPTFORM.TXT,
 //                LIST.TXT (its EXPORT), cards.csv (the same records) and export.db (cards.csv in
 //                sqlite3, for its CSV output)
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace qs::bench {
@@ -39,5 +43,9 @@ void run_import_export(const std::string& dir, const std::string& keys);
 
 // Makes save/ a set of hard links to master/ again (the state before any save).
 void relink_save_dir(const std::filesystem::path& dir);
+
+// Writes the cards of a card file as GNU sort's input lines (the key columns of the standard
+// order first), so that a sorted card file can be compared with GNU sort's output.
+void print_sort_lines(const std::filesystem::path& file, std::ostream& out);
 
 }  // namespace qs::bench

@@ -5,6 +5,7 @@ Each of our benchmarks runs in its own qs_bench process and each peer command in
 so that the peak resident memory (ru_maxrss from wait4) belongs to that one run. Times are
 medians of the repetitions. The table is printed and written to bench/RESULTS.md.
 """
+import csv
 import json
 import math
 import os
@@ -47,6 +48,11 @@ def fmt_size(n):
 
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+# Keys typed into a program on a pseudo-terminal (xterm in keypad mode); anything else as text.
+KEYS = {"Enter": b"\r", "Down": b"\x1bOB", "Up": b"\x1bOA", "End": b"\x1bOF", "Escape": b"\x1b"}
+# What a terminal program writes besides its text: escape sequences and character set shifts.
+ANSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|[\x0e\x0f]")
 
 
 class Runner:
@@ -103,14 +109,103 @@ class Runner:
             peak = max(peak, kb)
         return statistics.median(times), peak
 
-    def add(self, group, name, size, ours, peer_name=None, peer=(None, None), target="", limit=None, note=""):
+    def add(self, group, name, size, ours, peer_name=None, peer=(None, None), target="", limit=None, note="",
+            process=False, mem_limit_kb=None, target_size=None):
         t, mem, _ = ours
         pt, pmem = peer
         self.rows.append(dict(group=group, name=name, size=size, ours=t, ours_mem=mem, peer_name=peer_name,
-                              peer=pt, peer_mem=pmem, target=target, limit=limit, note=note))
+                              peer=pt, peer_mem=pmem, target=target, limit=limit, note=note, process=process,
+                              mem_limit=mem_limit_kb, target_size=target_size))
         ratio = f"{t / pt:.2f}x" if t and pt else ""
         print(f"  {name:<34} {fmt_size(size) if size else '':>5} {fmt_time(t):>10} {fmt_mem(mem):>7}   "
               f"{(peer_name or ''):<22} {fmt_time(pt):>10} {fmt_mem(pmem):>7} {ratio:>7}  {note}", flush=True)
+
+    # --- whole processes: ours and the peer as commands, alternating ---------------------------
+    def timed(self, cmd, cwd, setup=None, env=None):
+        """One run of a shell command under qs_peak: milliseconds and peak KiB (setup untimed)."""
+        if setup:
+            subprocess.run(["/bin/sh", "-c", setup], cwd=cwd, check=True)
+        proc = subprocess.run([self.peak, self.figures, "/bin/sh", "-c", cmd], cwd=cwd, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, env=dict(os.environ, **(env or {})))
+        if proc.returncode != 0:
+            raise RuntimeError(f"{cmd}: exit {proc.returncode}: {proc.stderr.decode(errors='replace')[-500:]}")
+        return self.read_figures()
+
+    def alternate(self, ours, peer):
+        """Medians of ours() and peer() run by turns, each giving (ms, KiB); peaks are the highest."""
+        a, b = [], []
+        try:
+            for _ in range(self.reps):
+                a.append(ours())
+                if peer:
+                    b.append(peer())
+        except RuntimeError as e:
+            print(f"  failed: {e}", file=sys.stderr)
+            return (None, None, {}), (None, None)
+        med = lambda xs: (statistics.median(x[0] for x in xs), max(x[1] for x in xs)) if xs else (None, None)
+        ma, mb = med(a), med(b)
+        return (ma[0], ma[1], {}), mb
+
+    def drive(self, exe, args, cwd, steps, env=None, timeout=600):
+        """Runs one of the suite's programs on a pseudo-terminal of 80 x 25, typing each step's keys
+        once the screen has shown its text, until the main panel is back after the last step; then
+        leaves with ESC and YES. Milliseconds from the last step's keys (the one that starts the
+        work) until the panel is back, and the program's peak memory."""
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        full_env = dict(os.environ, TERM="xterm-256color", QUILLSET_SOUND="off",
+                        QUILLSET_SYSDIR=os.path.join(ROOT, "data"), **(env or {}))
+        full_env.pop("QUILLSET_CHAINED", None)
+        figures = os.path.join(self.data_root, "drive.txt")
+        start = time.perf_counter()
+        proc = subprocess.Popen([self.peak, figures, os.path.join(self.bin, exe)] + args, stdin=slave, stdout=slave,
+                                stderr=slave, cwd=cwd, env=full_env, start_new_session=True)
+        os.close(slave)
+        done = work = None
+        try:
+            seen = b""
+            for i, (text, keys) in enumerate(steps + [("Select function to be performed", None)]):
+                deadline = time.perf_counter() + timeout
+                while text.encode() not in ANSI.sub(b"", seen):
+                    r, _, _ = select.select([master], [], [], max(0.0, deadline - time.perf_counter()))
+                    if not r:
+                        raise RuntimeError(f"{exe}: no {text!r} on the screen; last: {ANSI.sub(b'', seen)[-300:]!r}")
+                    try:
+                        data = os.read(master, 65536)
+                    except OSError:
+                        data = b""
+                    if not data:
+                        raise RuntimeError(f"{exe} ended before {text!r}")
+                    seen += data
+                seen = b""
+                if keys is None:
+                    done = time.perf_counter()
+                    keys = ["Escape", "y"]
+                for k in keys:
+                    os.write(master, KEYS.get(k, k.encode()))
+                    if k == "Escape":
+                        time.sleep(0.1)  # a lone ESC, not the start of a key sequence
+                if i == len(steps) - 1:
+                    work = time.perf_counter()
+            end = time.perf_counter() + 10
+            while proc.poll() is None and time.perf_counter() < end:
+                r, _, _ = select.select([master], [], [], 0.05)
+                if r:
+                    try:
+                        os.read(master, 65536)
+                    except OSError:
+                        pass
+        finally:
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            proc.wait(timeout=10)
+            os.close(master)
+        if proc.returncode != 7:
+            raise RuntimeError(f"{exe} ended with {proc.returncode}, not 7")
+        return (done - work) * 1000, int(open(figures).read().split()[1])
 
     # --- startup: each program on a pseudo-terminal until its first screen stands -------------
     def first_screen(self, exe, args, quiet_ms=150, timeout_s=5.0):
@@ -168,6 +263,162 @@ class Runner:
         return ((last - start) * 1000 if last else None), mem
 
 
+GNU_SORT_KEYS = "-s -t \"$(printf '\\t')\" -k1,1 -k2,2f -k3,3f -k4,4f -k5,5f -k6,6f -k7,7f -k8,8"
+MB = 1024  # KiB
+# The size at which the whole-process rows' figures are to be reached (the other sizes show how
+# the cost grows, fixed costs and all); the streaming commands' 32 MB hold at every size.
+AT = 1000000
+
+
+def csv_rows(path):
+    with open(path, newline="", encoding="utf-8", errors="replace") as f:
+        return [row for row in csv.reader(f)]
+
+
+def prepare_process(run, d):
+    """The inputs of the whole-process rows of one size, made once: the CSV and vCard text of
+    MEMBERS.CFD as cfdtool writes them, and the same CSV in an sqlite3 database."""
+    p = os.path.join(d, "process")
+    os.makedirs(p, exist_ok=True)
+    cfd = os.path.join(run.bin, "cfdtool")
+    members = os.path.join(d, "importexport", "MEMBERS.CFD")
+    if not os.path.exists(os.path.join(p, "dump.csv")):
+        subprocess.run(f"{cfd} dump {members} > dump.csv.part && mv dump.csv.part dump.csv", shell=True, cwd=p, check=True)
+    if not os.path.exists(os.path.join(p, "cards.vcf")):
+        subprocess.run(f"{cfd} vcard out {members} > cards.vcf.part && mv cards.vcf.part cards.vcf", shell=True, cwd=p,
+                       check=True)
+    if not os.path.exists(os.path.join(p, "dump.db")):
+        subprocess.run("rm -f dump.db.part && sqlite3 dump.db.part '.mode csv' '.import dump.csv cards' && "
+                       "mv dump.db.part dump.db", shell=True, cwd=p, check=True)
+    shutil.copy(members, os.path.join(p, "MEMBERS.CFD"))
+    # The label run reads the MASTER FILES of its data directory.
+    pr = os.path.join(d, "print")
+    shutil.rmtree(pr, ignore_errors=True)
+    os.makedirs(pr)
+    for name in os.listdir(os.path.join(d, "master")):
+        if name.endswith(".CFD"):
+            os.link(os.path.join(d, "master", name), os.path.join(pr, name))
+    return p
+
+
+def whole_process_rows(run, n, d):
+    """Everything a user runs as a command, each run as a process beside its peer run as a
+    process on the same records, by turns; the outputs are compared once."""
+    cfd = os.path.join(run.bin, "cfdtool")
+    p = prepare_process(run, d)
+    srt = os.path.join(d, "sort")
+    size_kb = os.path.getsize(os.path.join(srt, "DISTINCT.CFD")) // 1024
+    gnu = f"LC_ALL=C sort {GNU_SORT_KEYS}"
+    # Each side's input read once before its run (not timed), so that both read it from the page
+    # cache even on a machine whose memory others are using.
+    warm = lambda name: f"cat {name} >/dev/null"
+
+    def same_sort():
+        ours = subprocess.run([os.path.join(run.bin, "qs_benchdata"), "--sort-lines", "W.CFD"], cwd=srt,
+                              capture_output=True, check=True).stdout
+        return ours == open(os.path.join(srt, "w.txt"), "rb").read()
+
+    # cfdtool sort, the whole file in memory, against GNU sort, each with the copy of its input.
+    r = run.alternate(lambda: run.timed(f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null", srt,
+                                        setup=warm("DISTINCT.CFD")),
+                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -o w.txt w.txt", srt, setup=warm("distinct.txt")))
+    run.add("sort", "cfdtool sort (cp + sort)", n, r[0], "cp + GNU sort", r[1], "<= 0.7x GNU sort, peak <= 1.2x file",
+            0.7, note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
+            mem_limit_kb=int(1.2 * size_kb) if n == AT else None)
+    quarter = os.path.getsize(os.path.join(srt, "DISTINCT.CFD")) // 4
+    r = run.alternate(lambda: run.timed(f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null", srt,
+                                        env={"QUILLSET_SORT_MEMORY": str(quarter)}, setup=warm("DISTINCT.CFD")),
+                      lambda: run.timed(f"cp distinct.txt w.txt && {gnu} -S {quarter // 1024}K -o w.txt w.txt", srt,
+                                        setup=warm("distinct.txt")))
+    run.add("sort", "cfdtool sort, a quarter in memory", n, r[0], f"GNU sort -S {quarter // 1024}K", r[1],
+            "<= GNU sort, peak <= budget + 12 MB", 1.0, note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
+            mem_limit_kb=quarter // 1024 + 12 * MB if n == AT else None)
+
+    # SORTING through qsetlist against cfdtool sort; the copy of the input is not timed here, and
+    # it is on the disk before either side starts, so that its write-back does not fall into one
+    # side's time rather than the other's.
+    sorting = [("FILE TO SORT", ["W.CFD", "Enter"]), ("USE STANDARD SORT", ["y"])]
+    fresh = "cp DISTINCT.CFD W.CFD && sync W.CFD"
+    r = run.alternate(lambda: (subprocess.run(fresh, shell=True, cwd=srt, check=True),
+                               run.drive("qsetlist", ["2"], srt, sorting))[1],
+                      lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh))
+    run.add("sort", "SORTING through qsetlist", n, r[0], "cfdtool sort", r[1], "<= 1.1x cfdtool sort", 1.1,
+            note="" if same_sort() else "OUTPUTS DIFFER", process=True, target_size=AT,
+            mem_limit_kb=int(1.2 * size_kb) if n == AT else None)
+
+    # The streaming commands: at most 32 MB whatever the file's size.
+    sqlite_csv = "sqlite3 -csv dump.db 'select * from cards' >peer.csv"
+    r = run.alternate(lambda: run.timed(f"{cfd} dump MEMBERS.CFD >ours.csv", p, setup=warm("MEMBERS.CFD")),
+                      lambda: run.timed(sqlite_csv, p, setup=warm("dump.db")))
+    same = csv_rows(os.path.join(p, "ours.csv"))[1:] == csv_rows(os.path.join(p, "peer.csv"))
+    run.add("dump", "cfdtool dump", n, r[0], "sqlite3 CSV output", r[1], "<= 0.8x sqlite3, peak <= 32 MB", 0.8,
+            note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, mem_limit_kb=32 * MB)
+    r = run.alternate(lambda: run.timed(f"{cfd} vcard out MEMBERS.CFD >ours.vcf", p, setup=warm("MEMBERS.CFD")),
+                      lambda: run.timed(sqlite_csv, p, setup=warm("dump.db")))
+    cards = open(os.path.join(p, "ours.vcf"), "rb").read().count(b"BEGIN:VCARD")
+    run.add("dump", "cfdtool vcard out", n, r[0], "sqlite3 CSV output", r[1], "peak <= 32 MB", None,
+            note="" if cards == n else f"{cards} vCards", process=True, target_size=AT, mem_limit_kb=32 * MB)
+    r = run.alternate(lambda: run.timed(f"{cfd} check MEMBERS.CFD >/dev/null", p),
+                      lambda: run.timed("sqlite3 dump.db 'pragma integrity_check' >/dev/null", p))
+    run.add("check", "cfdtool check", n, r[0], "sqlite3 integrity_check", r[1], "peak <= 32 MB", None, process=True,
+            target_size=AT,
+            mem_limit_kb=32 * MB)
+    r = run.alternate(lambda: run.timed(f"{cfd} stat MEMBERS.CFD >stat.txt", p),
+                      lambda: run.timed("sqlite3 dump.db 'select count(*) from cards' >count.txt", p))
+    same = open(os.path.join(p, "stat.txt")).read().split()[0] == open(os.path.join(p, "count.txt")).read().strip()
+    run.add("check", "cfdtool stat", n, r[0], "sqlite3 count(*)", r[1], "peak <= 32 MB", None,
+            note="" if same else "COUNTS DIFFER", process=True, target_size=AT, mem_limit_kb=32 * MB)
+
+    def imported(name):
+        got = subprocess.run([cfd, "stat", name], cwd=p, capture_output=True, text=True).stdout.split()
+        return int(got[0]) if got else -1
+
+    sqlite_import = "rm -f peer.db && sqlite3 peer.db '.mode csv' '.import dump.csv cards'"
+    r = run.alternate(lambda: run.timed(f"{cfd} import dump.csv BACK.CFD", p, setup=warm("dump.csv")),
+                      lambda: run.timed(sqlite_import, p, setup=warm("dump.csv")))
+    got = imported("BACK.CFD")
+    run.add("import", "cfdtool import", n, r[0], "sqlite3 .import", r[1], "<= 0.6x sqlite3, peak <= 32 MB", 0.6,
+            note="" if got == n else f"{got} cards", process=True, target_size=AT, mem_limit_kb=32 * MB)
+    r = run.alternate(lambda: run.timed(f"{cfd} vcard in cards.vcf VBACK.CFD", p, setup=warm("cards.vcf")),
+                      lambda: run.timed(sqlite_import, p, setup=warm("dump.csv")))
+    got = imported("VBACK.CFD")
+    run.add("import", "cfdtool vcard in", n, r[0], "sqlite3 .import", r[1], "<= 0.6x sqlite3, peak <= 32 MB", 0.6,
+            note="" if got == n else f"{got} cards", process=True, target_size=AT, mem_limit_kb=32 * MB)
+
+    # The list operations as the user runs them, through qsetlist on a pseudo-terminal.
+    ie = os.path.join(d, "importexport")
+    export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
+              ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
+              ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"])]
+    r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
+                               run.drive("qsetlist", ["5"], ie, export, env={"QUILLSET_TODAY": "2026-01-01"}))[1],
+                      lambda: run.timed("sqlite3 -csv export.db 'select * from cards' >out.csv", ie, setup=warm("export.db")))
+    same = os.path.getsize(os.path.join(ie, "OUT.TXT")) == os.path.getsize(os.path.join(ie, "LIST.TXT"))
+    run.add("export", "EXPORT through qsetlist", n, r[0], "sqlite3 CSV output", r[1], "<= sqlite3", 1.0,
+            note="" if same else "OUTPUT DIFFERS", process=True, target_size=AT)
+    imp = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Enter"]), ("FORMAT CONTROL FILE:", ["IMPTFORM.TXT", "Enter"]),
+           ("SOURCE FILE:", ["LIST.TXT", "Enter"]), ("DESTINATION FILE:", ["BACK", "Enter"])]
+    r = run.alternate(lambda: (subprocess.run(warm("LIST.TXT"), shell=True, cwd=ie), run.drive("qsetlist", ["5"], ie, imp))[1],
+                      lambda: run.timed("rm -f import.db && sqlite3 import.db '.mode csv' '.import cards.csv cards'", ie,
+                                        setup=warm("cards.csv")))
+    got = imported(os.path.join(ie, "BACK.CFD"))
+    run.add("import", "IMPORT through qsetlist", n, r[0], "sqlite3 .import", r[1], "<= sqlite3", 1.0,
+            note="" if got == n else f"{got} cards", process=True, target_size=AT)
+    pr = os.path.join(d, "print")
+    labels = [("ZIP REPORT", ["Enter"]), ("RANGE OF ZIPCODES", ["Enter", "Enter"]), ("SELECTION CONTROL", ["Enter", "End"]),
+              ("4-ACROSS", ["Down", "Down", "Enter"]), ("PRINTER OPTION COMMANDS?", ["n"]),
+              ("PRINT CONTROL", ["Down", "Enter"])]
+    awk = ("awk -F'\t' '{ for (k = 1; k <= 4; k++) l[k] = l[k] sprintf(\"%-36s\", $k); if (NR % 3 == 0) "
+           "{ print \"\"; for (k = 1; k <= 4; k++) { print l[k]; l[k] = \"\" } print \"\" } }' ../labels.tsv >peer.prn")
+    # Each run from the same print settings: the first one's saved choices would move the menus.
+    r = run.alternate(lambda: (subprocess.run("rm -f LABELS.PRN PRNPARAM.CFS Zipcount.cfs && " + warm("ZIP*.CFD"), shell=True,
+                                              cwd=pr),
+                               run.drive("qsetlist", ["3"], pr, labels, env={"QUILLSET_PRINTER": "LABELS.PRN"}))[1],
+                      lambda: run.timed(awk, pr, setup=warm("../labels.tsv")))
+    run.add("labels", "labels 3-ACROSS through qsetlist", n, r[0], "awk, 3 across", r[1], "<= awk", 1.0, process=True,
+            target_size=AT)
+
+
 def machine_description(data_root):
     def first(path, key):
         try:
@@ -215,7 +466,8 @@ def growth(rows, name):
 def main():
     build, mode, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
     quick = mode == "quick"
-    sizes = [10000] if quick else [10000, 100000, 1000000]
+    only_process = mode == "process"
+    sizes = [10000] if quick else [int(x) for x in os.environ.get("BENCH_SIZES", "10000,100000,1000000").split(",")]
     data_root = os.path.abspath(os.path.join(build, "bench-data"))
     os.makedirs(data_root, exist_ok=True)
     run = Runner(build, reps, sizes, data_root)
@@ -230,6 +482,9 @@ def main():
         d = os.path.join(data_root, str(n))
         subprocess.run([os.path.join(run.bin, "qs_benchdata"), d, str(n)], check=True)
         env = {"QUILLSET_BENCH_CARDS": str(n), "QUILLSET_BENCH_DIR": d}
+        if only_process:
+            whole_process_rows(run, n, d)
+            continue
         run.add("save", "save 200 changes", n, run.ours("BM_Save200Changes", env),
                 "cp + sync", run.peer("cp master/ZIP*.CFD copies/ && sync copies/ZIP*.CFD", d),
                 "<= 1.5x cp + sync", 1.5)
@@ -263,7 +518,11 @@ def main():
             note = f"{rate / 1000:.0f}k cards/s" if rate else ""
             run.add("print", label, n, r, target=">= 100k cards/s", note=note)
             run.rows[-1]["rate"] = rate
+        whole_process_rows(run, n, d)
 
+    if only_process:
+        write_results(run, desc, sizes, reps, mode, time.time() - started)
+        return
     # The operations whose cost does not depend on the list size.
     run.add("compare", "compare, random pairs", None, run.ours("BM_CompareStandardOrder"), target="< 100 ns",
             limit=100e-6)
@@ -324,11 +583,49 @@ NOTES = [
     "ncurses into a pseudo-terminal of 80 x 25 read by another thread.",
     "- start: each program started on a pseudo-terminal of 80 x 25 in an empty directory, until its first "
     "screen is out (the output then stands still for 150 ms).",
+    "- Rows marked *process* run as a user runs them: ours and the peer are each a command started as its own "
+    "process (`/bin/sh -c`, under qs_peak), the two run by turns, and the figures are the medians of those "
+    "runs; peak is the highest resident peak of the command's processes. Both sides read the same records "
+    "from the page cache (each side's input is read once, untimed, before each of its runs, since the "
+    "machine's memory is shared) and write their whole output, and the outputs are compared once after the runs "
+    "(a difference is noted in the row). Their speed targets (and the sorts' memory targets) are checked "
+    "at 1M cards, the size they are set for; at 10k and 100k the fixed costs of a process (start, "
+    "threads, the flush and rename of a new card file) weigh more. The 32 MB of the streaming "
+    "commands hold at every size.",
+    "- cfdtool sort: DISTINCT.CFD (the sort's unsorted file without its same cards, so that both sides keep "
+    "every record) copied and sorted in the standard order, written beside, flushed and renamed over; peer: "
+    "`cp` and GNU sort (LC_ALL=C, stable, the keys of the standard order) of the same records as text lines; "
+    "the sorted card file, written out as those lines, must equal GNU sort's output byte for byte. The "
+    "second row gives both a quarter of the file as memory (QUILLSET_SORT_MEMORY, -S).",
+    "- SORTING, EXPORT, IMPORT and labels through qsetlist: the real program on a pseudo-terminal of 80 x 25, "
+    "its dialogue typed as keys once each screen shows, timed from the key that starts the work (the last "
+    "answer of the dialogue) until the main panel is back after it; the program's start, the dialogue "
+    "before and leaving with ESC and YES are not timed, the peak is the whole process's. SORTING's peer "
+    "is cfdtool sort of the same file (the copy of the input is not timed on either side); EXPORT and IMPORT "
+    "go through the shipped EXPTFORM.CFS and IMPTFORM.TXT as in the rows above; the labels are 3-ACROSS of "
+    "every card of the MASTER FILES into a printer file, against awk printing the same cards' four label "
+    "lines three across.",
+    "- cfdtool dump, vcard out, check and stat read MEMBERS.CFD; their peer is sqlite3 on the same records "
+    "(dump's own CSV imported into a database): its CSV output (compared row by row with the dump), "
+    "`pragma integrity_check` and `count(*)`. cfdtool import and vcard in read dump's CSV and vCard output "
+    "back into a new card file; the peer is sqlite3's `.import` of the same CSV into a new database.",
 ]
 
 
 def verdict(r):
+    v = time_verdict(r)
+    if r.get("mem_limit") and r["ours"] is not None:
+        over = r["ours_mem"] is None or r["ours_mem"] > r["mem_limit"]
+        if over:
+            return "OVER MEMORY" if v in ("ok", "") else v + ", OVER MEMORY"
+        return v or "ok"
+    return v
+
+
+def time_verdict(r):
     t, pt, limit = r["ours"], r["peer"], r.get("limit")
+    if r.get("target_size") and r["size"] != r["target_size"]:
+        return ""  # the figure to reach is set at one size; the others show how it grows
     if t is None:
         return "not run"
     if r["group"] == "print":
@@ -354,14 +651,16 @@ def write_results(run, desc, sizes, reps, mode, elapsed):
              "counts are of generated MASTER FILES (tools/gencards' generator, seed 1986).", "",
              "## Machine", ""]
     lines += [f"- {k}: {v}" for k, v in desc]
-    lines += [f"- run: {time.strftime('%Y-%m-%d %H:%M')}, {elapsed / 60:.1f} minutes", "",
+    lines += [f"- load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}",
+              f"- run: {time.strftime('%Y-%m-%d %H:%M')}, {elapsed / 60:.1f} minutes", "",
               "## Results", "",
-              "| benchmark | cards | ours | peak | peer | peer | peer peak | ratio | target | |",
-              "|---|---:|---:|---:|---|---:|---:|---:|---|---|"]
+              "| benchmark | run | cards | ours | peak | peer | peer | peer peak | ratio | target | |",
+              "|---|---|---:|---:|---:|---|---:|---:|---:|---|---|"]
     for r in run.rows:
         ratio = f"{r['ours'] / r['peer']:.2f}x" if r["ours"] and r["peer"] else ""
         extra = r["note"]
-        lines.append(f"| {r['name']} | {fmt_size(r['size']) if r['size'] else ''} | {fmt_time(r['ours'])} | "
+        lines.append(f"| {r['name']} | {'process' if r.get('process') else 'in-process'} | "
+                     f"{fmt_size(r['size']) if r['size'] else ''} | {fmt_time(r['ours'])} | "
                      f"{fmt_mem(r['ours_mem'])} | {r['peer_name'] or ''} | {fmt_time(r['peer']) if r['peer_name'] else ''} | "
                      f"{fmt_mem(r['peer_mem']) if r['peer_name'] else ''} | {ratio} | {r['target']} {extra} | {verdict(r)} |")
     if len(sizes) > 1:
@@ -382,7 +681,7 @@ def write_results(run, desc, sizes, reps, mode, elapsed):
             print(f"  growth {name:<30} " + " ".join(f"{s:.2f}" for s in steps) + ("  WORSE THAN n log n" if worse else ""))
     # A smoke run leaves the recorded full run alone.
     lines += ["", "## What is measured", "", *NOTES]
-    path = os.path.join(ROOT, "bench", "RESULTS.md") if mode != "quick" else os.path.join(run.data_root, "RESULTS.md")
+    path = os.path.join(ROOT, "bench", "RESULTS.md") if mode == "full" else os.path.join(run.data_root, "RESULTS.md")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     print(f"\nWritten to {os.path.relpath(path, os.getcwd())}.")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The reliability figures, one line each: the crash matrix, the faults planted to show it fails,
 # the full disk and the failed disk operations, fuzzing (every target), the whole suite under the
-# sanitizers, two programs at once, and the terminal; then the open findings the harnesses
-# report. Builds what it needs in build/ (or $BUILD_DIR), the sanitizer tree in build-asan/ and
-# the fuzz tree in build/fuzz-build/. QUILLSET_RELIABILITY=long runs the long forms (ten minutes
-# of fuzzing a target; FUZZ_SECONDS sets it freely).
+# sanitizers, two programs at once, the terminal, and the user's read-only files and links as an
+# unprivileged user; then the open findings the harnesses report. Builds what it needs in build/
+# (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in build/fuzz-build/.
+# QUILLSET_RELIABILITY=long runs the long forms (ten minutes of fuzzing a target; FUZZ_SECONDS
+# sets it freely).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -41,6 +42,7 @@ lock_passed=$(grep -c '^\[       OK \]' <<<"$lock_out" || true)
 lock_failed=$(grep -c '^\[  FAILED  \] DataLock.* ms)$' <<<"$lock_out" || true)
 figures+=("two at once: ${lock_passed} cases of card programs started together on one data directory passed (taking turns, no update lost, the wait message, ESC, a killed holder), ${lock_failed} failed")
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
+collect bash tests/reliability/read_only_files.sh "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
 if [ ${#open_findings[@]} -gt 0 ]; then
   printf '%s\n' "${open_findings[@]}" | sort -u

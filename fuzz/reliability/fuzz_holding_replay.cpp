@@ -3,9 +3,10 @@
 // file, cards with any state bytes and any contents, data past the one block it holds) beside
 // two MASTER FILES of two blocks each, replayed as the card editor does at its start. Nothing
 // may be read past a buffer; afterwards every MASTER FILE must be a well-formed card file in the
-// standard order holding only cards of its ZIP digit, and every card the MASTER FILES held that
-// no card of the holding file names (the same card) must still be there. Holding files that
-// name a file outside the directory are passed over, so that the fuzzer writes nowhere else.
+// standard order holding only cards of its own first ZIP digit (a damaged card whose first digit
+// is no digit is left out), and every card the MASTER FILES held that no card of the holding
+// file names (the same card) must still be there. Holding files that name a file outside the
+// directory are passed over, so that the fuzzer writes nowhere else.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto cards = cards_of(World::read(p));
     if (!cards) std::abort();
     for (std::size_t i = 0; i < cards->size(); ++i) {
-      if ((*cards)[i].zip_first_digit() != d) std::abort();
+      if ((*cards)[i].bytes[0] != d) std::abort();  // the whole byte: its ZIP's first digit
       if (i > 0 && compare_keys((*cards)[i - 1], (*cards)[i], standard) == CompareResult::BFirst) std::abort();
     }
   }

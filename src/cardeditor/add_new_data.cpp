@@ -6,6 +6,7 @@
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
 #include "cardstore/store_messages.h"
+#include "platform/chain_exit.h"
 #include "ui/file_messages.h"
 
 namespace qs::cardeditor {
@@ -15,8 +16,6 @@ using cardstore::CardRecord;
 namespace slot = cardstore::slot;
 
 namespace {
-
-constexpr int kStoresPerHoldingWrite = 10;
 
 enum class Ending { Finished, Quit, Abandoned };
 
@@ -28,14 +27,22 @@ class AddNewData {
   }
 
   void run() {
-    Ending e = entry();
+    Ending e = Ending::Abandoned;
+    try {
+      e = entry();
+    } catch (const HungUp&) {
+      // The window closed: every stored card is in the holding file already; it is written
+      // once more on the way out, and the next start saves it.
+      if (holding_created_) holding_write();
+      throw;
+    }
     ed_.slots.close(slot::kCardFile);
     ed_.slots.close(slot::kHolding);
     if (e == Ending::Abandoned) return;  // no holding file of ours, or one that must stay
     bool keep = false;
     if (e == Ending::Finished) {
       // Every card goes into the holding file before the save begins, so that a save cut short
-      // brings them all in at the next start, not only those of the last tenth-card write. The
+      // brings them all in at the next start, whatever came since the last write. The
       // user is saving already: no capacity warning.
       holding_.warned_count = cardstore::kCardsPerBlock;
       holding_write();
@@ -68,6 +75,7 @@ class AddNewData {
     target_.order = ed_.current_order;
 
     if (!start_holding_file(ed_, buffers_, target_, holding_)) return Ending::Abandoned;
+    holding_created_ = true;
 
     ed_.change.clear();
     ed_.entry.clear();
@@ -100,7 +108,7 @@ class AddNewData {
         continue;
       }
       if (!slots.read_header(slot::kCardFile)) {
-        cardstore::show_not_card_file(s_);
+        cardstore::show_not_card_file(s_, slots.at(slot::kCardFile).name);
         slots.close(slot::kCardFile);
         continue;
       }
@@ -138,7 +146,6 @@ class AddNewData {
 
   void holding_write() {
     cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_);
-    stored_since_write_ = 0;
   }
 
   Ending card_loop() {
@@ -162,7 +169,9 @@ class AddNewData {
         ed_.entry.card(p) = ed_.edit_card;
         if (p == ed_.entry.card_count()) ed_.entry.set_card_count(p + 1);
         stored = true;
-        if (++stored_since_write_ == kStoresPerHoldingWrite) holding_write();
+        // Every stored card reaches the holding file at once: a window closed or a crash
+        // costs at most the card being typed.
+        holding_write();
       }
       if (r.page && r.page_up) {
         if (p > 0) {
@@ -211,7 +220,7 @@ class AddNewData {
   cardstore::ChangeBuffers buffers_;
   cardstore::SaveTarget target_;
   cardstore::HoldingState holding_;
-  int stored_since_write_ = 0;
+  bool holding_created_ = false;
   std::string failure_;  // what stopped the last save, for its message
 };
 

@@ -13,6 +13,7 @@
 #include "cardstore/store_messages.h"
 #include "listops/selection_engine.h"
 #include "listops/selection_run.h"
+#include "platform/chain_exit.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
 
@@ -27,9 +28,6 @@ namespace slot = cardstore::slot;
 namespace {
 
 constexpr std::uint8_t kNormal = ui::attr::kNormal;
-constexpr int kWeightPerChange = 2;
-constexpr int kWeightPerDeletion = 1;
-constexpr int kWeightForHoldingWrite = 20;
 
 constexpr std::string_view kLastCard = "LAST CARD WHICH MEETS SELECTION CRITERIA";
 constexpr std::string_view kNoCards = "NO CARDS MEET SELECTION CRITERIA";
@@ -55,6 +53,19 @@ class Review {
     target_.order = target_.other_files ? ed_.current_order : cardstore::kStandardSortOrder;
 
     if (!start_holding_file(ed_, buffers_, target_, holding_)) return finish(false, false);
+    try {
+      review_and_save();
+    } catch (const HungUp&) {
+      // The window closed: every change is in the holding file already; it is written once
+      // more on the way out, and the next start saves it.
+      // (During the save the change buffer is its output: the file was written just before.)
+      if (engine_ && !saving_) holding_write();
+      throw;
+    }
+  }
+
+ private:
+  void review_and_save() {
     ed_.entry.clear();
     listops::SelectionSetup setup{d_, slots_, ed_.criteria, ed_.current_order, ed_.other_file_name,
                                   ed_.file, ed_.entry, kSegmentSize};
@@ -96,6 +107,7 @@ class Review {
         // saved into one file and whose new version was not yet in another is never lost.
         holding_.warned_count = cardstore::kCardsPerBlock;
         cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        saving_ = true;
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
         failure_ = cardstore::save_failure(slots_, o);
@@ -105,7 +117,6 @@ class Review {
     finish(true, keep);
   }
 
- private:
   // Step 7: the files closed, the holding file gone (or kept after a save that could not
   // finish), slot 1 back on the entry buffer.
   void finish(bool holding_created, bool keep) {
@@ -139,7 +150,7 @@ class Review {
         continue;
       }
       if (!slots_.read_header(slot::kCardFile)) {
-        cardstore::show_not_card_file(s_);
+        cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         s_.escape_flag = 0;
         slots_.close(slot::kCardFile);
         continue;
@@ -191,15 +202,11 @@ class Review {
     return false;
   }
 
+  // Every change reaches the holding file at once: a window closed or a crash costs nothing
+  // that was changed.
   void holding_write() {
     cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
     cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
-    weight_ = 0;
-  }
-
-  void add_weight(int w) {
-    weight_ += w;
-    if (weight_ >= kWeightForHoldingWrite) holding_write();
   }
 
   // --- the browser --------------------------------------------------------------------------
@@ -379,7 +386,7 @@ class Review {
     ed_.edit_card.set_state(CARD_INSERT);
     ed_.edit_card.set_update_date(cardstore::today(ed_.m));
     card = ed_.edit_card;
-    add_weight(kWeightPerChange);
+    holding_write();
     if (r.finished) return Act::Finished;
     if (r.page && r.page_up) n = n > 1 ? n - 2 : n - 1;
     return Act::NextCard;
@@ -402,7 +409,7 @@ class Review {
     if (yes) {
       s_.write_at(0, 12, kDeleting, kNormal);
       card.set_state(CARD_DELETE);
-      add_weight(kWeightPerDeletion);
+      holding_write();
     }
     return Act::ReadKey;
   }
@@ -420,8 +427,8 @@ class Review {
   int count_ = 0;      // M: the cards of this segment
   long offset_ = 0;    // selected cards in the segments before this one
   int committed_ = 0;  // change-buffer cards of the earlier segments
-  int weight_ = 0;
   std::string failure_;  // what stopped the save, for its message
+  bool saving_ = false;  // the changes are being saved: the holding file holds them all
   // Cards of this segment that have a deletion copy after the segment.
   std::array<bool, kSegmentSize> has_copy_{};
 };

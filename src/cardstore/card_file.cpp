@@ -37,8 +37,7 @@ std::string HoldingName::get() const {
 }
 
 void BlockBuffer::set_card_count(int n) {
-  bytes_[2] = static_cast<std::uint8_t>(n & 0xFF);
-  bytes_[3] = static_cast<std::uint8_t>(n >> 8);
+  put_u16(bytes_, 2, static_cast<std::uint16_t>(n));
   set_byte_count(n == 0 ? 0 : static_cast<std::uint16_t>(2 + kCardSize * n));
 }
 

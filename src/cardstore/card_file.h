@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "cardstore/card_record.h"
+#include "cardstore/le_bytes.h"
 #include "cardstore/sort_descriptor.h"
 
 namespace qs::cardstore {
@@ -59,13 +60,10 @@ class BlockBuffer {
  public:
   BlockBuffer() = default;
 
-  std::uint16_t byte_count() const { return static_cast<std::uint16_t>(bytes_[0] | (bytes_[1] << 8)); }
-  void set_byte_count(std::uint16_t b) {
-    bytes_[0] = static_cast<std::uint8_t>(b & 0xFF);
-    bytes_[1] = static_cast<std::uint8_t>(b >> 8);
-  }
+  std::uint16_t byte_count() const { return get_u16(bytes_, 0); }
+  void set_byte_count(std::uint16_t b) { put_u16(bytes_, 0, b); }
   // The card count word; a byte count below 162 means no cards whatever the word says.
-  int card_count() const { return byte_count() < 2 + kCardSize ? 0 : (bytes_[2] | (bytes_[3] << 8)); }
+  int card_count() const { return byte_count() < 2 + kCardSize ? 0 : get_u16(bytes_, 2); }
   void set_card_count(int n);  // also sets the byte count to 2 + 160 n (0 when n is 0)
   bool full() const { return card_count() >= kCardsPerBlock; }
   void clear() { set_card_count(0); }

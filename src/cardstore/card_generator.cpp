@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
@@ -58,6 +59,17 @@ constexpr std::size_t size_of(const T (&)[N]) {
   return N;
 }
 
+// The room the card entry gives each field: the comments get what fields 2 to 8 leave of 116,
+// and all nine strings fit the text area. The generated texts keep to the fixed limits already.
+void keep_to_entry_limits(CardText& t) {
+  std::size_t used = 0;
+  for (int f = 1; f <= 7; ++f) used += t.fields[f].size();
+  std::size_t room = used >= 116 ? 0 : 116 - used;
+  std::string& comments = t[CardField::Comments];
+  if (comments.size() > room) comments.resize(room);
+  while (t.packed_size() > kTextAreaSize && !comments.empty()) comments.pop_back();
+}
+
 }  // namespace
 
 CardGenerator::CardGenerator(std::uint64_t seed) : rng_(seed) {}
@@ -90,12 +102,8 @@ CardRecord CardGenerator::fresh() {
   t[CardField::City] = std::string(p.city);
   t[CardField::State] = std::string(p.state);
   t[CardField::Comments] = std::string(kComment[pick(size_of(kComment))]);
-  // Keep to the entry limits: the comments get what fields 2 to 8 leave of 116.
-  std::size_t used = 0;
-  for (int f = 1; f <= 7; ++f) used += t.fields[f].size();
-  std::size_t room = used >= 116 ? 0 : 116 - used;
-  if (t[CardField::Comments].size() > room) t[CardField::Comments].resize(room);
-  while (pack_text(c, t) != PackResult::Ok) t[CardField::Comments].pop_back();
+  keep_to_entry_limits(t);
+  pack_text(c, t);
 
   c.set_update_date(static_cast<std::uint16_t>(31685 + pick(13500)));
   c.set_date1(pick(2) ? static_cast<std::uint16_t>(25000 + pick(20000)) : 0);
@@ -116,7 +124,9 @@ CardRecord CardGenerator::near_duplicate() {
     case 3: t[CardField::Middle] = t[CardField::Middle].empty() ? "J" : ""; break;
     default: t[CardField::Street] = "1" + t[CardField::Street]; break;
   }
-  if (pack_text(c, t) != PackResult::Ok) return c;
+  // A longer street or middle name leaves the comments less room.
+  keep_to_entry_limits(t);
+  pack_text(c, t);
   return c;
 }
 
@@ -147,7 +157,8 @@ bool write_cards(Disk& disk, const std::string& name, std::uint8_t kind, const S
   bool ok = disk.write(h, header.bytes.data(), header.bytes.size(), written) && written == header.bytes.size();
   for (std::size_t i = 0; ok && i < cards.size(); i += kCardsPerBlock) {
     std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
-    block.assign({static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)});
+    block.assign(2, 0);
+    put_block_count(block, 0, n);
     for (std::size_t k = 0; k < n; ++k) block.insert(block.end(), cards[i + k].bytes.begin(), cards[i + k].bytes.end());
     ok = disk.write(h, block.data(), block.size(), written) && written == block.size();
   }

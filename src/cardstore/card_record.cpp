@@ -141,4 +141,30 @@ CardRecord blank_card() {
   return c;
 }
 
+bool has_damaged_zip(const CardRecord& card) {
+  const auto z = card.zip();
+  if (z[0] > 9) return true;
+  for (std::size_t i = 1; i < z.size(); ++i) {
+    if ((z[i] >> 4) > 9 || (z[i] & 0x0F) > 9) return true;
+  }
+  return false;
+}
+
+bool clear_damaged_digits(CardRecord& card) {
+  bool changed = false;
+  auto clear = [&](std::span<std::uint8_t, 5> b, bool zip) {
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      std::uint8_t hi = b[i] >> 4, lo = b[i] & 0x0F;
+      if (hi > 9 || (zip && i == 0 && hi != 0)) hi = 0;
+      if (lo > 9) lo = 0;
+      const auto fixed = static_cast<std::uint8_t>(hi << 4 | lo);
+      if (fixed != b[i]) changed = true;
+      b[i] = fixed;
+    }
+  };
+  clear(card.zip(), true);
+  clear(card.phone(), false);
+  return changed;
+}
+
 }  // namespace qs::cardstore

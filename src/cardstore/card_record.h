@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "cardstore/le_bytes.h"
+
 namespace qs::cardstore {
 
 // Card state byte: on disk always CARD_STORED; the editor's buffers and the holding file carry
@@ -80,11 +82,8 @@ struct CardRecord {
     return d > 9 ? 9 : d;
   }
 
-  std::uint16_t word(std::size_t at) const { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
-  void set_word(std::size_t at, std::uint16_t v) {
-    bytes[at] = static_cast<std::uint8_t>(v & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  }
+  std::uint16_t word(std::size_t at) const { return get_u16(bytes, at); }
+  void set_word(std::size_t at, std::uint16_t v) { put_u16(bytes, at, v); }
 
   friend bool operator==(const CardRecord&, const CardRecord&) = default;
 };
@@ -129,6 +128,13 @@ bool text_to_phone(std::string_view text, CardRecord& card);
 
 // The template a new entry starts from.
 CardRecord blank_card();
+
+// Makes the packed ZIP code and telephone valid: every nibble above 9 (a character that was no
+// digit, taken by its low four bits) becomes 0, and so does the unused high nibble of the ZIP's
+// first byte. True when anything had to be changed.
+bool clear_damaged_digits(CardRecord& card);
+// Whether the ZIP code holds anything but nine packed digits (a damaged card).
+bool has_damaged_zip(const CardRecord& card);
 inline constexpr std::uint16_t kBlankCardUpdateDate = 31685;  // 1 October 1986
 
 }  // namespace qs::cardstore

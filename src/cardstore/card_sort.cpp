@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
 #include "cardstore/card_sort_key.h"
 #include "cardstore/external_card_sort.h"
-#include "cardstore/le_bytes.h"
+#include "cardstore/large_buffer.h"
 #include "cardstore/parallel_sort.h"
 #include "cardstore/sorted_file_writer.h"
 #include "ui/indicators.h"
@@ -16,18 +19,15 @@
 namespace qs::cardstore {
 namespace {
 
-// One card in the index the in-memory sort orders: its key prefix and its place in the file,
-// which also decides between cards that the keys do not tell apart.
+// One card in the index the in-memory sort orders: the first twelve bytes of its key prefix and
+// its place in the file, which also decides between cards that the keys do not tell apart. The
+// duplicate search uses the same entries with the same-card hash in `hi`.
 struct IndexEntry {
-  SortPrefix prefix;
+  std::uint64_t hi;
+  std::uint32_t lo;
   std::uint32_t place;
 };
-
-// The duplicate hash of one card and its place.
-struct HashEntry {
-  std::uint64_t hash;
-  std::uint32_t place;
-};
+static_assert(sizeof(IndexEntry) == 16, "the index costs 16 bytes a card");
 
 // Runs body(begin, end) over [0, n) cut into one piece per thread.
 template <class Body>
@@ -39,30 +39,58 @@ void for_pieces(std::size_t n, int threads, Body body) {
   });
 }
 
+// Sorts `v` in place, a piece per thread side by side, and hands the entries to `sink` in order
+// by merging the pieces as they are read, so that the sort needs no second array.
+template <class Less, class Sink>
+void sort_and_stream(std::vector<IndexEntry>& v, Less less, int threads, Sink sink) {
+  const std::size_t n = v.size();
+  const int pieces = n < 4096 ? 1 : std::max(1, threads);
+  std::vector<std::size_t> at(static_cast<std::size_t>(pieces) + 1), end(static_cast<std::size_t>(pieces));
+  for (int i = 0; i <= pieces; ++i) at[i] = n * static_cast<std::size_t>(i) / static_cast<std::size_t>(pieces);
+  run_side_by_side(pieces, [&](int i) { std::sort(v.begin() + at[i], v.begin() + at[i + 1], less); });
+  if (pieces == 1) {
+    for (const IndexEntry& e : v) sink(e);
+    return;
+  }
+  for (int i = 0; i < pieces; ++i) end[i] = at[i + 1];
+  // A heap of the pieces by their front entries, the smallest on top.
+  auto later = [&](int a, int b) { return less(v[at[b]], v[at[a]]); };
+  std::vector<int> heap;
+  for (int i = 0; i < pieces; ++i) {
+    if (at[i] < end[i]) heap.push_back(i);
+  }
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    int i = heap.back();
+    sink(v[at[i]]);
+    if (++at[i] < end[i]) {
+      std::push_heap(heap.begin(), heap.end(), later);
+    } else {
+      heap.pop_back();
+    }
+  }
+}
+
 // Marks every card that has a same card later in the file.
-std::vector<std::uint8_t> find_earlier_copies(std::span<const CardRecord* const> cards, int threads) {
-  const std::size_t n = cards.size();
+template <class CardAt>
+std::vector<std::uint8_t> find_earlier_copies(std::size_t n, CardAt card, int threads) {
   std::vector<std::uint8_t> dropped(n, 0);
-  std::vector<HashEntry> hashes(n);
+  std::vector<IndexEntry> hashes(n);
   for_pieces(n, threads, [&](std::size_t b, std::size_t e) {
-    for (std::size_t i = b; i < e; ++i) hashes[i] = {same_card_hash(*cards[i]), static_cast<std::uint32_t>(i)};
+    for (std::size_t i = b; i < e; ++i) hashes[i] = {same_card_hash(card(i)), 0, static_cast<std::uint32_t>(i)};
   });
-  parallel_sort(hashes, [](const HashEntry& a, const HashEntry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.place < b.place;
-  }, threads);
   // Within a group of equal hashes, walk from the last place back: a card that is the same card
   // as one kept already goes; the others are kept (a hash shared by different cards is rare).
-  std::vector<std::uint32_t> kept;
-  for (std::size_t s = 0; s < n;) {
-    std::size_t e = s + 1;
-    while (e < n && hashes[e].hash == hashes[s].hash) ++e;
-    if (e - s > 1) {
+  std::vector<std::uint32_t> group, kept;
+  auto close_group = [&] {
+    if (group.size() > 1) {
       kept.clear();
-      for (std::size_t i = e; i-- > s;) {
-        std::uint32_t p = hashes[i].place;
+      for (std::size_t i = group.size(); i-- > 0;) {
+        std::uint32_t p = group[i];
         bool copy = false;
         for (std::uint32_t k : kept) {
-          if (same_card(*cards[p], *cards[k])) {
+          if (same_card(card(p), card(k))) {
             copy = true;
             break;
           }
@@ -71,9 +99,106 @@ std::vector<std::uint8_t> find_earlier_copies(std::span<const CardRecord* const>
         else kept.push_back(p);
       }
     }
-    s = e;
-  }
+    group.clear();
+  };
+  std::uint64_t hash = 0;
+  sort_and_stream(
+      hashes, [](const IndexEntry& a, const IndexEntry& b) { return a.hi != b.hi ? a.hi < b.hi : a.place < b.place; },
+      threads, [&](const IndexEntry& e) {
+        if (!group.empty() && e.hi != hash) close_group();
+        hash = e.hi;
+        group.push_back(e.place);
+      });
+  close_group();
   return dropped;
+}
+
+// The order of a whole-file sort over n cards reached through card(i), i in file order.
+template <class CardAt>
+std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescriptor& order, int threads) {
+  const int t = threads > 0 ? threads : 1;
+  const CardOrder ord(order);
+  const SortPrefixBuilder prefixes(ord);
+  // Copies of one card agree in every key but the date of last update. Unless the order uses that
+  // date, they end up side by side among the cards the keys do not tell apart, in file order, and
+  // are found there after the sort; otherwise they are found first, over the whole file.
+  const bool by_update = order[SortKey::Update] != 0;
+
+  std::vector<IndexEntry> index;
+  if (by_update) {
+    std::vector<std::uint8_t> dropped = find_earlier_copies(n, card, t);
+    std::size_t keep = 0;
+    for (std::uint8_t d : dropped) keep += d ? 0 : 1;
+    index.reserve(keep);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!dropped[i]) index.push_back({0, 0, static_cast<std::uint32_t>(i)});
+    }
+    for_pieces(index.size(), t, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) {
+        SortPrefix p = prefixes.make(card(index[i].place));
+        index[i].hi = p.hi;
+        index[i].lo = static_cast<std::uint32_t>(p.lo >> 32);
+      }
+    });
+  } else {
+    index.resize(n);
+    for_pieces(n, t, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) {
+        SortPrefix p = prefixes.make(card(i));
+        index[i] = {p.hi, static_cast<std::uint32_t>(p.lo >> 32), static_cast<std::uint32_t>(i)};
+      }
+    });
+  }
+  auto same_prefix = [](const IndexEntry& a, const IndexEntry& b) { return a.hi == b.hi && a.lo == b.lo; };
+  auto less = [&](const IndexEntry& a, const IndexEntry& b) {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    CompareResult r = compare_keys(card(a.place), card(b.place), ord);
+    return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
+  };
+
+  std::vector<std::uint32_t> keep;
+  keep.reserve(index.size());
+  if (by_update) {
+    sort_and_stream(index, less, t, [&](const IndexEntry& e) { keep.push_back(e.place); });
+    return keep;
+  }
+
+  // Runs of cards equal under the keys; within a run, a card with a same card after it goes.
+  std::vector<std::uint32_t> run;
+  std::vector<const CardRecord*> big;
+  auto close_run = [&] {
+    if (run.size() == 1) {
+      keep.push_back(run[0]);
+    } else if (run.size() <= 16) {
+      for (std::size_t a = 0; a < run.size(); ++a) {
+        bool later = false;
+        for (std::size_t b = a + 1; b < run.size() && !later; ++b) later = same_card(card(run[a]), card(run[b]));
+        if (!later) keep.push_back(run[a]);
+      }
+    } else if (!run.empty()) {
+      big.clear();
+      for (std::uint32_t p : run) big.push_back(&card(p));
+      std::vector<std::uint8_t> dropped =
+          find_earlier_copies(big.size(), [&](std::size_t i) -> const CardRecord& { return *big[i]; },
+                              run.size() > 50000 ? t : 1);
+      for (std::size_t a = 0; a < run.size(); ++a) {
+        if (!dropped[a]) keep.push_back(run[a]);
+      }
+    }
+    run.clear();
+  };
+  IndexEntry first{};
+  sort_and_stream(index, less, t, [&](const IndexEntry& e) {
+    if (!run.empty() &&
+        (!same_prefix(first, e) || compare_keys(card(first.place), card(e.place), ord) != CompareResult::Equal)) {
+      close_run();
+    }
+    if (run.empty()) first = e;
+    run.push_back(e.place);
+  });
+  close_run();
+  return keep;
 }
 
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
@@ -81,6 +206,52 @@ CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.dos_code = code;
   return r;
 }
+
+// The cards of a data area read whole into memory: where card i lies. A file in the usual
+// layout (every block but the last full) is used as it lies; any other layout is first moved
+// together into cards back to back.
+class CardsInMemory {
+ public:
+  explicit CardsInMemory(std::span<std::uint8_t> area) : base_(area.data()) {}
+
+  // Walks the blocks; false on a damaged one.
+  bool walk(std::span<std::uint8_t> area) {
+    std::size_t at = 0;
+    bool usual = true;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;  // offset and count, for a move
+    for (;;) {
+      BlockStep s = next_block(area.subspan(at), true);
+      if (s.kind == BlockStep::End) break;
+      if (s.kind != BlockStep::Block) return false;
+      if (usual && (s.count == 0 || (at > 0 && last_count_ != kCardsPerBlock))) usual = false;
+      blocks.emplace_back(at, static_cast<std::size_t>(s.count));
+      last_count_ = s.count;
+      count_ += static_cast<std::size_t>(s.count);
+      at += s.size;
+    }
+    if (!usual) {
+      std::size_t to = 0;
+      for (auto [offset, n] : blocks) {
+        std::memmove(base_ + to, base_ + offset + 2, kCardSize * n);
+        to += kCardSize * n;
+      }
+      packed_ = true;
+    }
+    return true;
+  }
+  std::size_t count() const { return count_; }
+  const CardRecord& operator()(std::size_t i) const {
+    const std::uint8_t* p = packed_ ? base_ + kCardSize * i
+                                    : base_ + (i / kCardsPerBlock) * kBlockBytes + 2 + (i % kCardsPerBlock) * kCardSize;
+    return *reinterpret_cast<const CardRecord*>(p);
+  }
+
+ private:
+  std::uint8_t* base_;
+  std::size_t count_ = 0;
+  int last_count_ = 0;
+  bool packed_ = false;
+};
 
 }  // namespace
 
@@ -95,67 +266,7 @@ std::uint64_t default_sort_budget(Machine& m) {
 
 std::vector<std::uint32_t> sorted_survivors(std::span<const CardRecord* const> cards, const SortDescriptor& order,
                                             int threads) {
-  const std::size_t n = cards.size();
-  const int t = threads > 0 ? threads : 1;
-  const CardOrder ord(order);
-  const SortPrefixBuilder prefixes(ord);
-  // Copies of one card agree in every key but the date of last update. Unless the order uses that
-  // date, they end up side by side among the cards the keys do not tell apart, in file order, and
-  // are found there after the sort; otherwise they are found first, over the whole file.
-  const bool by_update = order[SortKey::Update] != 0;
-
-  std::vector<std::uint32_t> keep;
-  keep.reserve(n);
-  if (by_update) {
-    std::vector<std::uint8_t> dropped = find_earlier_copies(cards, t);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!dropped[i]) keep.push_back(static_cast<std::uint32_t>(i));
-    }
-  } else {
-    for (std::size_t i = 0; i < n; ++i) keep.push_back(static_cast<std::uint32_t>(i));
-  }
-  std::vector<IndexEntry> index(keep.size());
-  for_pieces(keep.size(), t, [&](std::size_t b, std::size_t e) {
-    for (std::size_t i = b; i < e; ++i) index[i] = {prefixes.make(*cards[keep[i]]), keep[i]};
-  });
-  parallel_sort(index, [&](const IndexEntry& a, const IndexEntry& b) {
-    if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
-    CompareResult r = compare_keys(*cards[a.place], *cards[b.place], ord);
-    return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
-  }, t);
-  keep.clear();
-  if (by_update) {
-    for (const IndexEntry& e : index) keep.push_back(e.place);
-    return keep;
-  }
-
-  // Runs of cards equal under the keys; within a run, a card with a same card after it goes.
-  std::vector<const CardRecord*> run;
-  for (std::size_t i = 0; i < index.size();) {
-    std::size_t j = i + 1;
-    while (j < index.size() && index[j].prefix == index[i].prefix &&
-           compare_keys(*cards[index[i].place], *cards[index[j].place], ord) == CompareResult::Equal) {
-      ++j;
-    }
-    if (j - i == 1) {
-      keep.push_back(index[i].place);
-    } else if (j - i <= 16) {
-      for (std::size_t a = i; a < j; ++a) {
-        bool later = false;
-        for (std::size_t b = a + 1; b < j && !later; ++b) later = same_card(*cards[index[a].place], *cards[index[b].place]);
-        if (!later) keep.push_back(index[a].place);
-      }
-    } else {
-      run.clear();
-      for (std::size_t a = i; a < j; ++a) run.push_back(cards[index[a].place]);
-      std::vector<std::uint8_t> dropped = find_earlier_copies(run, j - i > 50000 ? t : 1);
-      for (std::size_t a = i; a < j; ++a) {
-        if (!dropped[a - i]) keep.push_back(index[a].place);
-      }
-    }
-    i = j;
-  }
-  return keep;
+  return survivors(cards.size(), [&](std::size_t i) -> const CardRecord& { return *cards[i]; }, order, threads);
 }
 
 CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescriptor& order,
@@ -177,9 +288,17 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   const std::uint64_t data = length > kHeaderSize ? length - kHeaderSize : 0;
   const std::uint64_t budget = options.memory_budget > 0 ? options.memory_budget : default_sort_budget(slots.machine());
 
-  SortedFileWriter out(slots);
+  SortedFileWriter out(slots, slot);
+  if (options.progress) out.set_progress(options.progress);
 
-  if (data > budget) {
+  // The whole data area in memory, read at once; without the memory for it, through scratch
+  // files.
+  std::optional<LargeBuffer> bytes;
+  if (data <= budget) {
+    bytes.emplace(static_cast<std::size_t>(data));
+    if (!bytes->ok()) bytes.reset();
+  }
+  if (!bytes) {
     result.external = true;
     if (!out.open(header, data / kCardSize)) {
       slots.close(slot);
@@ -190,12 +309,10 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       return result;
     }
   } else {
-    // The whole data area at once, then its blocks checked as the block reader checks them.
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(data > 0 ? data : 1);
     {
       ui::IndicatorScope wait(slots.screen(), ui::Indicator::Wait);
       std::size_t got = 0;
-      st = disk.read(slots.at(slot).handle, bytes.get(), data, got);
+      st = disk.read(slots.at(slot).handle, bytes->data(), static_cast<std::size_t>(data), got);
       if (!st) {
         slots.close(slot);
         return stopped(result, CardSortStop::DiskError, st.code);
@@ -205,42 +322,27 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         return stopped(result, CardSortStop::DiskError, doserr::kGeneralFailure);
       }
     }
-    std::vector<const CardRecord*> cards;
-    cards.reserve(data / kCardSize);
-    std::span<const std::uint8_t> area(bytes.get(), data);
-    for (std::size_t at = 0; at < data;) {
-      if (data - at < 2) {
-        slots.close(slot);
-        return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
-      }
-      std::size_t n = get_u16(area, at);
-      if (n > static_cast<std::size_t>(kCardsPerBlock) || data - at - 2 < kCardSize * n) {
-        slots.close(slot);
-        return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
-      }
-      for (std::size_t i = 0; i < n; ++i) {
-        cards.push_back(reinterpret_cast<const CardRecord*>(bytes.get() + at + 2 + kCardSize * i));
-      }
-      at += 2 + kCardSize * n;
+    std::span<std::uint8_t> area = bytes->bytes();
+    CardsInMemory cards(area);
+    if (!cards.walk(area)) {
+      slots.close(slot);
+      return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
     }
-    result.cards_read = cards.size();
-
-    const unsigned cores = slots.machine().processor_count();
-    std::vector<std::uint32_t> sorted =
-        sorted_survivors(cards, order, options.threads > 0 ? options.threads : sort_threads_for(cards.size(), cores));
+    result.cards_read = cards.count();
+    const int threads =
+        options.threads > 0 ? options.threads : sort_threads_for(cards.count(), slots.machine().processor_count());
+    std::vector<std::uint32_t> sorted = survivors(cards.count(), cards, order, threads);
     if (!out.open(header, sorted.size())) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    std::vector<const CardRecord*> in_order(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) in_order[i] = cards[sorted[i]];
-    if (!out.put_all(in_order, options.threads > 0 ? options.threads : sort_threads_for(in_order.size(), cores))) {
+    if (!out.put_all(sorted.size(), [&](std::size_t k) { return &cards(sorted[k]); }, threads)) {
       slots.close(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
   }
 
-  if (!out.finish_and_replace(slot)) {
+  if (!out.finish_and_replace()) {
     slots.close(slot);
     return stopped(result, out.stop(), out.dos_code());
   }

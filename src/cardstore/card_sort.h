@@ -4,8 +4,9 @@
 // written to TEMPFILE.CFD with the order in its header, flushed, and renamed over the file in one
 // step; until then the file is untouched, so a failure at any point leaves it as it was.
 //
-// A file within the memory budget is read whole, its cards sorted through an index of
-// precomputed key prefixes on several threads and written back block by block. A larger file is
+// A file within the memory budget is read whole in one read into large pages, and only an index
+// of 16 bytes a card (a key prefix and the card's place) is sorted, in pieces side by side whose
+// merge feeds the writing; the new version is gathered from the cards where they lie. A larger file is
 // cut into sorted runs in scratch files (SORTnnnn.$$$ beside TEMPFILE.CFD), which are merged:
 // first by the duplicate-test order, to keep the last copy of each card, then by the chosen
 // keys; the result is the same. SORTING in the list operations uses it; the tests compare it with
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,10 +25,16 @@
 namespace qs::cardstore {
 
 struct CardSortOptions {
+  CardSortOptions() = default;
+  CardSortOptions(std::uint64_t budget, int thread_count) : memory_budget(budget), threads(thread_count) {}
   // Bytes of cards sorted in memory at once; 0 takes the default budget of the machine.
   std::uint64_t memory_budget = 0;
   // Threads for the in-memory sort; 0 lets the sort choose by the file's size.
   int threads = 0;
+  // Told the cards written to the new version so far and the cards it will hold (while cards
+  // may still be dropped as same cards, the cards of the file): at the start of the writing,
+  // after every large write and at the end, so that a screen can show the work going on.
+  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
 };
 
 // QUILLSET_SORT_MEMORY (bytes) when set, else a quarter of the machine's memory.

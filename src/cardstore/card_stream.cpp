@@ -5,16 +5,20 @@
 
 namespace qs::cardstore {
 
-CardReader::CardReader(FileSlotTable& slots, int slot, std::span<std::uint8_t> ahead)
-    : slots_(slots), slot_(slot), ahead_(ahead.size() >= 2 * kBlockBytes ? ahead : std::span<std::uint8_t>{}) {}
+CardReader::CardReader(FileSlotTable& slots, int slot, std::span<std::uint8_t> ahead) : slots_(slots), slot_(slot) {
+  if (ahead.size() >= 2 * kBlockBytes) {
+    ahead_.emplace([this](std::span<std::uint8_t> into, std::size_t& got) { return slots_.read_raw(slot_, into, got); },
+                   ahead);
+  }
+}
 
 const CardRecord* CardReader::cards() const {
-  const std::uint8_t* base = ahead_.empty() ? slots_.at(slot_).buffer.data() + 4 : ahead_.data() + block_ + 2;
-  return reinterpret_cast<const CardRecord*>(base);
+  if (ahead_) return ahead_cards_;
+  return reinterpret_cast<const CardRecord*>(slots_.at(slot_).buffer.data() + 4);
 }
 
 bool CardReader::fill() {
-  if (!ahead_.empty()) return fill_ahead();
+  if (ahead_) return fill_ahead();
   while (pos_ >= count_) {
     if (ended_ || status_.failed) return false;
     status_ = slots_.read_block(slot_);
@@ -30,48 +34,19 @@ bool CardReader::fill() {
   return true;
 }
 
-// Makes at least `need` bytes from the block start available; false at the end of the file.
-bool CardReader::refill(std::size_t need) {
-  while (have_ - block_ < need) {
-    if (eof_) return false;
-    if (block_ > 0) {
-      std::memmove(ahead_.data(), ahead_.data() + block_, have_ - block_);
-      have_ -= block_;
-      block_ = 0;
-    }
-    std::size_t got = 0;
-    status_ = slots_.read_raw(slot_, ahead_.subspan(have_), got);
-    if (status_.failed) return false;
-    if (got == 0) eof_ = true;
-    have_ += got;
-  }
-  return true;
-}
-
 bool CardReader::fill_ahead() {
   while (pos_ >= count_) {
     if (ended_ || status_.failed) return false;
-    block_ += count_ > 0 || pos_ > 0 ? 2 + kCardSize * static_cast<std::size_t>(count_) : 0;
-    count_ = pos_ = 0;
-    if (!refill(2)) {
-      if (status_.failed) return false;
-      if (have_ - block_ == 0) {
-        ended_ = true;
-        return false;
-      }
-      status_ = DosStatus::error(kNotCardFile);  // one stray byte at the end
+    std::span<const CardRecord> block = ahead_->next();
+    if (block.empty()) {
+      if (ahead_->status().failed) status_ = ahead_->status();
+      else if (ahead_->fault() != BlockFault::None) status_ = DosStatus::error(kNotCardFile);
+      else ended_ = true;
       return false;
     }
-    std::size_t n = static_cast<std::size_t>(ahead_[block_] | (ahead_[block_ + 1] << 8));
-    if (n > static_cast<std::size_t>(kCardsPerBlock) || !refill(2 + kCardSize * n)) {
-      if (!status_.failed) status_ = DosStatus::error(kNotCardFile);  // a damaged block
-      return false;
-    }
-    count_ = static_cast<int>(n);
-    if (n == 0) {
-      block_ += 2;
-      continue;
-    }
+    ahead_cards_ = block.data();
+    count_ = static_cast<int>(block.size());
+    pos_ = 0;
   }
   return true;
 }
@@ -112,10 +87,7 @@ bool CardWriter::flush_block() {
 
 bool CardWriter::flush_batch() {
   std::size_t used = batch_start_ + (batch_cards_ > 0 ? 2 + kCardSize * static_cast<std::size_t>(batch_cards_) : 0);
-  if (batch_cards_ > 0) {
-    batch_[batch_start_] = static_cast<std::uint8_t>(batch_cards_ & 0xFF);
-    batch_[batch_start_ + 1] = static_cast<std::uint8_t>(batch_cards_ >> 8);
-  }
+  if (batch_cards_ > 0) put_block_count(batch_, batch_start_, static_cast<std::size_t>(batch_cards_));
   if (used == 0) return true;
   status_ = slots_.append_blocks(slot_, batch_.subspan(0, used));
   if (status_.failed) return false;
@@ -133,8 +105,7 @@ bool CardWriter::put_many(const CardRecord* cards, int n) {
     if (!batch_.empty()) {
       if (batch_cards_ == kCardsPerBlock) {
         // The block is full: its count goes in, and the next block starts after it.
-        batch_[batch_start_] = static_cast<std::uint8_t>(kCardsPerBlock);
-        batch_[batch_start_ + 1] = 0;
+        put_block_count(batch_, batch_start_, kCardsPerBlock);
         batch_start_ += kBlockBytes;
         batch_cards_ = 0;
         if (batch_start_ + kBlockBytes > batch_.size() && !flush_batch()) return false;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
 
@@ -18,6 +20,8 @@ class CardReader {
   // buffer (capacity 32,002), a block per call. With a larger read-ahead buffer (a few blocks at
   // least) it reads as many blocks as fit per call instead, checking each as read block does.
   CardReader(FileSlotTable& slots, int slot, std::span<std::uint8_t> ahead = {});
+  CardReader(const CardReader&) = delete;
+  CardReader& operator=(const CardReader&) = delete;
 
   // The next card, or nullptr at the end of the file or on an error (see status()). The card
   // stays valid until the next call.
@@ -38,14 +42,11 @@ class CardReader {
  private:
   bool fill();
   bool fill_ahead();
-  bool refill(std::size_t need);
   const CardRecord* cards() const;
   FileSlotTable& slots_;
   int slot_;
-  std::span<std::uint8_t> ahead_;
-  std::size_t have_ = 0;   // bytes in ahead_
-  std::size_t block_ = 0;  // where the block in hand starts in ahead_
-  bool eof_ = false;
+  std::optional<BlockStream> ahead_;    // with a read-ahead buffer
+  const CardRecord* ahead_cards_ = nullptr;  // the block in hand there
   int pos_ = 0;
   int count_ = 0;
   bool ended_ = false;

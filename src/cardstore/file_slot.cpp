@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/le_bytes.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
@@ -103,6 +104,9 @@ DosStatus FileSlotTable::open(int number) {
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
+  // A file this user may only read is still read: every writer makes a new version through the
+  // replace routine, which refuses such a file itself.
+  if (st.code == doserr::kAccessDenied) st = m_.disk().open(f->name, OpenMode::Read, f->handle);
   f->at_end = false;
   if (st) f->state = SlotState::Opened;
   return st;
@@ -145,11 +149,22 @@ DosStatus FileSlotTable::rename(int a, int b) {
   return m_.disk().rename(fa->name, drive_of(fa->name) + without_drive(fb->name));
 }
 
-DosStatus FileSlotTable::replace(int a, int b) {
-  FileSlot* fa = find(a);
-  FileSlot* fb = find(b);
-  if (!fa || !fb) return kBadSlot;
-  return m_.disk().replace(fa->name, fb->name);
+DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& v) {
+  FileSlot* fs = find(scratch);
+  FileSlot* ft = find(target);
+  if (!fs || !ft) return kBadSlot;
+  std::string leaf = fs->name.substr(fs->name.find_last_of("/\\:") + 1);
+  DosStatus st = cardstore::begin_new_version(m_.disk(), ft->name, leaf, v);
+  if (!st) return st;
+  // Set whole: with a directory in front the name may pass the slot's usual length.
+  if (drive_of(fs->name).empty()) fs->name = v.scratch;
+  else v.scratch = fs->name;
+  return st;
+}
+
+DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion& v) {
+  close(scratch);
+  return cardstore::put_new_version_in_place(m_.disk(), v);
 }
 
 DosStatus FileSlotTable::flush(int number) {
@@ -224,12 +239,13 @@ DosStatus FileSlotTable::read_block(int number) {
   }
   std::size_t got = f->byte_count();
   if (got == 0) return DosStatus::ok();
-  std::size_t cards = got >= 2 ? get_u16(f->buffer, 2) : 0;
-  std::size_t need = 2 + kCardSize * cards;
-  if (got < 2 || cards > static_cast<std::size_t>(kCardsPerBlock) || need > got) {
+  // The read asked for a whole block's room, so a block that did not come whole is cut short.
+  BlockStep block = next_block(f->buffer.subspan(2, got), true);
+  if (block.kind != BlockStep::Block) {
     f->set_byte_count(0);
     return DosStatus::error(kNotCardFile);
   }
+  std::size_t need = block.size;
   if (need < got) {
     // A short block followed by more: the next read starts at the next block.
     std::uint64_t pos = 0;
@@ -270,8 +286,8 @@ DosStatus FileSlotTable::append_block(int number) {
   DosStatus st = append_bytes(*f, f->buffer.subspan(2, count));
   if (st.code == doserr::kShortWrite && f->buffer.size() >= 4) {
     // The buffer now holds what the rescue wrote: its first cards, with their count.
-    std::size_t cards = get_u16(f->buffer, 2);
-    f->set_byte_count(static_cast<std::uint16_t>(cards == 0 ? 0 : 2 + kCardSize * cards));
+    std::size_t cards = block_count_at(f->buffer, 2);
+    f->set_byte_count(static_cast<std::uint16_t>(cards == 0 ? 0 : block_size(cards)));
   }
   return st;
 }
@@ -313,18 +329,16 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
     if (f.header_written) {
       std::size_t room = written, at = 0;
       for (;;) {
-        if (data.size() - at < 2) break;
-        std::size_t n = get_u16(data, at);
-        std::size_t size = 2 + kCardSize * n;
-        if (n > static_cast<std::size_t>(kCardsPerBlock) || at + size > data.size() || at + size > room) break;
-        at += size;
+        BlockStep b = next_block(std::span<const std::uint8_t>(data).subspan(at), true);
+        if (b.kind != BlockStep::Block || at + b.size > room) break;
+        at += b.size;
       }
       std::size_t keep = at;
       if (data.size() - at >= 2 && room > at + 2) {
         std::size_t fit = (room - at - 2) / kCardSize;
-        if (fit > 0 && fit < get_u16(data, at)) {
-          put_u16(data, at, static_cast<std::uint16_t>(fit));
-          keep = at + 2 + kCardSize * fit;
+        if (fit > 0 && fit < block_count_at(data, at)) {
+          put_block_count(data, at, fit);
+          keep = at + block_size(fit);
         }
       }
       std::uint64_t pos = 0;

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "cardstore/card_file.h"
+#include "cardstore/new_version.h"
 #include "platform/disk.h"
 #include "platform/dos_status.h"
 #include "platform/machine.h"
@@ -85,16 +86,22 @@ class FileSlotTable {
   // What returning to the main panel does: slots 2, 4 and 5 get their default names back.
   void restore_default_names();
 
+  // Opens for reading and writing, or for reading alone when that is all this user may.
   DosStatus open(int number);
   DosStatus create(int number);
   DosStatus close(int number);
   DosStatus remove(int number);  // by name; closes the slot first if it is open
   // Renames slot a's file to slot b's name; a drive prefix on the new name is dropped.
   DosStatus rename(int a, int b);
-  // Puts slot a's file in place of slot b's in one step, whether or not b's file exists; the new
-  // name is on disk before this returns. Slot a must be closed.
-  DosStatus replace(int a, int b);
   DosStatus flush(int number);  // the file's data reaches the disk
+
+  // A new version of slot `target`'s file is to be written through slot `scratch` (its name's
+  // leaf is the scratch name): a read-only target is refused here (new_version.h), otherwise the
+  // scratch slot is named beside the target's real file. A scratch name with a drive in front
+  // (the overflow diskette) keeps it.
+  DosStatus begin_new_version(int scratch, int target, NewVersion& v);
+  // Closes the scratch slot and puts the new version in place; on failure the scratch file goes.
+  DosStatus put_new_version_in_place(int scratch, const NewVersion& v);
 
   // Reads and checks the header (64 bytes for slot 1); on success the header record (and for
   // slot 1 the holding-file name) takes it. Any failure closes the slot; kNotCardFile when the

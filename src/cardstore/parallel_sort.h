@@ -12,6 +12,10 @@
 
 namespace qs::cardstore {
 
+// The threads worth starting for work spread over a machine of `cores` cores (as the machine
+// tells them): one a core, at most 8.
+inline int worker_threads(unsigned cores) { return static_cast<int>(std::clamp(cores, 1u, 8u)); }
+
 // How many threads a sort of n elements is worth on a machine of `cores` cores (as the machine
 // tells them): one below a few ten thousand elements, else one a core, at most 8.
 inline int sort_threads_for(std::size_t n, unsigned cores) {

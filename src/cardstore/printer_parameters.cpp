@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cardstore/le_bytes.h"
+
 namespace qs::cardstore {
 
 using namespace prnparam;
@@ -13,21 +15,12 @@ PrinterEntry PrinterEntry::defaults(std::uint8_t number) {
   return e;
 }
 
-std::uint16_t get_u16le(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void put_u16le(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 PrinterEntry decode_entry(std::span<const std::uint8_t, kPrinterEntrySize> b) {
   PrinterEntry e;
   e.number = b[kEntryNumber];
   e.labels_across = b[kLabelsAcross];
   e.print_control = b[kPrintControl];
-  e.reserved_word = get_u16le(b, kReservedWord);
+  e.reserved_word = get_u16(b, kReservedWord);
   e.option_commands_flag = b[kOptionCommandsFlag];
   e.left_margin = b[kLeftMargin];
   e.reserved7 = b[7];
@@ -44,7 +37,7 @@ void encode_entry(const PrinterEntry& e, std::span<std::uint8_t, kPrinterEntrySi
   b[kEntryNumber] = e.number;
   b[kLabelsAcross] = e.labels_across;
   b[kPrintControl] = e.print_control;
-  put_u16le(b, kReservedWord, e.reserved_word);
+  put_u16(b, kReservedWord, e.reserved_word);
   b[kOptionCommandsFlag] = e.option_commands_flag;
   b[kLeftMargin] = e.left_margin;
   b[7] = e.reserved7;

@@ -66,9 +66,6 @@ struct PrinterEntry {
   static PrinterEntry defaults(std::uint8_t number);
 };
 
-std::uint16_t get_u16le(std::span<const std::uint8_t> bytes, std::size_t offset);
-void put_u16le(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value);
-
 PrinterEntry decode_entry(std::span<const std::uint8_t, kPrinterEntrySize> bytes);
 void encode_entry(const PrinterEntry& entry, std::span<std::uint8_t, kPrinterEntrySize> bytes);
 

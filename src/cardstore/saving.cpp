@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/le_bytes.h"
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
@@ -15,6 +16,7 @@ namespace qs::cardstore {
 namespace {
 
 constexpr int kWarnCards = 160;
+constexpr int kWarnEvery = 10;
 // The new version of the holding file while it is written.
 constexpr std::string_view kHoldingScratch = "HOLDFORM.$$$";
 constexpr unsigned kDiskFullWait = 16;  // about eight seconds, or until a key
@@ -86,7 +88,7 @@ bool read_holding_block(FileSlotTable& slots, BlockBuffer& entry) {
   std::size_t got = 0;
   if (!disk.read(h.handle, raw.data() + 2, kBlockBytes, got)) return false;
   if (got < 2) return true;
-  int count = get_u16(raw, 2);
+  int count = block_count_at(raw, 2);
   int whole = static_cast<int>((got - 2) / kCardSize);
   entry.set_card_count(std::min({count, whole, kCardsPerBlock}));
   return true;
@@ -152,8 +154,10 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   if (st) st = slots.flush(slot::kHolding);
   slots.close(slot::kHolding);
   slots.header = keep;
-  // The function does not start: the full-disk message stands a while before the panel returns.
+  // The function does not start: the full-disk message stands a while before the panel returns;
+  // a directory this user may not write (or a read-only disk) is named.
   if (st.code == doserr::kShortWrite) slots.screen().timed_key_wait(kDiskFullWait);
+  else if (!st) show_not_written(slots.screen(), slots.at(slot::kHolding).name, st.code);
   return st ? HoldingStart::Created : HoldingStart::Failed;
 }
 
@@ -171,44 +175,33 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   // The new version is written whole under a scratch name, header first, and takes the holding
   // file's place in one step: a crash or a full disk in the middle of the write leaves the last
   // version as it was, never part of the new one over part of the old.
-  std::array<std::uint8_t, kHoldingHeaderSize> header{};
+  std::vector<std::uint8_t> bytes(kHoldingHeaderSize + size);
   std::size_t got = 0;
   std::uint64_t pos = 0;
   st = disk.seek(h.handle, 0, SeekFrom::Start, pos);
-  if (st) st = disk.read(h.handle, header.data(), header.size(), got);
+  if (st) st = disk.read(h.handle, bytes.data(), kHoldingHeaderSize, got);
   slots.close(slot::kHolding);
-  if (st && got < header.size()) st = DosStatus::error(kNotCardFile);
+  if (st && got < kHoldingHeaderSize) st = DosStatus::error(kNotCardFile);
   if (!st) return st;
-  FileHandle scratch = -1;
-  st = disk.create(kHoldingScratch, scratch);
-  if (!st) return st;
-  std::size_t written = 0;
-  st = disk.write(scratch, header.data(), header.size(), written);
-  bool whole = st && written == header.size();
-  if (whole) {
-    st = disk.write(scratch, image.raw().data() + 2, size, written);
-    whole = st && written == size;
-  }
-  if (st && !whole) {
+  std::copy_n(image.raw().data() + 2, size, bytes.begin() + kHoldingHeaderSize);
+  st = write_new_version(disk, h.name, kHoldingScratch, bytes);
+  if (st.code == doserr::kShortWrite) {
     // The message stands a while: the next field's help would otherwise hide it at once.
     ui::disk_full(slots.screen());
     slots.screen().timed_key_wait(kDiskFullWait);
-    st = DosStatus::error(doserr::kShortWrite);
+  } else if (!st) {
+    show_not_written(slots.screen(), h.name, st.code);
   }
-  if (st) st = disk.flush(scratch);
-  disk.close(scratch);
-  if (st) st = disk.replace(kHoldingScratch, h.name);
-  if (!st) {
-    (void)disk.remove(kHoldingScratch);
-    return st;
-  }
+  if (!st) return st;
 
   std::uint32_t free = 0;
   slots.free_space(free);
   bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
   const int change_cards = what == HoldingImage::ChangeBuffer ? cards : 0;
   if (change_cards >= kWarnCards || low) {
-    if (cards > state.warned_count) {
+    // The holding file is written after every change; the warning comes every tenth card, so
+    // that it does not take every typed key.
+    if (cards > state.warned_count && (state.warned_count == 0 || cards >= state.warned_count + kWarnEvery)) {
       state.warned_count = cards;
       show_change_buffer_warning(slots.screen());
     }
@@ -232,8 +225,9 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
     case MergeStop::None: return {};
     case MergeStop::NotCardFile: return name.empty() ? std::string() : "Cannot read " + name;
     case MergeStop::NoSpace:
-    case MergeStop::DiskFull: return "The disk is full";
+    case MergeStop::DiskFull: return name.empty() ? "The disk is full" : "The disk is full for " + name;
     case MergeStop::DiskError: return name.empty() ? std::string() : "Cannot write " + name;
+    case MergeStop::Refused: return name.empty() ? std::string() : name + " is read-only";
   }
   return {};
 }

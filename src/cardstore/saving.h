@@ -75,7 +75,8 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
 void rebuild_change_buffer(BlockBuffer& change, int segment_start_cards, const BlockBuffer& entry);
 
 // What stopped a save, for its message: "Cannot read ZIP5050.CFD", "Cannot write CLUB.CFD",
-// "The disk is full"; empty when the save was complete.
+// "ZIP3030.CFD is read-only", "The disk is full for ZIP3030.CFD"; empty when the save was
+// complete.
 std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome);
 
 // At the end of ADD NEW DATA or REVIEW/CHANGE FILES: the holding file goes when the save was

@@ -98,6 +98,7 @@ void MergeSession::abandon_target() {
   t.capacity = saved_capacity_;
   slots_.close(slot::kTemp);
   slots_.remove(slot::kTemp);
+  slots_.at(slot::kTemp).name = scratch_name_;
   reader_.reset();
   writer_.reset();
   target_ = -1;
@@ -157,7 +158,7 @@ bool MergeSession::find_deleted_cards(const BlockBuffer& block, const IndexList&
     ++g;
   }
   if (scan.status().failed) {
-    if (scan.status().code == kNotCardFile) show_not_card_file(slots_.screen());
+    if (scan.status().code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
     return stop(scan.status().code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, scan.status());
   }
   for (int p : deletes) found_[p] = true;
@@ -176,13 +177,21 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
   claimed_.clear();
   claimed_at_ = 0;
 
-  DosStatus st = slots_.open(target_);
+  // A destination that may not be written is refused before anything is read or made.
+  scratch_name_ = slots_.at(slot::kTemp).name;
+  DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
+  if (!st) {
+    slots_.at(slot::kTemp).name = scratch_name_;
+    show_not_written(slots_.screen(), t.name, st.code);
+    return stop(MergeStop::Refused, st);
+  }
+  st = slots_.open(target_);
   target_exists_ = !st.failed;
   if (st.failed && st.code != doserr::kFileNotFound) return stop(MergeStop::DiskError, st);
   if (target_exists_) {
     st = slots_.read_header(target_);
     if (!st) {
-      if (st.code == kNotCardFile) show_not_card_file(slots_.screen());
+      if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
       return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
     }
     std::uint32_t length = 0;
@@ -221,7 +230,7 @@ bool MergeSession::merge_card(const CardRecord& change) {
     if (!f) {
       if (reader_ && reader_->status().failed) {
         DosStatus st = reader_->status();
-        if (st.code == kNotCardFile) show_not_card_file(slots_.screen());
+        if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
         return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
       }
       if (!deleting && !writer_->put(change)) return stop(MergeStop::DiskFull, writer_->status());
@@ -250,8 +259,16 @@ bool MergeSession::merge_card(const CardRecord& change) {
   }
 }
 
-bool MergeSession::merge(const BlockBuffer& block, const IndexList& list) {
+bool MergeSession::merge(const BlockBuffer& block, const IndexList& given) {
   if (!result_.complete()) return false;
+  // A card whose first ZIP digit is no digit (a damaged card) has no MASTER FILE: it is left out
+  // and said so, never put into one where a check would fail the file.
+  IndexList list;
+  for (int p = 0; p < given.count; ++p) {
+    const bool damaged = dest_.master_files && block.card(given.index[p]).bytes[card_offset::kZip] > 9;
+    if (damaged) ++result_.damaged_left_out;
+    else list.index[list.count++] = given.index[p];
+  }
   found_.assign(static_cast<std::size_t>(list.count), false);
   for (int p = 0; p < list.count; ++p) {
     const CardRecord& change = block.card(list.index[p]);
@@ -267,8 +284,9 @@ bool MergeSession::merge(const BlockBuffer& block, const IndexList& list) {
 }
 
 bool MergeSession::finish() {
-  if (!result_.complete()) return false;
-  return target_ < 0 || finish_target();
+  const bool ok = result_.complete() && (target_ < 0 || finish_target());
+  if (result_.damaged_left_out > 0) show_damaged_zip_left_out(slots_.screen(), result_.damaged_left_out);
+  return ok;
 }
 
 bool MergeSession::finish_target() {
@@ -282,7 +300,7 @@ bool MergeSession::finish_target() {
   }
   if (reader_ && reader_->status().failed) {
     DosStatus st = reader_->status();
-    if (st.code == kNotCardFile) show_not_card_file(slots_.screen());
+    if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
     return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
   }
   if (!writer_->finish()) return stop(MergeStop::DiskFull, writer_->status());
@@ -292,29 +310,15 @@ bool MergeSession::finish_target() {
 bool MergeSession::put_new_version_in_place() {
   // The new version reaches the disk before it takes the old one's place in a single rename;
   // the old file is never deleted first, so a crash leaves one whole version or the other.
-  DosStatus st = slots_.flush(slot::kTemp);
-  if (!st) return stop(MergeStop::DiskError, st);
   slots_.close(slot::kTemp);
   slots_.close(target_);
   reader_.reset();
   writer_.reset();
-  st = slots_.replace(slot::kTemp, target_);
-  if (st.failed) {
-    // TEMPFILE.CFD on another drive (the overflow diskette): copy it beside the target first,
-    // then rename the copy over the target.
-    std::string target_name = slots_.at(target_).name;
-    std::string beside = target_name.substr(0, target_name.find_last_of('.')) + ".$$$";
-    if (!copy_temp_into(beside)) {
-      slots_.machine().disk().remove(beside);
-      return stop(MergeStop::DiskFull, DosStatus::error(doserr::kShortWrite));
-    }
-    st = slots_.machine().disk().replace(beside, target_name);
-    if (!st) {
-      slots_.machine().disk().remove(beside);
-      return stop(MergeStop::DiskError, st);
-    }
-    slots_.remove(slot::kTemp);
-  }
+  // TEMPFILE.CFD is written beside the target (an overflow diskette's drive letter names the
+  // same directory here), so the rename never has to cross file systems.
+  DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
+  slots_.at(slot::kTemp).name = scratch_name_;
+  if (!st) return stop(MergeStop::DiskError, st);
   FileSlot& t = slots_.at(target_);
   t.buffer = saved_buffer_;
   t.capacity = saved_capacity_;
@@ -323,35 +327,6 @@ bool MergeSession::put_new_version_in_place() {
   return true;
 }
 
-bool MergeSession::copy_temp_into(const std::string& name) {
-  Disk& disk = slots_.machine().disk();
-  FileHandle in = -1, out = -1;
-  if (!disk.open(slots_.at(slot::kTemp).name, OpenMode::Read, in)) return false;
-  if (!disk.create(name, out)) {
-    disk.close(in);
-    return false;
-  }
-  ui::IndicatorScope wait(slots_.screen(), ui::Indicator::Wait);
-  bool ok = true;
-  auto buf = file_.raw();
-  for (;;) {
-    std::size_t got = 0, put = 0;
-    if (!disk.read(in, buf.data(), buf.size(), got)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (!disk.write(out, buf.data(), got, put) || put != got) {
-      if (put != got) ui::disk_full(slots_.screen());
-      ok = false;
-      break;
-    }
-  }
-  ok = ok && disk.flush(out);
-  disk.close(in);
-  disk.close(out);
-  return ok;
-}
 
 MergeResult sort_and_merge_block(FileSlotTable& slots, BlockBuffer& block, BlockBuffer& output, BlockBuffer& file,
                                  MergeMode mode, const MergeDestination& dest) {

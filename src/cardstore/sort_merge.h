@@ -59,6 +59,7 @@ enum class MergeStop : std::uint8_t {
   NoSpace,       // the disk-space check gave up
   DiskFull,      // a write came up short
   DiskError,     // open, create, read, write or rename failed otherwise
+  Refused,       // a destination this user may not write (read-only file or directory, read-only disk)
 };
 
 struct MergeResult {
@@ -66,6 +67,7 @@ struct MergeResult {
   std::uint16_t dos_code = 0;
   int stopped_at = 0;         // the destination slot the merge stopped at, 0 for none
   std::vector<int> finished;  // destination slots written anew, in order
+  int damaged_left_out = 0;   // cards whose first ZIP digit is no digit, kept out of the MASTER FILES
   bool complete() const { return stop == MergeStop::None; }
 };
 
@@ -110,7 +112,6 @@ class MergeSession {
   void take_file_card();
   bool find_deleted_cards(const BlockBuffer& block, const IndexList& list, int from, int to);
   bool put_new_version_in_place();
-  bool copy_temp_into(const std::string& name);
 
   FileSlotTable& slots_;
   BlockBuffer& output_;
@@ -121,6 +122,8 @@ class MergeSession {
   MergeResult result_;
 
   int target_ = -1;  // the open destination's slot, -1 when none
+  NewVersion version_;  // where the destination's new version is written and goes
+  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the session named it beside a target
   bool target_exists_ = false;
   std::optional<CardReader> reader_;
   std::optional<CardWriter> writer_;

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cardstore/le_bytes.h"
+#include "cardstore/card_block_codec.h"
 #include "cardstore/parallel_sort.h"
+#include "cardstore/store_messages.h"
 #include "ui/indicators.h"
 
 namespace qs::cardstore {
 namespace {
 
-// Blocks gathered before one write: about sixteen megabytes.
-constexpr std::size_t kBlocksPerWrite = 512;
+// Blocks gathered before one write: about four megabytes, large enough that the writes cost
+// little and small beside the cards a sort holds.
+constexpr std::size_t kBlocksPerWrite = 128;
 
 }  // namespace
 
-SortedFileWriter::SortedFileWriter(FileSlotTable& slots) : slots_(slots) {}
+SortedFileWriter::SortedFileWriter(FileSlotTable& slots, int target)
+    : slots_(slots), target_(target), scratch_name_(slots.at(slot::kTemp).name) {}
 
 SortedFileWriter::~SortedFileWriter() {
   if (open_) abandon();
@@ -24,6 +27,7 @@ SortedFileWriter::~SortedFileWriter() {
 void SortedFileWriter::abandon() {
   slots_.close(slot::kTemp);
   slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
+  slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
 }
 
@@ -37,9 +41,14 @@ bool SortedFileWriter::fail(CardSortStop why, std::uint16_t code) {
 }
 
 bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected_cards) {
-  DosStatus st = slots_.create(slot::kTemp);
-  if (!st) return fail(CardSortStop::DiskError, st.code);
+  DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
+  if (!st) {
+    show_not_written(slots_.screen(), slots_.at(target_).name, st.code);
+    return fail(CardSortStop::DiskError, st.code);
+  }
   open_ = true;
+  st = slots_.create(slot::kTemp);
+  if (!st) return fail(CardSortStop::DiskError, st.code);
   std::uint64_t blocks = kBlocksPerWrite;
   if (expected_cards > 0) blocks = std::min<std::uint64_t>(blocks, expected_cards / kCardsPerBlock + 1);
   buffer_.resize(kHeaderSize + static_cast<std::size_t>(blocks) * kBlockBytes);
@@ -47,6 +56,8 @@ bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected
   used_ = kHeaderSize;
   block_start_ = used_;
   in_block_ = 0;
+  expected_ = expected_cards;
+  if (progress_) progress_(0, expected_);
   return true;
 }
 
@@ -58,6 +69,7 @@ bool SortedFileWriter::write_out() {
   if (!st) return fail(CardSortStop::DiskError, st.code);
   if (written < used_) return fail(CardSortStop::DiskFull, doserr::kShortWrite);
   used_ = 0;
+  if (progress_) progress_(written_, std::max(expected_, written_));
   return true;
 }
 
@@ -73,27 +85,28 @@ bool SortedFileWriter::put(const CardRecord& card) {
   used_ += kCardSize;
   ++written_;
   if (++in_block_ == kCardsPerBlock) {
-    put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
+    put_block_count(buffer_, block_start_, static_cast<std::size_t>(in_block_));
     in_block_ = 0;
     if (used_ + kBlockBytes > buffer_.size()) return write_out();
   }
   return true;
 }
 
-bool SortedFileWriter::put_all(std::span<const CardRecord* const> cards, int threads) {
+bool SortedFileWriter::put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at,
+                               int threads) {
   std::size_t done = 0;
   // Single cards up to a block boundary, then whole blocks straight into the buffer.
-  while (done < cards.size() && in_block_ != 0) {
-    if (!put(*cards[done++])) return false;
+  while (done < count && in_block_ != 0) {
+    if (!put(*card_at(done++))) return false;
   }
-  while (done < cards.size()) {
+  while (done < count) {
     if (!open_) return false;
     std::size_t room = (buffer_.size() - used_) / kBlockBytes;
     if (room == 0) {
       if (!write_out()) return false;
       continue;
     }
-    const std::size_t take = std::min(cards.size() - done, room * kCardsPerBlock);
+    const std::size_t take = std::min(count - done, room * kCardsPerBlock);
     const std::size_t blocks = (take + kCardsPerBlock - 1) / kCardsPerBlock;
     std::uint8_t* base = buffer_.data() + used_;
     const int t = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks));
@@ -101,14 +114,13 @@ bool SortedFileWriter::put_all(std::span<const CardRecord* const> cards, int thr
       for (std::size_t b = blocks * static_cast<std::size_t>(i) / static_cast<std::size_t>(t);
            b < blocks * static_cast<std::size_t>(i + 1) / static_cast<std::size_t>(t); ++b) {
         const std::size_t first = b * kCardsPerBlock;
-        const std::size_t count = std::min<std::size_t>(kCardsPerBlock, take - first);
+        const std::size_t n = std::min<std::size_t>(kCardsPerBlock, take - first);
         std::uint8_t* at = base + b * kBlockBytes;
-        at[0] = static_cast<std::uint8_t>(count & 0xFF);
-        at[1] = static_cast<std::uint8_t>(count >> 8);
+        put_block_count(std::span<std::uint8_t>(at, 2), 0, n);
         at += 2;
-        for (std::size_t k = 0; k < count; ++k, at += kCardSize) {
-          if (k + 8 < count) __builtin_prefetch(cards[done + first + k + 8]);
-          std::memcpy(at, cards[done + first + k]->bytes.data(), kCardSize);
+        for (std::size_t k = 0; k < n; ++k, at += kCardSize) {
+          if (k + 8 < n) __builtin_prefetch(card_at(done + first + k + 8));
+          std::memcpy(at, card_at(done + first + k)->bytes.data(), kCardSize);
           at[card_offset::kState] = CARD_STORED;
         }
       }
@@ -123,20 +135,19 @@ bool SortedFileWriter::put_all(std::span<const CardRecord* const> cards, int thr
   return true;
 }
 
-bool SortedFileWriter::finish_and_replace(int slot) {
+bool SortedFileWriter::finish_and_replace() {
   if (!open_) return false;
-  if (in_block_ > 0) put_u16(buffer_, block_start_, static_cast<std::uint16_t>(in_block_));
+  if (in_block_ > 0) put_block_count(buffer_, block_start_, static_cast<std::size_t>(in_block_));
   in_block_ = 0;
   if (!write_out()) return false;
   // The new version reaches the disk before it takes the old one's place in a single rename;
   // the old file is never deleted first.
-  DosStatus st = slots_.flush(slot::kTemp);
+  slots_.close(target_);
+  DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   if (!st) return fail(CardSortStop::DiskError, st.code);
-  slots_.close(slot::kTemp);
-  slots_.close(slot);
-  st = slots_.replace(slot::kTemp, slot);
-  if (!st) return fail(CardSortStop::DiskError, st.code);
+  slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
+  if (progress_) progress_(written_, written_);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,21 +18,27 @@ namespace qs::cardstore {
 
 class SortedFileWriter {
  public:
-  explicit SortedFileWriter(FileSlotTable& slots);
+  // `target`: the slot of the file the new version replaces.
+  SortedFileWriter(FileSlotTable& slots, int target);
   ~SortedFileWriter();
   SortedFileWriter(const SortedFileWriter&) = delete;
   SortedFileWriter& operator=(const SortedFileWriter&) = delete;
 
-  // Creates TEMPFILE.CFD and writes the 32 header bytes as given; `expected_cards` (0 when not
-  // known) keeps the write buffer small for a small file.
+  // Creates TEMPFILE.CFD beside the target's file and writes the 32 header bytes as given;
+  // `expected_cards` (0 when not known) keeps the write buffer small for a small file and is the
+  // total the progress is told. A target that may not be written is refused first, with its
+  // message (DiskError, the DOS code).
   bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
+  // Called with the cards written and the expected total after every large write, and with the
+  // final count twice when the new version is complete.
+  void set_progress(std::function<void(std::uint64_t, std::uint64_t)> progress) { progress_ = std::move(progress); }
   // Adds a card with state byte 0.
   bool put(const CardRecord& card);
-  // Adds the cards in the given order, gathering each large write on `threads` threads. Only
-  // put() calls may come before; finish_and_replace() must follow.
-  bool put_all(std::span<const CardRecord* const> cards, int threads);
-  // The last block, flush, and the new version in place of `slot`'s file (closed first).
-  bool finish_and_replace(int slot);
+  // Adds `count` cards, card_at(k) the k-th, gathering each large write on `threads` threads.
+  // Only put() calls may come before; finish_and_replace() must follow.
+  bool put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at, int threads);
+  // The last block, flush, and the new version in place of the target's file (closed first).
+  bool finish_and_replace();
 
   CardSortStop stop() const { return stop_; }
   std::uint16_t dos_code() const { return code_; }
@@ -43,6 +50,9 @@ class SortedFileWriter {
   void abandon();
 
   FileSlotTable& slots_;
+  int target_;
+  NewVersion version_;
+  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the writer named it beside the target
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::size_t block_start_ = 0;
@@ -51,6 +61,8 @@ class SortedFileWriter {
   CardSortStop stop_ = CardSortStop::None;
   std::uint16_t code_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t expected_ = 0;
+  std::function<void(std::uint64_t, std::uint64_t)> progress_;
 };
 
 }  // namespace qs::cardstore

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/dos_status.h"
+
 namespace qs::cardstore {
 namespace {
 
@@ -9,9 +11,36 @@ void clear_help_lines(ui::ScreenUnit& s) { s.clear_window(1, 11, 2, 79); }
 
 }  // namespace
 
-void show_not_card_file(ui::ScreenUnit& s) {
+void show_not_card_file(ui::ScreenUnit& s, std::string_view name) {
   clear_help_lines(s);
   s.write_at(1, 12, "ERROR-Input file not a QUILLSET file.", 0x60);
+  s.write_at(2, 12, "FILE: " + std::string(name.substr(0, 60)), 0x06);
+  s.timed_key_wait(20);
+}
+
+void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t code) {
+  clear_help_lines(s);
+  s.write_at(1, 12, code == doserr::kAccessDenied ? "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY" : "DISK ERROR-FILE NOT WRITTEN",
+             0x60);
+  s.write_at(2, 12, "FILE NOT CHANGED: " + std::string(name.substr(0, 45)), 0x06);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+}
+
+void show_damaged_zip_left_out(ui::ScreenUnit& s, int count) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES", 0x60);
+  s.write_at(2, 12, std::to_string(count) + (count == 1 ? " card" : " cards") + " left out: the first ZIP digit is no digit.",
+             0x06);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+}
+
+void show_damaged_card_skipped(ui::ScreenUnit& s, std::string_view name, std::uint64_t number) {
+  clear_help_lines(s);
+  s.write_at(1, 12, "DAMAGED CARD SKIPPED: " + std::string(name.substr(0, 30)) + " CARD " + std::to_string(number), 0x60);
+  s.write_at(2, 12, "The cards after it are read on. cfdtool check shows the damage.", 0x06);
+  s.two_tone_alert();
   s.timed_key_wait(20);
 }
 

@@ -3,6 +3,7 @@
 // disk-space texts. Callers hand in the program's screen unit; each message is written here once.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -10,9 +11,23 @@
 
 namespace qs::cardstore {
 
-// "ERROR-Input file not a QUILLSET file." at row 1, column 12 in 0x60, then a timed wait of
-// count 20; the caller lets the user name another file or give up.
-void show_not_card_file(ui::ScreenUnit& s);
+// "ERROR-Input file not a QUILLSET file." at row 1, column 12 in 0x60 and the file's name on the
+// line below, so the user knows which file to repair, then a timed wait of count 20; the caller
+// lets the user name another file or give up.
+void show_not_card_file(ui::ScreenUnit& s, std::string_view name);
+
+// A file that was not written, named on the line below: this user may not write it or its
+// directory (doserr::kAccessDenied), or the disk gave up (its own message came first). Shown with
+// the two-tone alert and a timed wait; the file is as it was.
+void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t code);
+
+// Cards whose ZIP code's first digit is damaged (no digit), left out of the MASTER FILES: their
+// count on the line below. Shown with the two-tone alert and a timed wait.
+void show_damaged_zip_left_out(ui::ScreenUnit& s, int count);
+
+// A damaged card (its ZIP code holds no digits) skipped while reading `name`: the file and the
+// card's number, with the two-tone alert and a timed wait; the cards after it are still read.
+void show_damaged_card_skipped(ui::ScreenUnit& s, std::string_view name, std::uint64_t number);
 
 // "SAVING WORK TO DISK" at row 2, column 12.
 void show_saving_work(ui::ScreenUnit& s);

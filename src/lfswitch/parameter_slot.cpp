@@ -1,5 +1,6 @@
 #include "lfswitch/parameter_slot.h"
 
+#include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
 
@@ -11,13 +12,19 @@ constexpr unsigned kDiskFullWait = 16;
 }  // namespace
 
 DosStatus ParameterSlot::open() {
-  DosStatus st = disk().open(kPrinterParameterFile, OpenMode::ReadWrite, handle_);
+  DosStatus st = disk().open(kPrinterParameterFile, OpenMode::Read, handle_);
   open_ = static_cast<bool>(st);
   return st;
 }
 
 DosStatus ParameterSlot::create() {
-  DosStatus st = disk().create(kPrinterParameterNewFile, handle_);
+  DosStatus st = cardstore::begin_new_version(disk(), kPrinterParameterFile, kPrinterParameterNewFile, version_);
+  if (!st) {
+    cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
+    return st;
+  }
+  st = disk().create(version_.scratch, handle_);
+  if (!st) cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
   open_ = static_cast<bool>(st);
   creating_ = open_;
   return st;
@@ -25,11 +32,10 @@ DosStatus ParameterSlot::create() {
 
 DosStatus ParameterSlot::commit() {
   if (!open_ || !creating_) return DosStatus::error(doserr::kInvalidHandle);
-  DosStatus st = disk().flush(handle_);
-  DosStatus closed = close();
-  if (st) st = closed;
-  if (st) st = disk().replace(kPrinterParameterNewFile, kPrinterParameterFile);
-  if (!st) (void)disk().remove(kPrinterParameterNewFile);
+  DosStatus st = close();
+  if (st) st = cardstore::put_new_version_in_place(disk(), version_);
+  else cardstore::drop_new_version(disk(), version_);
+  if (!st) cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
   return st;
 }
 
@@ -61,7 +67,7 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
   (void)disk().truncate(handle_, start);
   const bool new_version = creating_;
   close();
-  if (new_version) (void)disk().remove(kPrinterParameterNewFile);
+  if (new_version) cardstore::drop_new_version(disk(), version_);
   s_.timed_key_wait(kDiskFullWait);
   return DosStatus::error(doserr::kShortWrite);
 }

@@ -5,7 +5,9 @@
 // switch touches the disk; it stands where the card store's slot table will serve slot 3.
 //
 // The file is made anew beside the old one (PRNPARAM.$$$) and put in its place in one step only
-// once it is whole, so a full disk never costs the print settings already there.
+// once it is whole, through the suite's one replace routine (cardstore/new_version.h): a full disk
+// never costs the print settings already there, and a PRNPARAM.CFS this user may not write is
+// refused with a message naming it, and never replaced. Reading needs only read access.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cardstore/new_version.h"
 #include "platform/disk.h"
 #include "ui/screen_unit.h"
 
@@ -26,8 +29,10 @@ class ParameterSlot {
   // capacity: the most one read brings in.
   ParameterSlot(ui::ScreenUnit& s, std::size_t capacity) : s_(s), capacity_(capacity) {}
 
+  // Opens the file for reading.
   DosStatus open();
-  // Creates the new version beside the file; commit() puts it in the file's place.
+  // Creates the new version beside the file (refused, with its message, when the file may not be
+  // written); commit() puts it in the file's place.
   DosStatus create();
   DosStatus commit();
   // Reads up to the capacity from the current position; `block` gets what came.
@@ -42,6 +47,7 @@ class ParameterSlot {
   FileHandle handle_ = 0;
   bool open_ = false;
   bool creating_ = false;
+  cardstore::NewVersion version_;
 };
 
 }  // namespace qs::lfswitch

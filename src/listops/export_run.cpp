@@ -81,7 +81,7 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
 }  // namespace
 
 ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
-                        bool from_master_files) {
+                        bool from_master_files, std::string_view destination) {
   ui::Dialogue& d = ctx.d;
   ui::ScreenUnit& s = d.screen();
   cardstore::FileSlotTable& slots = ctx.slots;
@@ -92,7 +92,7 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
   s.clear_window(4, 12, 22, 74);
   s.set_cursor(3, 12);
   s.write_repeated(kDoubleLine, 63, ui::attr::kNormal);
-  s.write_at(3, 13, "EXPORT TO " + slots.at(slot::kTextFile).name, ui::attr::kNormal);
+  s.write_at(3, 13, "EXPORT TO " + std::string(destination), ui::attr::kNormal);
 
   const std::uint16_t today = cardstore::today(ctx.machine);
   auto expanded = std::make_unique<ExpandedText>();

@@ -92,7 +92,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
     for (;;) {
       DosStatus st = ctx.slots.read_block(slot::kTextFile);
       if (!st) {
-        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(d.screen());
+        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(d.screen(), ctx.slots.at(slot::kTextFile).name);
         ok = false;
         break;
       }
@@ -121,7 +121,23 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   ui::Dialogue& d = ctx.d;
   ui::ScreenUnit& s = d.screen();
   const int target = from_master_files ? slot::master(0) : slot::kTextFile;  // the kind byte 'M' or 'S'
-  DosStatus st = ctx.slots.create(slot::kTemp);
+  // The new version is written beside the destination's real file; one this user may not write
+  // is refused before anything is selected.
+  const std::string scratch_name = ctx.slots.at(slot::kTemp).name;
+  cardstore::NewVersion version;
+  DosStatus st = ctx.slots.begin_new_version(slot::kTemp, slot::kTextFile, version);
+  if (!st) {
+    ctx.slots.at(slot::kTemp).name = scratch_name;
+    ctx.slots.close(slot::kCardFile);
+    cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
+    return;
+  }
+  struct ScratchName {
+    cardstore::FileSlot& slot;
+    std::string name;
+    ~ScratchName() { slot.name = name; }
+  } restore{ctx.slots.at(slot::kTemp), scratch_name};
+  st = ctx.slots.create(slot::kTemp);
   if (st) st = ctx.slots.write_header(slot::kTemp, target);
   if (!st) {
     ctx.slots.close(slot::kTemp);
@@ -152,10 +168,9 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   });
   const bool keep = selected && !failed && !d.escaped();
   if (keep) {
-    st = ctx.slots.flush(slot::kTemp);
-    ctx.slots.close(slot::kTemp);
-    if (st) st = ctx.slots.replace(slot::kTemp, slot::kTextFile);
+    st = ctx.slots.put_new_version_in_place(slot::kTemp, version);
     if (st) return;
+    cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
   }
   ctx.slots.close(slot::kTemp);
   ctx.d.machine().disk().remove(ctx.slots.at(slot::kTemp).name);

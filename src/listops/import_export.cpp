@@ -66,7 +66,6 @@ std::size_t leaf_start(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' ? 2 : 0;
 }
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
-std::string directory_part(std::string_view name) { return std::string(name.substr(0, leaf_start(name))); }
 
 class ImportExportDialogue {
  public:
@@ -145,7 +144,27 @@ class ImportExportDialogue {
   }
 
   Step open_text() {
-    const DosStatus st = importing_ ? slots_.open(slot::kTextFile) : slots_.create(slot::kTextFile);
+    DosStatus st;
+    if (importing_) {
+      st = slots_.open(slot::kTextFile);
+    } else {
+      // The export is written beside the text file and takes its place at the end: until then a
+      // file of that name keeps what it held, and one this user may not write stays as it is.
+      export_target_ = slots_.at(slot::kTextFile).name;
+      st = cardstore::begin_new_version(ctx_.machine.disk(), export_target_, cardstore::scratch_leaf_for(export_target_),
+                                        version_);
+      if (st) {
+        slots_.at(slot::kTextFile).name = version_.scratch;
+        st = slots_.create(slot::kTextFile);
+        if (!st) slots_.at(slot::kTextFile).name = export_target_;
+      }
+      if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
+        cardstore::show_not_written(s_, export_target_, st.code);
+        d_.clear_help_lines();
+        s_.escape_flag = 0;
+        return Step::TextName;
+      }
+    }
     if (st) return Step::Destination;
     open_failed(d_, st);
     const bool back = d_.escaped();
@@ -167,17 +186,21 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
-      // A name that cannot take the new card file is refused now, not after the whole import.
-      if (const DosStatus st = destination_writable(destination); !st) {
-        open_failed(d_, st);
-        s_.escape_flag = 0;
-        continue;
-      }
-      // Set whole: with the destination's directory in front it may pass the slot's usual length.
-      slots_.at(slot::kTemp).name = directory_part(destination) + std::string(kScratchName);
-      const DosStatus st = slots_.create(slot::kTemp);
+      // Beside the destination's real file; one this user may not write (or a name another kind
+      // of file has) is refused now, not after the whole import.
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      DosStatus st = slots_.begin_new_version(slot::kTemp, slot::kCardFile, version_);
+      if (st) st = slots_.create(slot::kTemp);
       if (st) break;
-      open_failed(d_, st);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      FileInfo info;
+      const bool no_file = ctx_.machine.disk().file_info(destination, info) && info.exists && !info.regular;
+      if (!no_file && (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical)) {
+        cardstore::show_not_written(s_, destination, st.code);
+        d_.clear_help_lines();
+      } else {
+        open_failed(d_, st);
+      }
       s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
@@ -186,19 +209,6 @@ class ImportExportDialogue {
       record_cut_short(outcome.cut_short_line);
     }
     return Step::Done;
-  }
-
-  // Whether a card file of that name can be written: an existing one must open for writing (it
-  // is left as it is); a new name must not be taken by anything else, a directory for one. The
-  // new version is written beside it, which tries the directory itself. Nothing is created here,
-  // so a run cut short leaves no trace of the question.
-  DosStatus destination_writable(const std::string& name) {
-    Disk& disk = ctx_.machine.disk();
-    FileHandle h = 0;
-    DosStatus st = disk.exists(name) ? disk.open(name, OpenMode::Write, h) : disk.open(name, OpenMode::Read, h);
-    if (st) return disk.close(h);
-    if (st.code == doserr::kFileNotFound) return DosStatus::ok();
-    return st;
   }
 
   // The text file's last record was cut short: the cards before it are in the new file; the
@@ -230,10 +240,14 @@ class ImportExportDialogue {
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
     if (whole || rescued) {
-      if (slots_.replace(slot::kTemp, slot::kCardFile)) return whole;
-      if (whole) ui::file_name_invalid(d_);  // the name cannot take a file after all
+      st = slots_.put_new_version_in_place(slot::kTemp, version_);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      if (st) return whole;
+      if (whole) cardstore::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
+      return false;
     }
     (void)disk.remove(scratch.name);
+    slots_.at(slot::kTemp).name = std::string(kScratchName);
     return false;
   }
 
@@ -246,20 +260,38 @@ class ImportExportDialogue {
       d_.answer(true, master_files);  // leaves the answer written
       if (d_.escaped()) {
         s_.escape_flag = 0;
-        slots_.close(slot::kTextFile);
+        give_up_export();
         return Step::TextName;
       }
       if (!master_files && !open_source_card_file()) continue;
-      const std::string text_file = slots_.at(slot::kTextFile).name;
-      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files);
+      const std::string scratch = slots_.at(slot::kTextFile).name;
+      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_);
       s_.escape_flag = 0;
-      if (r == ExportResult::Done) return Step::Done;
+      if (r == ExportResult::Done) {
+        const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
+        slots_.at(slot::kTextFile).name = export_target_;
+        if (!st) cardstore::show_not_written(s_, export_target_, st.code);
+        return Step::Done;
+      }
       // After a failed write the text file is closed: the user names another.
       redraw_after_selection();
-      if (r == ExportResult::WriteFailed) return Step::TextName;
-      slots_.set_name(slot::kTextFile, text_file);
-      s_.write_at(6, 12, "DESTINATION FILE: " + text_file, kNormal);
+      if (r == ExportResult::WriteFailed) {
+        // The cards that fitted are kept where there was no file; a file there stays whole.
+        if (version_.target_exists) give_up_export();
+        else (void)slots_.put_new_version_in_place(slot::kTextFile, version_);
+        slots_.at(slot::kTextFile).name = export_target_;
+        return Step::TextName;
+      }
+      slots_.at(slot::kTextFile).name = scratch;
+      s_.write_at(6, 12, "DESTINATION FILE: " + export_target_, kNormal);
     }
+  }
+
+  // An export given up: its new version goes, the text file stays as it was.
+  void give_up_export() {
+    slots_.close(slot::kTextFile);
+    cardstore::drop_new_version(ctx_.machine.disk(), version_);
+    slots_.at(slot::kTextFile).name = export_target_;
   }
 
   // The card file an export reads instead of the MASTER FILES; false after ESC.
@@ -275,7 +307,7 @@ class ImportExportDialogue {
       if (st) st = slots_.read_header(slot::kCardFile);
       if (st) return true;
       if (st.code == cardstore::kNotCardFile) {
-        cardstore::show_not_card_file(s_);
+        cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         d_.clear_help_lines();
       } else {
         open_failed(d_, st);
@@ -306,6 +338,10 @@ class ImportExportDialogue {
   std::unique_ptr<MergeTable> table_;
   std::unique_ptr<ImportLayout> layout_;
   bool importing_ = true;
+  // The new version an import or export writes beside its destination, and the export's text
+  // file as the user named it.
+  cardstore::NewVersion version_;
+  std::string export_target_;
 };
 
 }  // namespace

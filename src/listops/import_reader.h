@@ -53,6 +53,8 @@ class RecordReader {
   // unfinished (the text file's line it began on), or 0 when nothing was.
   bool finish();
   long cut_short_line() const { return cut_short_line_; }
+  // The text file's line the record just completed began on.
+  long record_line() const { return record_line_; }
 
   // The record just completed: its lines, each ended by a carriage return.
   std::span<const std::uint8_t> record() const { return {buffer_.data(), length_}; }

@@ -1,6 +1,7 @@
 #include "listops/import_run.h"
 
 #include <memory>
+#include <string>
 
 #include "cardstore/dates.h"
 #include "listops/import_conversions.h"
@@ -11,6 +12,17 @@ namespace qs::listops {
 namespace slot = cardstore::slot;
 
 namespace {
+
+void show_digits_taken_as_zero(ui::ScreenUnit& s, long count, long first_line) {
+  s.clear_window(1, 11, 2, 79);
+  s.write_at(1, 12, "NOT A DIGIT IN A ZIP CODE OR PHONE NUMBER-TAKEN AS 0", ui::attr::kHighlight);
+  s.write_at(2, 12,
+             std::to_string(count) + (count == 1 ? " record" : " records") + ", the first at line " +
+                 std::to_string(first_line) + " of the text file.",
+             ui::attr::kNormal);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+}
 
 // The separator of comma-separated values: the delimiter of the format's first delimited field
 // (a comma, a semicolon, a tab).
@@ -54,9 +66,13 @@ ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into)
   auto reader = std::make_unique<RecordReader>(layout.rec, record_reading(layout));
   auto texts = std::make_unique<ImportTexts>();
   const std::span<const std::uint8_t> buffer = slots.at(slot::kTextFile).buffer;
+  // A ZIP code or telephone with characters that were no digits gets 0 in their places, so that
+  // no damaged digit reaches a card file; the user is told where the first such record began.
+  long damaged = 0, first_damaged_line = 0;
   auto take_record = [&] {
     const int n = block.card_count();
     build_card(reader->record(), layout, today, *texts, block.card(n));
+    if (cardstore::clear_damaged_digits(block.card(n)) && damaged++ == 0) first_damaged_line = reader->record_line();
     block.set_card_count(n + 1);
     if (block.full()) {
       st = slots.append_block(into);
@@ -87,6 +103,7 @@ ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into)
   if (ok && block.card_count() > 0) st = slots.append_block(into);
   block.clear();
   d.busy_off();
+  if (damaged > 0) show_digits_taken_as_zero(d.screen(), damaged, first_damaged_line);
   outcome.status = st;
   return outcome;
 }

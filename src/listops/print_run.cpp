@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "cardstore/store_messages.h"
 #include "ui/indicators.h"
 
 namespace qs::listops {
@@ -188,22 +189,29 @@ void LabelRun::finish(bool escaped) {
   if (escaped_) return;
   // The ZIP count table goes to Zipcount.cfs; if it cannot be written it is dropped. It is
   // written under a scratch name and takes the file's place in one step once it is whole, so a
-  // crash or a full disk never leaves a torn table (the one of the last run stays instead).
-  constexpr std::string_view kScratch = "ZIPCOUNT.$$$";
+  // crash or a full disk never leaves a torn table (the one of the last run stays instead). A
+  // Zipcount.cfs this user may not write stays as it is, and said so.
+  Disk& disk = env_.slots.machine().disk();
+  cardstore::NewVersion v;
+  if (DosStatus st = cardstore::begin_new_version(disk, kZipCountFile, "ZIPCOUNT.$$$", v); !st) {
+    cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
+    return;
+  }
   cardstore::FileSlot& f = env_.slots.at(kTextFile);
   const std::string name = f.name;
   const std::span<std::uint8_t> saved_buffer = f.buffer;
   const std::uint32_t saved_capacity = f.capacity;
-  env_.slots.set_name(kTextFile, kScratch);
+  f.name = v.scratch;
   const std::span<std::uint8_t> buf = zips_->slot_buffer();
   env_.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(buf.size() - 2));
   bool ok = static_cast<bool>(env_.slots.create(kTextFile));
   if (ok) ok = static_cast<bool>(env_.slots.append_block(kTextFile));
-  if (ok) ok = static_cast<bool>(env_.slots.flush(kTextFile));
-  env_.slots.close(kTextFile);
-  Disk& disk = env_.slots.machine().disk();
-  if (ok) ok = static_cast<bool>(disk.replace(kScratch, kZipCountFile));
-  if (!ok) (void)disk.remove(kScratch);
+  if (ok) {
+    (void)env_.slots.put_new_version_in_place(kTextFile, v);
+  } else {
+    env_.slots.close(kTextFile);
+    cardstore::drop_new_version(disk, v);
+  }
   env_.slots.set_name(kTextFile, name);
   env_.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
 }

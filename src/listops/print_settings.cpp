@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "cardstore/store_messages.h"
 #include "listops/choice_menu.h"
 #include "listops/list_help.h"
 #include "listops/option_commands.h"
@@ -88,19 +89,28 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
   std::array<std::uint8_t, 2 + cardstore::kPrinterParametersSize> buf{};
   std::copy(params.bytes().begin(), params.bytes().end(), buf.begin() + 2);
   // The block is written under a scratch name and takes PRNPARAM.CFS's place in one step once it
-  // is whole, so a crash or a full disk never costs the settings already on file.
-  constexpr std::string_view kScratch = "PRNPARAM.$$$";
-  slots.set_name(kPrinterParameters, kScratch);
+  // is whole, so a crash or a full disk never costs the settings already on file; a PRNPARAM.CFS
+  // this user may not write is left as it is, and said so.
+  Disk& disk = slots.machine().disk();
+  cardstore::NewVersion v;
+  DosStatus st = cardstore::begin_new_version(disk, kPrinterParameterFile, "PRNPARAM.$$$", v);
+  if (!st) {
+    cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
+    return false;
+  }
+  slots.at(kPrinterParameters).name = v.scratch;
   slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   slots.at(kPrinterParameters).set_byte_count(static_cast<std::uint16_t>(cardstore::kPrinterParametersSize));
   bool ok = static_cast<bool>(slots.create(kPrinterParameters));
   if (ok) ok = static_cast<bool>(slots.append_block(kPrinterParameters));
-  if (ok) ok = static_cast<bool>(slots.flush(kPrinterParameters));
-  if (ok) ok = static_cast<bool>(slots.close(kPrinterParameters));
-  else slots.close(kPrinterParameters);
-  Disk& disk = slots.machine().disk();
-  if (ok) ok = static_cast<bool>(disk.replace(kScratch, kPrinterParameterFile));
-  if (!ok) (void)disk.remove(kScratch);
+  if (ok) {
+    st = slots.put_new_version_in_place(kPrinterParameters, v);
+    if (!st) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
+    ok = static_cast<bool>(st);
+  } else {
+    slots.close(kPrinterParameters);
+    cardstore::drop_new_version(disk, v);
+  }
   slots.set_name(kPrinterParameters, kPrinterParameterFile);
   slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return ok;

@@ -44,12 +44,13 @@ bool SelectionEngine::open_next_master() {
     if (!st) continue;  // a MASTER FILE that does not exist holds no cards
     st = slots_.read_header(n);
     if (!st) {
-      if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_);
+      if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(n).name);
       stop(true);
       return false;
     }
     slot_ = n;
     index_ = count_ = 0;
+    file_card_ = 0;
     return true;
   }
   return false;
@@ -66,7 +67,7 @@ const cardstore::CardRecord* SelectionEngine::next_match() {
     if (index_ >= count_) {
       DosStatus st = slots_.read_block(slot_);
       if (!st) {
-        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_);
+        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(slot_).name);
         stop(true);
         break;
       }
@@ -79,6 +80,13 @@ const cardstore::CardRecord* SelectionEngine::next_match() {
     }
     while (index_ < count_) {
       const cardstore::CardRecord& card = block_.card(index_++);
+      ++file_card_;
+      if (cardstore::has_damaged_zip(card)) {
+        // Shown and passed over: it must neither be taken as a card nor end a MASTER FILE's
+        // walk early, so the cards after it are still found.
+        cardstore::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
+        continue;
+      }
       if (zip_above_high(card, criteria_)) {
         // A MASTER FILE is in ZIP order: nothing after this card is in range.
         if (!other_file_) {
@@ -100,6 +108,7 @@ void SelectionEngine::select_next() {
     if (other_file_) {
       slot_ = slot::kCardFile;
       slots_.set_buffer(slot_, block_);
+      file_card_ = 0;
     } else {
       next_digit_ = std::min(criteria_.low_zip[0] & 0x0F, 9);
       last_digit_ = std::min(criteria_.high_zip[0] & 0x0F, 9);
@@ -123,6 +132,7 @@ void SelectionEngine::select_next() {
   // The card found stays where it is, in the block now held: the next segment begins with it.
   if (next_match()) {
     --index_;
+    --file_card_;
     more_ = true;
   }
 }

@@ -69,6 +69,7 @@ class SelectionEngine {
   int next_digit_ = 0;  // the next MASTER FILE to open
   int last_digit_ = 9;
   int index_ = 0;       // the next card of the block in the card block buffer
+  std::uint64_t file_card_ = 0;  // cards of the open file read so far (the number of the last)
   int count_ = 0;
 };
 

@@ -482,7 +482,7 @@ bool choose_other_file(SelectionSetup& u) {
       if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
         ui::file_not_found(d);
       } else if (st.code == cardstore::kNotCardFile) {
-        cardstore::show_not_card_file(s);
+        cardstore::show_not_card_file(s, u.slots.at(slot::kCardFile).name);
         d.clear_help_lines();
         s.escape_flag = 0;
       } else {
@@ -504,7 +504,7 @@ bool open_named_other_file(SelectionSetup& u) {
   DosStatus st = u.slots.open(slot::kCardFile);
   if (st) st = u.slots.read_header(slot::kCardFile);
   if (st) return true;
-  if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(u.d.screen());
+  if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(u.d.screen(), f.name);
   else ui::file_not_found(u.d);
   return false;
 }

@@ -1,8 +1,11 @@
 #include "listops/sorting.h"
 
+#include "listops/card_counter.h"
+
 #include "cardstore/card_sort.h"
 #include "cardstore/disk_space.h"
 #include "cardstore/store_messages.h"
+#include "listops/card_counter.h"
 #include "listops/card_file_open.h"
 #include "listops/file_name_prompt.h"
 #include "listops/list_help.h"
@@ -53,9 +56,15 @@ void run_sort(ListContext& ctx) {
     s.clear_window(0, 12, 0, 74);
   } else {
     ctx.slots.header.set_descriptor(ctx.current_sort);
-    cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort);
+    // The card counter on the bottom line follows the cards as the sorted file is written.
+    cardstore::CardSortOptions options;
+    options.progress = [&s](std::uint64_t written, std::uint64_t total) {
+      show_card_counter(s, static_cast<int>(written), static_cast<int>(total), false, 0, 0);
+      s.machine().present();
+    };
+    cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort, options);
     if (r.stop == cardstore::CardSortStop::NotCardFile) {
-      cardstore::show_not_card_file(s);
+      cardstore::show_not_card_file(s, ctx.slots.at(kTextFile).name);
       d.clear_help_lines();
     } else if (r.stop == cardstore::CardSortStop::DiskFull) {
       // The sorted version did not fit beside the file: the file is as it was, and the user

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cardstore/le_bytes.h"
+
 namespace qs::listops {
 namespace {
 
@@ -46,10 +48,10 @@ void ZipCountTable::count(const cardstore::CardRecord& card) {
   const auto zip = card.zip();
   if (entries_ > 0) {
     std::uint8_t* last = e + (entries_ - 1) * kZipEntrySize;
-    const unsigned n = last[3] | (last[4] << 8);
+    const std::span<std::uint8_t> count(last + 3, 2);
+    const unsigned n = cardstore::get_u16(count, 0);
     if (last[0] == zip[0] && last[1] == zip[1] && last[2] == zip[2] && n < 0xFFFF) {
-      last[3] = static_cast<std::uint8_t>((n + 1) & 0xFF);
-      last[4] = static_cast<std::uint8_t>((n + 1) >> 8);
+      cardstore::put_u16(count, 0, static_cast<std::uint16_t>(n + 1));
       return;
     }
   }
@@ -65,8 +67,7 @@ void ZipCountTable::count(const cardstore::CardRecord& card) {
 
 std::span<std::uint8_t> ZipCountTable::slot_buffer() {
   const std::size_t n = entries_ * kZipEntrySize;
-  raw_[0] = static_cast<std::uint8_t>(n & 0xFF);
-  raw_[1] = static_cast<std::uint8_t>(n >> 8);
+  cardstore::put_u16(raw_, 0, static_cast<std::uint16_t>(n));
   return {raw_.data(), 2 + n};
 }
 
@@ -107,7 +108,7 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
     const int d[5] = {e[0] & 0x0F, e[1] >> 4, e[1] & 0x0F, e[2] >> 4, e[2] & 0x0F};
     for (int k : d) line += static_cast<char>('0' + (k > 9 ? 9 : k));
     line += ':';
-    const unsigned n = e[3] | (e[4] << 8);
+    const unsigned n = cardstore::get_u16(std::span<const std::uint8_t>(e + 3, 2), 0);
     digits(line, n, 5);
     line += ' ';
     total += n;

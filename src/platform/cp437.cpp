@@ -137,4 +137,25 @@ std::string from_utf8(std::string_view s) {
 
 std::vector<std::optional<std::uint8_t>> typed_characters(std::string_view s) { return convert_utf8(s, true); }
 
+bool is_utf8_text(std::string_view s) {
+  bool beyond_ascii = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // Lead bytes of two to four bytes; C0, C1 and F5 onwards never start a character.
+    std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    beyond_ascii = true;
+    i += len;
+  }
+  return beyond_ascii;
+}
+
 }  // namespace qs::cp437

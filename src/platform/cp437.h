@@ -23,6 +23,11 @@ std::optional<std::uint8_t> from_unicode(char32_t cp);
 std::string to_utf8(std::string_view cp437_text);
 std::string from_utf8(std::string_view utf8_text);
 
+// Whether a text from a file is UTF-8 (as Linux writes text) rather than the PC's own bytes:
+// well-formed UTF-8 with at least one character beyond ASCII. The PC's letters on their own
+// (é is the lone byte 0x82) do not form UTF-8, so a PC text is almost never taken for one.
+bool is_utf8_text(std::string_view text);
+
 // Whether a byte above 127 is one a user types as part of a text: the accented letters, the
 // currency signs and the Spanish and French punctuation and fractions (0x80 to 0xAF), and ß,
 // µ and the Greek letters (0xE0 to 0xEF). The box lines, blocks and mathematical signs are

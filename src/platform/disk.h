@@ -49,6 +49,8 @@ struct FileInfo {
   bool link = false;
   bool writable = false;       // this program may write it (permission bits, read-only disk)
   std::uint32_t mode = 0;      // the permission bits (0777 and the set-id and sticky bits)
+  std::uint32_t owner = 0;     // the owning user and group
+  std::uint32_t group = 0;
   std::uint64_t size = 0;
   std::string real_path;       // the host path with every link resolved (the name's own path
                                // when it does not exist)
@@ -70,6 +72,9 @@ class Disk {
   virtual DosStatus flush(FileHandle h) = 0;  // data reaches the disk (fsync)
   // The permission bits of an open file (fchmod), so that a new version keeps the old one's.
   virtual DosStatus set_mode(FileHandle h, std::uint32_t mode) = 0;
+  // The owner and group of an open file (fchown), so that a new version keeps the old one's
+  // where this program may give them.
+  virtual DosStatus set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) = 0;
   // An advisory lock (flock) on an open file, so that one program at a time works on a data
   // directory: tries for up to `wait_ms` milliseconds of real time; `held` tells whether the
   // handle now holds it. Closing the handle, or the program ending, lets it go.

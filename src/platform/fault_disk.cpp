@@ -79,6 +79,10 @@ DosStatus FaultInjectingDisk::set_mode(FileHandle h, std::uint32_t mode) {
   return run(DiskOp::SetMode, inner_.handle_name(h), [&] { return inner_.set_mode(h, mode); });
 }
 
+DosStatus FaultInjectingDisk::set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) {
+  return run(DiskOp::SetMode, inner_.handle_name(h), [&] { return inner_.set_owner(h, owner, group); });
+}
+
 DosStatus FaultInjectingDisk::close(FileHandle h) {
   std::string name = inner_.handle_name(h);
   // A failed close still lets the handle go, as POSIX close does.

@@ -259,6 +259,12 @@ DosStatus PosixDisk::set_mode(FileHandle h, std::uint32_t mode) {
   return run([&] { return ::fchmod(f->fd, static_cast<mode_t>(mode & 07777)) < 0 ? errno : 0; });
 }
 
+DosStatus PosixDisk::set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) {
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  return run([&] { return ::fchown(f->fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) < 0 ? errno : 0; });
+}
+
 DosStatus PosixDisk::lock(FileHandle h, unsigned wait_ms, bool& held) {
   held = false;
   OpenFile* f = lookup(h);
@@ -352,6 +358,8 @@ DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
     info.regular = S_ISREG(st.st_mode);
     info.directory = S_ISDIR(st.st_mode);
     info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    info.owner = static_cast<std::uint32_t>(st.st_uid);
+    info.group = static_cast<std::uint32_t>(st.st_gid);
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.writable = ::access(path.c_str(), W_OK) == 0;
     return 0;

@@ -35,6 +35,7 @@ class PosixDisk final : public Disk {
   DosStatus truncate(FileHandle h, std::uint64_t length) override;
   DosStatus flush(FileHandle h) override;
   DosStatus set_mode(FileHandle h, std::uint32_t mode) override;
+  DosStatus set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) override;
   DosStatus lock(FileHandle h, unsigned wait_ms, bool& held) override;
   DosStatus close(FileHandle h) override;
   DosStatus remove(std::string_view name) override;

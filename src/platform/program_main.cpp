@@ -1,5 +1,6 @@
 #include "platform/program_main.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -94,6 +95,13 @@ int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFu
     return run(*machine, code);
   } catch (const ChainExit& e) {
     return e.code;
+  } catch (const HungUp& h) {
+    // The program has kept its work: the terminal is given back and the signal ends us as it
+    // would have at once.
+    machine.reset();
+    ::signal(h.signal, SIG_DFL);
+    ::raise(h.signal);
+    return 128 + h.signal;
   }
 }
 

@@ -177,6 +177,10 @@ std::optional<Key> KeyDecoder::peek_key() const {
   return keys_.front();
 }
 
+std::size_t KeyDecoder::remove_ordinary(std::uint8_t code) {
+  return std::erase_if(keys_, [code](const Key& k) { return k.is_ordinary(code); });
+}
+
 void KeyDecoder::prepend(const std::vector<Key>& keys) {
   keys_.insert(keys_.begin(), keys.begin(), keys.end());
   while (keys_.size() > kKeyLimit) {

@@ -37,7 +37,9 @@ class KeyDecoder {
  public:
   static constexpr std::uint64_t kEscapeDelayMicros = 25000;
   // The most keys kept waiting for the program (while the enlarge notice stands, say); more
-  // are dropped, as the PC's full keyboard buffer dropped them, and counted in dropped().
+  // are dropped, as the PC's full keyboard buffer dropped them, and counted in dropped(). The
+  // terminal backend reads no more bytes than room() allows, so that keys typed or pasted
+  // faster than the program takes them wait in the terminal instead of being lost.
   static constexpr std::size_t kKeyLimit = 64;
 
   // Bytes as they were read, at the given time (microseconds on any steady clock).
@@ -50,9 +52,17 @@ class KeyDecoder {
   std::uint64_t hold_deadline() const { return last_byte_us_ + kEscapeDelayMicros; }
 
   bool key_ready() const { return !keys_.empty(); }
+  // How many more bytes can be fed without a key being dropped: every byte held or fed makes
+  // at most one key.
+  std::size_t room() const {
+    std::size_t used = keys_.size() + held_.size();
+    return used >= kKeyLimit ? 0 : kKeyLimit - used;
+  }
   std::optional<Key> next_key();
   // The key at the head of the queue, left there.
   std::optional<Key> peek_key() const;
+  // Takes every ordinary key `code` out of the queue, wherever it stands; how many there were.
+  std::size_t remove_ordinary(std::uint8_t code);
   // Keys typed before these bytes (handed over from the program before): they come first.
   void prepend(const std::vector<Key>& keys);
   // Every decoded key, taken out of the queue (to hand over to the next program).

@@ -14,6 +14,7 @@
 #undef tone
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -26,6 +27,7 @@
 #include "pdfprinter/pdf_printer.h"
 #include "platform/child_process.h"
 #include "platform/cp437.h"
+#include "platform/chain_exit.h"
 #include "platform/display_state.h"
 #include "platform/hand_over.h"
 #include "platform/posix_disk.h"
@@ -62,6 +64,7 @@ struct SignalRestore {
 };
 SignalRestore g_restore;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_end_signal = 0;  // SIGHUP or SIGTERM, taken at the next key wait
 volatile sig_atomic_t g_continued = 0;
 
 void write_all(const char* p, std::size_t n) {
@@ -108,6 +111,10 @@ void on_stop_signal(int) {
   errno = saved;
 }
 
+// The window closed or an end asked for: only noted here; the program sees it at its next key
+// wait and keeps its work on the way out.
+void on_end_signal(int sig) { g_end_signal = sig; }
+
 void on_continue(int) { g_continued = 1; }
 void on_resize(int) { g_resized = 1; }
 
@@ -115,7 +122,10 @@ void install_signal_handlers() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_fatal_signal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_end_signal;
+  for (int sig : {SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
@@ -409,13 +419,20 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
     if (timeout_us > 0) ::usleep(static_cast<useconds_t>(std::min<std::int64_t>(timeout_us, 1000000)));
     return;
   }
-  pollfd p{STDIN_FILENO, POLLIN, 0};
   timespec ts{static_cast<time_t>(timeout_us / 1000000), static_cast<long>(timeout_us % 1000000) * 1000};
+  // Keys the program has not taken yet fill the queue: the bytes after them stay in the
+  // terminal until there is room, so a paste or a burst of type-ahead loses nothing.
+  const std::size_t room = impl_->keys.room();
+  if (room == 0) {
+    (void)::ppoll(nullptr, 0, &ts, nullptr);  // the time passes; a signal still ends it
+    return;
+  }
+  pollfd p{STDIN_FILENO, POLLIN, 0};
   int r = ::ppoll(&p, 1, &ts, nullptr);
   if (r <= 0) return;  // nothing, or a signal (taken at the next present)
   if (p.revents & POLLIN) {
     char buf[512];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    ssize_t n = ::read(STDIN_FILENO, buf, std::min(sizeof buf, room));
     if (n > 0) {
       impl_->keys.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_us());
       // A key with no room left is lost, and a character the PC lacks cannot be typed: the
@@ -436,8 +453,9 @@ void TerminalMachine::read_input(std::int64_t timeout_us) {
 
 void TerminalMachine::finish_held_keys() {
   // Bytes that may still grow into a sequence wait out the short pause that tells ESC from a
-  // sequence, so that no key is cut in half at a hand-over.
-  if (!impl_->keys.holding()) return;
+  // sequence, so that no key is cut in half at a hand-over. With the queue full, the rest of a
+  // sequence may be waiting unread in the terminal: then the held bytes stay held.
+  if (!impl_->keys.holding() || impl_->keys.room() == 0) return;
   std::uint64_t t = now_us();
   if (t < impl_->keys.hold_deadline()) read_input(static_cast<std::int64_t>(impl_->keys.hold_deadline() - t));
   impl_->keys.settle(impl_->keys.hold_deadline());
@@ -445,8 +463,10 @@ void TerminalMachine::finish_held_keys() {
 
 bool TerminalMachine::key_deliverable() {
   read_input(0);
-  // Bytes that may still grow into a sequence wait out the short pause, at most once here.
-  if (impl_->keys.holding()) {
+  if (g_end_signal) throw HungUp{g_end_signal};
+  // Bytes that may still grow into a sequence wait out the short pause, at most once here
+  // (not while the queue is full: the rest of the sequence may be unread in the terminal).
+  if (impl_->keys.holding() && impl_->keys.room() > 0) {
     std::uint64_t t = now_us();
     std::uint64_t deadline = impl_->keys.hold_deadline();
     if (t < deadline) read_input(static_cast<std::int64_t>(deadline - t));
@@ -502,11 +522,20 @@ constexpr std::int64_t kLookRoundUs = 50000;
 void TerminalMachine::sleep(std::chrono::microseconds length) {
   const SteadyTime end = now() + length;
   for (;;) {
+    // A program that only shows (the cartoon, a tone) must end on SIGHUP or SIGTERM as well as
+    // one that waits for keys.
+    if (g_end_signal) throw HungUp{g_end_signal};
     present();
     SteadyTime t = now();
     if (t >= end) return;
     // Keys that come meanwhile are read and kept for the program.
     read_input(std::min<std::int64_t>((end - t).count(), kLookRoundUs));
+    // A program that only pauses (the drawing show) reads no keys, so CTL+Z, wherever it
+    // stands among the keys typed meanwhile, stops it at once as job control does.
+    if (impl_->keys.remove_ordinary(0x1A) > 0) {
+      ::kill(0, SIGTSTP);
+      take_signals();
+    }
   }
 }
 

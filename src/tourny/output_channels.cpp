@@ -1,5 +1,8 @@
 #include "tourny/output_channels.h"
 
+#include <span>
+
+#include "cardstore/new_version.h"
 #include "platform/printer.h"
 
 namespace qs::tourny {
@@ -31,15 +34,10 @@ void PrinterChannel::close() {
 }
 
 void DiskChannel::close() {
-  Disk& disk = m_.disk();
-  FileHandle h = 0;
-  if (!disk.create(kScheduleFileName, h)) {
-    failed_ = true;
-    return;
-  }
-  std::size_t written = 0;
-  if (!disk.write(h, bytes_.data(), bytes_.size(), written) || written != bytes_.size()) failed_ = true;
-  if (!disk.close(h)) failed_ = true;
+  // Written beside the old schedule and put in its place whole; a tourny.sch this user may not
+  // write stays as it was.
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(bytes_.data()), bytes_.size());
+  if (!cardstore::write_new_version(m_.disk(), kScheduleFileName, "tourny.$$$", bytes)) failed_ = true;
 }
 
 }  // namespace qs::tourny

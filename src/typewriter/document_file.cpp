@@ -1,6 +1,9 @@
 #include "typewriter/document_file.h"
 
 #include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
 
 namespace qs::typewriter {
 namespace {
@@ -50,9 +53,19 @@ bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
   std::span<const std::uint8_t> text = file;
   // A saved document: not ending with the end mark, which stands 512 bytes before the end. An
   // empty saved document is exactly the overhead long and is recognised too.
+  std::string converted;
   if (n > 0 && file[n - 1] != kEndMark && n >= kFileOverhead && file[n - kTrailerBytes - 1] == kEndMark) {
     settings.take_trailer(file.subspan(n - kTrailerBytes));
     text = file.first(n - kFileOverhead);
+  } else {
+    // A text written on Linux is UTF-8: its letters become the PC's (one the PC lacks is "?"),
+    // so that Zürich reads as Zürich, not as the two PC characters of its UTF-8 bytes.
+    std::string_view raw(reinterpret_cast<const char*>(file.data()), n);
+    if (cp437::is_utf8_text(raw)) {
+      if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);  // a byte order mark
+      converted = cp437::from_utf8(raw);
+      text = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
+    }
   }
 
   int line = 1;

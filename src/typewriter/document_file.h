@@ -5,7 +5,8 @@
 // mark 0x1A and the 511-byte settings trailer (the settings block from its offset 2). So the
 // end mark stands 512 bytes before the end, and the file is 537 bytes longer than its text.
 // The list operations read the same files as form letters. A file without the trailer (any
-// plain text, with line ends of a PC or of Linux) loads too: its lines are cut at 72 characters.
+// plain text, with line ends of a PC or of Linux) loads too: its lines are cut at 72 characters,
+// and a UTF-8 text has its letters turned into the PC's.
 #pragma once
 
 #include <cstdint>

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "cardstore/le_bytes.h"
 #include "typewriter/line_store.h"
 
 namespace qs::typewriter {
 namespace {
 
-std::uint16_t get16(const std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
+std::uint16_t get16(const std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at) { return cardstore::get_u16(b, at); }
 void put16(std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at, int v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  cardstore::put_u16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "typewriter/document_writer.h"
 
+#include "cardstore/new_version.h"
+
 namespace qs::typewriter {
 namespace {
+
+constexpr std::string_view kScratchLeaf = "QSETTYPE.$$$";
 
 WriteOutcome outcome_of_create(const DosStatus& st) {
   switch (st.code) {
@@ -18,30 +22,34 @@ WriteOutcome outcome_of_create(const DosStatus& st) {
 std::string scratch_name(const std::string& name) {
   std::size_t cut = name.find_last_of("/\\:");
   std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
-  return dir + "QSETTYPE.$$$";
+  return dir + std::string(kScratchLeaf);
 }
 
 WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<const std::uint8_t> bytes) {
-  const std::string scratch = scratch_name(name);
+  // The suite's one replace routine: beside the real file (through a link, the linked one), with
+  // its permission bits; a document this user may not write is refused before anything is made.
+  cardstore::NewVersion v;
+  DosStatus st = cardstore::begin_new_version(disk, name, kScratchLeaf, v);
+  if (!st) return outcome_of_create(st);
   FileHandle h;
-  DosStatus st = disk.create(scratch, h);
+  st = disk.create(v.scratch, h);
   if (!st) return outcome_of_create(st);
   std::size_t written = 0;
   st = disk.write(h, bytes.data(), bytes.size(), written);
-  if (st && written == bytes.size()) st = disk.flush(h);
-  (void)disk.close(h);
+  DosStatus closed = disk.close(h);
+  if (st && written == bytes.size()) st = closed;
   WriteOutcome failed = WriteOutcome::WriteFailed;
   if (!st) {
     if (st.code == doserr::kFailOnCritical) failed = WriteOutcome::GaveUp;
   } else if (written < bytes.size()) {
     failed = WriteOutcome::DiskFull;
   } else {
-    st = disk.replace(scratch, name);
+    st = cardstore::put_new_version_in_place(disk, v);
     if (st) return WriteOutcome::Saved;
     if (st.code == doserr::kAccessDenied) failed = WriteOutcome::AccessDenied;
     if (st.code == doserr::kFailOnCritical) failed = WriteOutcome::GaveUp;
   }
-  (void)disk.remove(scratch);
+  cardstore::drop_new_version(disk, v);
   return failed;
 }
 

@@ -1,6 +1,7 @@
-// Writes a document file so that the copy already on disk is never lost: the new version goes to
-// a scratch file (QSETTYPE.$$$) in the document's directory, is flushed, and then takes the old
-// file's place in one step. Whatever fails, the old file stays as it was and no scratch file is
+// Writes a document file so that the copy already on disk is never lost: through the suite's one
+// replace routine (cardstore/new_version.h), the new version goes to a scratch file (QSETTYPE.$$$)
+// in the document's real directory, is flushed, and then takes the old file's place in one step,
+// keeping its permission bits; a document this user may not write is never replaced. Whatever fails, the old file stays as it was and no scratch file is
 // left behind. SAVE uses it and turns each outcome into the message that says why; this is the
 // one place where the document's bytes reach the disk.
 #pragma once

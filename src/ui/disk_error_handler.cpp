@@ -35,6 +35,8 @@ constexpr unsigned kGiveUpWaitCount = 60;  // about half a minute
 
 }  // namespace
 
+std::string_view critical_error_message(std::uint8_t code) { return rule_for(code).text; }
+
 CriticalAnswer handle_critical_error(Dialogue& d, std::uint8_t code) {
   ScreenUnit& s = d.screen();
   CriticalErrorRule rule = rule_for(code);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/disk.h"
 #include "ui/dialogue.h"
@@ -19,6 +20,9 @@ namespace qs::ui {
 // Sets the retry count to 0 and makes the handler the disk's critical-error handler for as long
 // as the dialogue lives. Every program that works with files calls it at start.
 void install_disk_error_handler(Dialogue& d);
+
+// The message the handler shows for a code ("" for the codes it gives up on without a word).
+std::string_view critical_error_message(std::uint8_t code);
 
 // The handler itself, for one error code.
 CriticalAnswer handle_critical_error(Dialogue& d, std::uint8_t code);

@@ -314,8 +314,8 @@ std::string numbered_cards(int from, int to) {
   return keys;
 }
 
-TEST(AddNewData, HoldingFileIsWrittenAfterEveryTenthCard) {
-  const std::pair<int, std::size_t> cases[] = {{9, 0}, {10, 10}, {19, 10}, {20, 20}, {25, 20}};
+TEST(AddNewData, HoldingFileIsWrittenAfterEveryStoredCard) {
+  const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 1}, {3, 3}, {10, 10}, {25, 25}};
   for (auto [typed, held] : cases) {
     Bench b;
     ASSERT_FALSE(b.run(1, numbered_cards(1, typed)).has_value()) << typed;
@@ -328,15 +328,15 @@ TEST(AddNewData, AnInterruptedRunIsSavedOnceAtTheNextStart) {
   Bench b;
   // Twelve cards typed, the twelfth only half: the run ends there as if killed.
   ASSERT_FALSE(b.run(1, numbered_cards(1, 11) + "12{ENTER}Card12{ENTER}").has_value());
-  expect_holding(b, 10);
+  expect_holding(b, 11);
   ASSERT_EQ(b.run(0, "{ESC}Y"), 7);
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
   std::vector<CardRecord> cards = master_cards(b);
-  ASSERT_EQ(cards.size(), 10u);
+  ASSERT_EQ(cards.size(), 11u);
   for (const CardRecord& c : cards) EXPECT_EQ(c.state(), cardstore::CARD_STORED);
   // Started once more: nothing comes in twice.
   ASSERT_EQ(b.run(0, "{ESC}Y"), 7);
-  EXPECT_EQ(master_cards(b).size(), 10u);
+  EXPECT_EQ(master_cards(b).size(), 11u);
 }
 
 TEST(AddNewData, TheFullEntryBufferIsSavedAndEntryGoesOn) {
@@ -344,11 +344,11 @@ TEST(AddNewData, TheFullEntryBufferIsSavedAndEntryGoesOn) {
   std::string keys;
   for (int i = 1; i <= 201; ++i) keys += "{ENTER}N" + std::to_string(i) + "{PGDN}Y";
   ASSERT_FALSE(b.run(1, keys).has_value());
-  // The first 200 are saved, the 201st is in the entry buffer; the holding file was emptied.
+  // The first 200 are saved, the 201st is in the entry buffer and the holding file.
   EXPECT_EQ(master_cards(b).size(), 200u);
-  EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2);
-  ASSERT_EQ(b.run(1, "{END}Y{ESC}Y"), 7);  // a new run: nothing more typed
-  ASSERT_EQ(master_cards(b).size(), 200u);
+  EXPECT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160);
+  ASSERT_EQ(b.run(1, "{END}Y{ESC}Y"), 7);  // a new run saves it first; nothing more typed
+  ASSERT_EQ(master_cards(b).size(), 201u);
   Bench c;
   ASSERT_EQ(c.run(1, keys + "{END}Y{ESC}Y"), 7);
   std::vector<CardRecord> cards = master_cards(c);

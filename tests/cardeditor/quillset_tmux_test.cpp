@@ -127,7 +127,7 @@ TEST(QuillsetTerminal, TwoCardsIntoTheirMasterFiles) {
   EXPECT_FALSE(b.exists("TEMPFILE.CFD"));
 }
 
-TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
+TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredCard) {
   if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;
   {
@@ -142,13 +142,13 @@ TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
     t.keys("Enter");
     t.text("Card12");
     ASSERT_TRUE(t.wait_for("Card12")) << t.screen();
-    // The holding file was written after the tenth card; the card editor dies now.
-    ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 10);
+    // The holding file was written after every stored card; the card editor dies now.
+    ASSERT_EQ(qs::test::read_file(b.file("HOLDFORM.CFD")).size(), 64u + 2 + 160 * 11);
     ASSERT_TRUE(t.kill_child());
     EXPECT_TRUE(t.wait_gone()) << t.screen();
   }
   EXPECT_TRUE(master_cards(b).empty());
-  // The card editor started again saves the ten cards before anything else.
+  // The card editor started again saves the eleven cards before anything else.
   Tmux t;
   ASSERT_TRUE(t.start(b.dir.path()));
   ASSERT_TRUE(t.to_add_new_data()) << t.screen();
@@ -161,11 +161,11 @@ TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredTenCards) {
   t.keys("y");
   ASSERT_TRUE(t.wait_gone());
   std::vector<cardstore::CardRecord> cards = master_cards(b);
-  ASSERT_EQ(cards.size(), 10u);
-  // In the MASTER FILES' order: Card1, Card10, Card2, ...
+  ASSERT_EQ(cards.size(), 11u);
+  // In the MASTER FILES' order: Card1, Card10, Card11, Card2, ...
   std::vector<std::string> got, want;
   for (const auto& c : cards) got.push_back(last_name(c));
-  for (int i = 1; i <= 10; ++i) want.push_back("Card" + std::to_string(i));
+  for (int i = 1; i <= 11; ++i) want.push_back("Card" + std::to_string(i));
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));

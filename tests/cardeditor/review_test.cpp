@@ -48,6 +48,25 @@ bool ever_shown(const Bench& b, int row, int col, const std::string& text) {
   return b.first_showing(row, col, text) != nullptr;
 }
 
+// A card whose ZIP bytes are no digits sorts above every range: it must not end the walk of its
+// MASTER FILE. It is named and passed over, and the cards after it are still found.
+TEST(Review, ADamagedCardIsNamedAndTheCardsAfterItAreStillFound) {
+  Bench b;
+  std::vector<cardstore::CardRecord> cards = numbered(36, "70301");
+  cards[1].zip()[1] = 0xAB;
+  cards[1].zip()[2] = 0xCD;
+  write_master_files(b, cards);
+  // The message stands while the file is read on.
+  std::vector<std::string> shown;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
+    if (op == DiskOp::Read) shown.push_back(b.m.text_at(1, 12, 40));
+    return 0;
+  };
+  ASSERT_FALSE(b.run(6, std::string(kAllCards)).has_value());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"), shown.end());
+  EXPECT_EQ(b.m.text_at(24, 12, 22), "Card 001 of 035 cards.");
+}
+
 TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {
   Bench b;
   qs::test::write_file(b.file("ZIP2020.CFD"), std::string("not a card file"));
@@ -180,12 +199,12 @@ TEST(Review, TakenBackChangesLeaveNothingPending) {
   }
 }
 
-TEST(Review, HoldingFileIsWrittenWhenTheChangeWeightReachesTwenty) {
+TEST(Review, HoldingFileIsWrittenAfterEveryChange) {
   const std::string change = "{F1}{ENTER}{PGDN}Y";
   const std::pair<std::string, std::size_t> cases[] = {
-      {repeat(change, 9), 0},                        // weight 18
-      {repeat(change, 10), 20},                      // 20: ten changes and their copies
-      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // 18 + 1 + 1
+      {change, 2},                                   // a change and its deletion copy
+      {repeat(change, 9), 18},
+      {repeat(change, 9) + "{F9}Y{PGDN}{F9}Y", 20},  // and two deletions
   };
   for (const auto& [keys, held] : cases) {
     Bench b;
@@ -351,11 +370,13 @@ TEST(Review, TheChangeBufferNeverTakesMoreThan200Cards) {
   Bench b;
   write_master_files(b, numbered(200));
   const std::string change = "{F1}{ENTER}{PGDN}Y";  // Reference accepted, next card
-  // From 160 pending cards on, each holding-file write warns and waits.
-  std::string keys = std::string(kAllCards) + repeat(change, 80) + "{WAIT 200}" + repeat(change, 9) +
-                     "{F7}100{ENTER}{PGDN}{WAIT 200}" +                // 178 pending at the segment's end
-                     repeat(change, 10) + "{WAIT 200}" + change +     // 200
-                     "{F1}{F9}" + "{END}Y{WAIT 200}" + kLeave;       // the last write warns too
+  // From 160 pending cards on, every tenth more pending card warns and waits.
+  const std::string wait = "{WAIT 200}";
+  std::string keys = std::string(kAllCards) + repeat(change, 80) + wait + repeat(change, 5) + wait +  // 160, 170
+                     repeat(change, 4) + "{F7}100{ENTER}{PGDN}" +   // 178 pending at the segment's end
+                     change + wait + repeat(change, 5) + wait +     // 180, 190
+                     repeat(change, 4) + change + wait +            // 200
+                     "{F1}{F9}" + "{END}Y{WAIT 200}" + kLeave;
   ASSERT_EQ(b.run(6, keys), 7);
   EXPECT_TRUE(ever_shown(b, 1, 12, "CHANGE BUFFER IS FULL-PLEASE PRESS END TO SAVE YOUR WORK"));
   CardFileImage img = read_cards(b.file("ZIP3030.CFD"));

@@ -146,9 +146,23 @@ TEST(CardSort, ALargeFileSortsAlikeInMemoryAndThroughScratchFiles) {
   }
   for (const auto& d : {kStandardSortOrder, by({SortKey::Update, SortKey::LastName}), SortDescriptor{}}) {
     SortBench in_memory, external;
-    CardSortResult a = in_memory.sort(cards, d);
-    CardSortResult b = external.sort(cards, d, {4u << 20, 0});
+    // The progress climbs from 0 to the cards written, in several steps on both paths.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> steps_a, steps_b;
+    CardSortOptions in_memory_options, external_options{4u << 20, 0};
+    in_memory_options.progress = [&](std::uint64_t w, std::uint64_t t) { steps_a.emplace_back(w, t); };
+    external_options.progress = [&](std::uint64_t w, std::uint64_t t) { steps_b.emplace_back(w, t); };
+    CardSortResult a = in_memory.sort(cards, d, in_memory_options);
+    CardSortResult b = external.sort(cards, d, external_options);
     ASSERT_TRUE(a.complete() && b.complete());
+    for (const auto* steps : {&steps_a, &steps_b}) {
+      ASSERT_GT(steps->size(), 3u);
+      EXPECT_EQ(steps->front().first, 0u);
+      EXPECT_EQ(steps->back(), std::make_pair(a.cards_written, a.cards_written));
+      for (std::size_t i = 1; i < steps->size(); ++i) {
+        EXPECT_GE((*steps)[i].first, (*steps)[i - 1].first);
+        EXPECT_LE((*steps)[i].first, (*steps)[i].second);
+      }
+    }
     EXPECT_FALSE(a.external);
     EXPECT_TRUE(b.external);
     EXPECT_GT(a.cards_written, 110000u);
@@ -247,6 +261,34 @@ TEST(CardSort, ADamagedBlockIsRefusedOnBothPaths) {
     EXPECT_EQ(r.stop, CardSortStop::NotCardFile);
     EXPECT_EQ(qs::test::read_file(b.file("LIST.CFD")), bytes);
     EXPECT_FALSE(b.scratch_left());
+  }
+}
+
+// The suite's readers take blocks that are not full before the last, and empty ones; the sort
+// takes them too and writes the usual layout.
+TEST(CardSort, BlocksThatAreNotFullSortOnBothPaths) {
+  std::mt19937 rng(11);
+  std::vector<CardRecord> cards = random_cards(rng, 420);
+  std::vector<std::uint8_t> bytes(kHeaderSize, 0);
+  CardFileHeader h = CardFileHeader::make(kKindOther, SortDescriptor{});
+  std::copy(h.bytes.begin(), h.bytes.end(), bytes.begin());
+  std::size_t at = 0;
+  for (std::size_t n : {3, 0, 200, 17, 0, 200}) {
+    bytes.push_back(static_cast<std::uint8_t>(n));
+    bytes.push_back(0);
+    for (std::size_t i = 0; i < n; ++i, ++at) bytes.insert(bytes.end(), cards[at].bytes.begin(), cards[at].bytes.end());
+  }
+  cards.resize(at);
+  for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{20000}}) {
+    SortBench b;
+    qs::test::write_file(b.file("LIST.CFD"), bytes);
+    b.slots.set_name(slot::kTextFile, "LIST.CFD");
+    ASSERT_TRUE(b.slots.open(slot::kTextFile));
+    ASSERT_TRUE(b.slots.read_header(slot::kTextFile));
+    CardSortResult r = sort_card_file(b.slots, slot::kTextFile, kStandardSortOrder, {budget, 0});
+    ASSERT_TRUE(r.complete());
+    EXPECT_EQ(r.cards_read, cards.size());
+    EXPECT_EQ(b.result(), reference_sort(cards, kStandardSortOrder));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "card_fixtures.h"
 #include "cardstore/card_stream.h"
 #include "cardstore/le_bytes.h"
@@ -75,6 +77,21 @@ TEST(FileSlot, HeaderCheck) {
       EXPECT_EQ(b.slots.at(slot::kCardFile).state, SlotState::Closed) << c.what;
     }
   }
+}
+
+// A card file this user may only read is read all the same (writers refuse it themselves).
+TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
+  StoreBench b;
+  test::write_card_file(b.file("ZIP3030.CFD"), {make_card(CardSpec{.zip = "30000-0000"})}, kKindMaster,
+                        kStandardSortOrder);
+  b.m.disk().faults().fail(DiskOp::Open, 1, EACCES, "ZIP3030.CFD");
+  BlockBuffer block;
+  b.slots.set_buffer(slot::master(3), block);
+  ASSERT_TRUE(b.slots.open(slot::master(3)));
+  ASSERT_TRUE(b.slots.read_header(slot::master(3)));
+  ASSERT_TRUE(b.slots.read_block(slot::master(3)));
+  EXPECT_EQ(b.slots.at(slot::master(3)).byte_count(), 2 + kCardSize);
+  b.slots.close(slot::master(3));
 }
 
 TEST(FileSlot, LayoutOf200And201Cards) {
@@ -217,7 +234,9 @@ TEST(FileSlot, UnknownSlotAndReplace) {
   qs::test::write_file(b.file("TEMPFILE.CFD"), "new");
   qs::test::write_file(b.file("ZIP3030.CFD"), "old");
   EXPECT_TRUE(b.slots.rename(slot::kTemp, slot::master(3)).failed) << "DOS rename refuses an existing name";
-  ASSERT_TRUE(b.slots.replace(slot::kTemp, slot::master(3)));
+  NewVersion v;
+  ASSERT_TRUE(b.slots.begin_new_version(slot::kTemp, slot::master(3), v));
+  ASSERT_TRUE(b.slots.put_new_version_in_place(slot::kTemp, v));
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
   auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");

@@ -343,17 +343,36 @@ TEST(Saving, DiskFullWhileWritingTheNewVersionLeavesTheOldOne) {
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
 }
 
-TEST(Saving, WhenTheRenameFailsTheNewVersionIsCopiedBesideTheTargetAndRenamedOver) {
+// A MASTER FILE this user may not write is refused before anything is written: it stays as it
+// was, the message names it, and the save stops (the caller keeps the holding file).
+TEST(Saving, AMasterFileThatMayNotBeWrittenIsRefusedAndNamed) {
   SaveBench b;
   b.master(3, {make_card(zip("30000-0000", "Old"))});
+  auto before = qs::test::read_file(b.file("ZIP3030.CFD"));
+  b.m.disk().faults().fail(DiskOp::Open, 1, EACCES, "ZIP3030.CFD");
+  b.add(zip("10000-0000", "One"));
+  b.add(zip("30000-0001", "New"));
+  SaveOutcome r = b.save();
+  EXPECT_EQ(r.merge.stop, MergeStop::Refused);
+  EXPECT_EQ(r.merge.finished, std::vector<int>{slot::master(1)});
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
+  EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
+  EXPECT_EQ(b.m.text_at(1, 12, 44), "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY");
+  EXPECT_EQ(b.m.text_at(2, 12, 29), "FILE NOT CHANGED: ZIP3030.CFD");
+}
+
+TEST(Saving, WhenTheRenameFailsTheOldVersionStaysAndNothingIsLeftBehind) {
+  SaveBench b;
+  b.master(3, {make_card(zip("30000-0000", "Old"))});
+  auto before = qs::test::read_file(b.file("ZIP3030.CFD"));
   b.m.disk().faults().inject = [](DiskOp op, const std::string& name) {
     return op == DiskOp::Rename && name == "TEMPFILE.CFD" ? EXDEV : 0;
   };
   b.add(zip("30000-0001", "New"));
-  ASSERT_TRUE(b.save().complete());
-  EXPECT_EQ(test::last_names(b.cards("ZIP3030.CFD")), (std::vector<std::string>{"Old", "New"}));
+  SaveOutcome r = b.save();
+  EXPECT_EQ(r.merge.stop, MergeStop::DiskError);
+  EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
-  EXPECT_FALSE(qs::test::file_exists(b.file("ZIP3030.$$$")));
 }
 
 TEST(Saving, NotEnoughSpaceOnTheFixedDiskStopsBeforeAnythingIsWritten) {

@@ -3,13 +3,17 @@
 // warning for each cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cardstore/card_file.h"
+#include "cardstore/card_generator.h"
 #include "cardstore/dates.h"
 #include "cfdtool/card_csv.h"
+#include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
+#include "platform/posix_disk.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -53,6 +57,35 @@ TEST(CsvTrip, CardFileToCsvToCardFileKeepsEveryByteOfThreeBlocks) {
   ASSERT_EQ(cfd(dir.path(), {"import", "-", "B.CFD"}, dump.out).code, 0);
   EXPECT_EQ(qs::test::read_file(dir.file("B.CFD")), qs::test::read_file(dir.file("A.CFD")));
   EXPECT_EQ(cfd(dir.path(), {"check", "B.CFD"}).out, "B.CFD: ok, 450 cards in 3 blocks, unsorted\n");
+}
+
+// The generator keeps every entry limit of the card, so its cards survive the trip uncut: a
+// cut would show as a warning and as other bytes.
+TEST(CsvTrip, HundredThousandGeneratedCardsComeBackFromDumpAndImportUncut) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(generate_card_file(dir.file("GEN.CFD"), 1986, 100000, error)) << error;
+  CfdRun dump = cfd(dir.path(), {"dump", "GEN.CFD"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  CfdRun imp = cfd(dir.path(), {"import", "-", "BACK.CFD"}, dump.out);
+  ASSERT_EQ(imp.code, 0) << imp.err;
+  EXPECT_EQ(imp.err.substr(0, 2000), "");
+  // The same cards in the same order: every field alike (the bytes after the nine strings are
+  // not part of a card).
+  PosixDisk disk(dir.path(), dir.path());
+  std::vector<CardRecord> gen, back;
+  CardFileScan a = scan_card_file(disk, dir.file("GEN.CFD"), [&](const CardRecord& c, const CardPlace&) { gen.push_back(c); });
+  CardFileScan b = scan_card_file(disk, dir.file("BACK.CFD"), [&](const CardRecord& c, const CardPlace&) { back.push_back(c); });
+  ASSERT_FALSE(a.problem || b.problem);
+  EXPECT_EQ(a.header, b.header);
+  ASSERT_EQ(back.size(), 100000u);
+  ASSERT_EQ(gen.size(), back.size());
+  for (std::size_t i = 0; i < gen.size(); ++i) {
+    ASSERT_EQ(unpack_text(back[i]).fields, unpack_text(gen[i]).fields) << "card " << i + 1;
+    ASSERT_TRUE(std::equal(gen[i].bytes.begin(), gen[i].bytes.begin() + kTextAreaOffset, back[i].bytes.begin()) &&
+                std::equal(gen[i].bytes.begin() + kTextAreaEnd, gen[i].bytes.end(), back[i].bytes.begin() + kTextAreaEnd))
+        << "card " << i + 1;
+  }
 }
 
 TEST(CsvTrip, AccentedNameIsCodePage437OnTheCardAndUtf8Outside) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cardstore/file_slot.h"
 #include "cfdtool/card_file_scan.h"
@@ -22,10 +23,10 @@ TEST(DemoList, TenSoundMasterFilesOfAFewHundredCards) {
   PosixDisk disk(kDemo, kDemo);
   std::size_t total = 0;
   for (int d = 0; d <= 9; ++d) {
-    CardFileScan scan = scan_card_file(disk, kDemo + master_file_name(d));
-    EXPECT_EQ(check_card_file(scan, d), std::nullopt) << master_file_name(d);
-    EXPECT_GT(scan.cards.size(), 0u) << master_file_name(d);
-    total += scan.cards.size();
+    CardFileScan scan;
+    EXPECT_EQ(check_card_file(disk, kDemo + master_file_name(d), d, scan), std::nullopt) << master_file_name(d);
+    EXPECT_GT(scan.cards, 0u) << master_file_name(d);
+    total += scan.cards;
   }
   EXPECT_GE(total, 200u);
   EXPECT_LE(total, 500u);
@@ -40,16 +41,17 @@ TEST(DemoList, TheFormLetterLoadsInTheTypewriterAndMergesACard) {
   EXPECT_EQ(settings.left_margin, 5);
 
   PosixDisk disk(kDemo, kDemo);
-  CardFileScan scan = scan_card_file(disk, kDemo + "ZIP0000.CFD");
-  ASSERT_FALSE(scan.cards.empty());
+  std::vector<CardRecord> cards;
+  scan_card_file(disk, kDemo + "ZIP0000.CFD", [&](const CardRecord& c, const CardPlace&) { cards.push_back(c); });
+  ASSERT_FALSE(cards.empty());
   listops::MergeTable table;
   listops::scan_document(bytes, table);
   EXPECT_GE(table.count, 6);  // date, name line, company, address, city line, first name
   listops::ExpandedText out;
-  listops::expand_for_card(bytes, table, scan.cards[0], 33000, out);
+  listops::expand_for_card(bytes, table, cards[0], 33000, out);
   std::string text(out.view().begin(), out.view().end());
-  std::string first(field_text(scan.cards[0], CardField::FirstName));
-  std::string city(field_text(scan.cards[0], CardField::City));
+  std::string first(field_text(cards[0], CardField::FirstName));
+  std::string city(field_text(cards[0], CardField::City));
   EXPECT_NE(text.find("Dear " + first + ":"), std::string::npos) << text;
   EXPECT_NE(text.find(city + ", "), std::string::npos) << text;
   EXPECT_EQ(text.find("[Nameline]"), std::string::npos);

@@ -39,8 +39,9 @@ struct LineFeedSwitch : ::testing::Test {
   test::TempDir dir;
   HeadlessMachine m{dir.path()};
   std::string file() const { return dir.file("PRNPARAM.CFS"); }
-  Bytes run_once() {
-    EXPECT_EQ(run_qsetnolf(m, 0), 0);
+  // Runs the switch; `status` 1 when the file is not to be written.
+  Bytes run_once(int status = 0) {
+    EXPECT_EQ(run_qsetnolf(m, 0), status);
     return test::read_file(file());
   }
 };
@@ -123,12 +124,13 @@ TEST_F(LineFeedSwitch, UnopenableFileStaysAsItWas) {
   m.disk().faults().inject = [](DiskOp op, const std::string&) {
     return op == DiskOp::Open || op == DiskOp::Create ? EACCES : 0;
   };
-  EXPECT_EQ(run_once(), pattern(195));
+  EXPECT_EQ(run_once(1), pattern(195));
+  EXPECT_EQ(m.text_at(2, 12, 30), "FILE NOT CHANGED: PRNPARAM.CFS");
 }
 
 TEST_F(LineFeedSwitch, FullDiskIsReportedAndKeepsTheOldSettings) {
   m.disk().faults().write_budget = 100;
-  EXPECT_TRUE(run_once().empty());  // no file before: none after
+  EXPECT_TRUE(run_once(1).empty());  // no file before: none after
   EXPECT_EQ(m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
   EXPECT_FALSE(test::file_exists(dir.file("PRNPARAM.$$$")));
 
@@ -136,7 +138,7 @@ TEST_F(LineFeedSwitch, FullDiskIsReportedAndKeepsTheOldSettings) {
   old[193] = 0;
   test::write_file(dir.file("PRNPARAM.CFS"), old);
   m.disk().faults().write_budget = 100;
-  run_once();
+  run_once(1);
   EXPECT_EQ(test::read_file(dir.file("PRNPARAM.CFS")), old);
 }
 

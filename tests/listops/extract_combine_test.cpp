@@ -102,6 +102,20 @@ TEST_F(ExtractCombineTest, CombineWithMasterFiles) {
   EXPECT_EQ(files(), (std::vector<std::string>{"NEW.CFD", "ZIP1010.CFD", "ZIP3030.CFD", "ZIP5050.CFD"}));
 }
 
+// A card whose first ZIP digit is no digit has no MASTER FILE: it is left out, said so, and the
+// cards around it are combined.
+TEST_F(ExtractCombineTest, CombineLeavesOutACardWithADamagedFirstZipDigit) {
+  CardRecord damaged = test::make_card({.zip = "90000-0000", .last = "Damaged"});
+  damaged.zip()[0] = 0x0E;
+  std::vector<CardRecord> source = {test::make_card({.zip = "10000-0000", .last = "One"}), damaged,
+                                    test::make_card({.zip = "90000-0000", .last = "Nine"})};
+  test::write_card_file(file("NEW.CFD"), source, cardstore::kKindOther, cardstore::kStandardSortOrder);
+  run("{ENTER}NEW{ENTER}Y ");  // the blank passes the message
+  EXPECT_EQ(last_names(read_cards(file("ZIP1010.CFD"))), std::vector<std::string>{"One"});
+  EXPECT_EQ(last_names(read_cards(file("ZIP9090.CFD"))), std::vector<std::string>{"Nine"});
+  EXPECT_EQ(m.text_at(1, 12, 51), "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES");
+}
+
 // Into another file sorted the same way; the destination is asked for with QUILLSET.CFD offered.
 TEST_F(ExtractCombineTest, CombineIntoAnotherFileSortedTheSameWay) {
   test::write_card_file(file("A.CFD"), {test::make_card({.last = "Baker"}), test::make_card({.last = "Young"})},

@@ -3,6 +3,8 @@
 // through the shipped EXPTFORM.CFS and comes back through the shipped import format unchanged.
 #include "listops/import_export.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +121,23 @@ TEST_F(ImportExportTest, ImportWritesBlocksOf200InRecordOrder) {
       EXPECT_EQ(c.state(), cardstore::CARD_STORED);
     }
   }
+}
+
+// A ZIP code with characters that are no digits (a shifted field) never gives a damaged packed
+// digit: such a place becomes 0, and the first line of such a record is named.
+TEST_F(ImportExportTest, ImportGivesOnlyPackedDigitsAndNamesTheLineThatHadNone) {
+  std::string text = three_line_records(3, true);
+  const std::size_t at = text.find("10001");
+  text.replace(at, 5, "1O0?1");  // the letter O and a question mark: low nibbles 15
+  write_file(file("FORMAT.TXT"), kThreeLineFormat);
+  write_file(file("LIST.TXT"), text);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER} "));  // the blank passes the message
+  const CardFileImage img = read_card_file(file("NEWLIST.CFD"));
+  ASSERT_EQ(img.cards.size(), 3u);
+  EXPECT_EQ(cardstore::zip_to_text(img.cards[1]), "10001-0000");
+  for (const CardRecord& c : img.cards) EXPECT_FALSE(cardstore::has_damaged_zip(c));
+  EXPECT_EQ(m.text_at(1, 12, 52), "NOT A DIGIT IN A ZIP CODE OR PHONE NUMBER-TAKEN AS 0");
+  EXPECT_EQ(m.text_at(2, 12, 47), "1 record, the first at line 4 of the text file.");
 }
 
 // 400 records of 80 bytes fill two pieces of 16,000 exactly, the 200th ending on the boundary.
@@ -377,7 +396,9 @@ TEST_F(ExportFixture, NoMatchingCardLeavesOnlyTheEndByte) {
 
 TEST_F(ExportFixture, EscAtTheQuestionClosesTheTextFileAndAsksItsNameAgain) {
   ASSERT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}{ESC}"));
-  EXPECT_TRUE(qs::test::file_exists(file("OUT.TXT")));
+  // Nothing was exported: no file is made, and no scratch file is left.
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.TXT")));
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
   EXPECT_EQ(ctx->slots.at(cardstore::slot::kTextFile).state, cardstore::SlotState::Closed);
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
   EXPECT_EQ(m.text_at(6, 30, 8), "TEXTFILE");
@@ -399,6 +420,23 @@ TEST_F(ExportFixture, FullDiskKeepsTheCardsWrittenAndNoEndByte) {
   EXPECT_EQ(std::string(got.begin(), got.end()), expansion(cards[0]) + expansion(cards[1]) + expansion(cards[2]));
   // The text file is gone from the slot: its name is asked again.
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
+}
+
+TEST_F(ExportFixture, AnExistingTextFileStaysWholeWhenTheDiskFills) {
+  const std::vector<std::uint8_t> before = {'o', 'l', 'd', 0x1A};
+  qs::test::write_file(file("OUT.TXT"), before);
+  ::chmod(file("OUT.TXT").c_str(), 0600);
+  m.disk().faults().write_budget = static_cast<std::int64_t>(expansion(cards[0]).size()) + 5;
+  ASSERT_FALSE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  EXPECT_EQ(read_file(file("OUT.TXT")), before);
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
+  // A whole export takes its place and keeps its permission bits.
+  m.disk().faults().write_budget.reset();
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  EXPECT_NE(read_file(file("OUT.TXT")), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(file("OUT.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Cards as the card form takes them: every text within its field's room, letters drawn from

@@ -132,6 +132,8 @@ TEST_F(SortingTest, StandardSortOfAnOtherFile) {
   EXPECT_EQ(ctx.current_sort, cardstore::kStandardSortOrder);
   EXPECT_FALSE(qs::test::file_exists(file("TEMPFILE.CFD")));
   EXPECT_EQ(m.text_at(11, 76, 4), "    ");  // BUSY gone
+  // The card counter followed the writing to its end.
+  EXPECT_EQ(m.text_at(24, 12, 22), "Card 007 of 007 cards.");
 }
 
 // NO: the menu from the current order; ENTER on LAST NAME, then on ZIPCODE, END. The menu shows

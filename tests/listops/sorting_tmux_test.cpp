@@ -72,6 +72,8 @@ TEST(SortingTerminal, LastNameThenZipcodeThroughTheSuite) {
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("FILE TO SORT: TEXTFILE")) << t.screen();
   t.keys("-l LIST");
+  const std::string log = (fs::path(dir.path()) / "pane.log").string();
+  ASSERT_TRUE(t.log_output(log));
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("USE STANDARD SORT? Y/N")) << t.screen();
   t.keys("n");
@@ -84,6 +86,14 @@ TEST(SortingTerminal, LastNameThenZipcodeThroughTheSuite) {
   ASSERT_TRUE(t.wait_for("LAST NAME   1")) << t.screen();
   t.keys("End");
   ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.screen();
+  // While the sorted file was written, the card counter stood on the bottom line (the panel
+  // has drawn over it since).
+  {
+    std::vector<std::uint8_t> shown = qs::test::read_file(log);
+    std::string text(shown.begin(), shown.end());
+    EXPECT_NE(text.find("Card "), std::string::npos);
+    EXPECT_NE(text.find(" cards."), std::string::npos);
+  }
   t.keys("Escape");
   ASSERT_TRUE(t.wait_for("PLEASE CONFIRM-EXIT QUILLSET?")) << t.screen();
   t.keys("y");

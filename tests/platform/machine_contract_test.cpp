@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 #include "platform/headless_machine.h"
 #include "platform/posix_system.h"
 #include "platform/terminal_machine.h"
@@ -107,7 +107,7 @@ class BatchRig : public Rig {
     // Its settings are the environment: set for its life only.
     for (const auto& [k, v] : start.settings) ::setenv(k.c_str(), v.c_str(), 1);
     if (start.clock) ::setenv("QUILLSET_CLOCK", start.clock->c_str(), 1);
-    m_ = std::make_unique<cfdtool::BatchMachine>(dir);
+    m_ = std::make_unique<BatchMachine>(dir);
   }
   ~BatchRig() override {
     for (const auto& [k, v] : set_.settings) ::unsetenv(k.c_str());
@@ -123,7 +123,7 @@ class BatchRig : public Rig {
 
  private:
   CaseStart set_;
-  std::unique_ptr<cfdtool::BatchMachine> m_;
+  std::unique_ptr<BatchMachine> m_;
 };
 
 // --- the terminal backend on a pseudo-terminal -------------------------------------------------

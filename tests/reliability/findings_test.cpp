@@ -90,15 +90,15 @@ TEST(Findings, AHoldingFileWriteOnAFullDiskLeavesTheLastVersion) {
   m.set_setting("QUILLSET_TODAY", "1988-01-05");
   m.set_idle_limit_seconds(60);
   std::string keys;
-  for (int i = 1; i <= 20; ++i) keys += new_card(i);
+  for (int i = 1; i <= 2; ++i) keys += new_card(i);
   m.type(keys);
-  // The disk fills in the middle of the second holding-file write (after the 20th card).
+  // The disk fills in the middle of the second holding-file write (after the second card).
   int writes = 0;
   std::vector<std::uint8_t> last_version;
   m.disk().faults().inject = [&](DiskOp op, const std::string& name) {
     if (op == DiskOp::Create && name == "HOLDFORM.$$$" && ++writes == 2) {
       last_version = test::read_file(dir.file("HOLDFORM.CFD"));
-      m.disk().faults().write_budget = 64 + 2 + 13 * 160 + 80;
+      m.disk().faults().write_budget = 64 + 2 + 80;
     }
     return 0;
   };
@@ -107,7 +107,7 @@ TEST(Findings, AHoldingFileWriteOnAFullDiskLeavesTheLastVersion) {
   } catch (const KeysExhausted&) {
   }
   ASSERT_EQ(writes, 2);
-  EXPECT_EQ(last_version.size(), 64u + 2 + 10 * 160);
+  EXPECT_EQ(last_version.size(), 64u + 2 + 1 * 160);
   EXPECT_EQ(test::read_file(dir.file("HOLDFORM.CFD")), last_version);
   EXPECT_FALSE(test::file_exists(dir.file("HOLDFORM.$$$")));
 }

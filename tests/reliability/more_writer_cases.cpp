@@ -1,6 +1,6 @@
 // The writers added to the catalogue beside writer_cases.cpp: cfdtool's import, vcard in and
-// sort; EXPORT; the card editor and extract and combine on other card files; the tournament
-// schedule; the printer file.
+// sort; EXPORT from the MASTER FILES; the card editor and extract and combine on other card
+// files; SORTING of a MASTER FILE; the printer file.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -16,7 +16,6 @@
 #include "listops/sorting.h"
 #include "platform/chain_exit.h"
 #include "support/temp_dir.h"
-#include "tourny/tourny.h"
 #include "writer_case.h"
 #include "writer_models.h"
 
@@ -138,7 +137,7 @@ void lay_out_file_by_name(const std::string& dir, const std::string& name, std::
 }
 
 // ADD NEW DATA into a new OTHER FILE, FRIENDS.CFD: made at the start (empty), then 23 cards
-// (the holding file written after the 10th and the 20th), END and YES.
+// (the holding file written after each), END and YES.
 WriterCase add_new_data_to_new_other_file() {
   WriterCase c;
   c.name = "ADD NEW DATA into a new OTHER FILE";
@@ -228,8 +227,8 @@ WriterCase extract_from_other_file() {
 }
 
 // EXPORT of the cards of the MASTER FILES with ZIP codes 30000 to 30999-9999 over a text file of
-// an earlier export, through an export format of the directory's own: last name, first name and
-// ZIP code a line.
+// an earlier export, through an export format of the directory's own (last name, first name and
+// ZIP code a line), so that the model can say the text.
 const std::string kExportFormat = "[Lastname]|[Firstname]|[ZZZZZ-ZZZZ]\r\n\x1a";
 std::string zip_text(const ModelCard& c) {
   std::string d(1, static_cast<char>('0' + (c.zip[0] & 0x0F)));
@@ -239,9 +238,9 @@ std::string zip_text(const ModelCard& c) {
   }
   return d.substr(0, 5) + "-" + d.substr(5);
 }
-WriterCase export_over_text_file() {
+WriterCase export_from_master_files() {
   WriterCase c;
-  c.name = "EXPORT over an earlier export";
+  c.name = "EXPORT of a ZIP range of the MASTER FILES";
   c.files = master_file_names();
   c.files.push_back("LIST.TXT");
   c.set_up = [](const std::string& dir) {
@@ -263,24 +262,6 @@ WriterCase export_over_text_file() {
     return ModelFiles{{"LIST.TXT", text_file(Bytes(text.begin(), text.end()))}};
   };
   c.open_finding = "the text file is emptied and written in place, with no flush: a kill leaves neither export";
-  return c;
-}
-
-// TOURNY: a single round robin of 12 contestants on 3 sites to tourny.sch, over the schedule of
-// an earlier run.
-WriterCase tourny_schedule_file() {
-  WriterCase c;
-  c.name = "TOURNY schedule file";
-  c.files = {"tourny.sch"};
-  c.set_up = [](const std::string& dir) { test::write_file(dir + "/tourny.sch", std::string("The schedule of last week.\r\n")); };
-  c.run = [](HeadlessMachine& m) {
-    std::string keys = "N3{ENTER}";
-    for (int k = 1; k <= 12; ++k) keys += "Player " + std::to_string(k) + "{ENTER}";
-    m.type(keys + "{ENTER}N{ENTER}D{ENTER}NY");
-    tourny::run_tourny(m, 0);
-  };
-  c.full_disk_messages = {"DISK ERROR: tourny.sch could not be written."};
-  c.open_finding = "tourny.sch is emptied and written in place, with no flush: a kill leaves neither schedule";
   return c;
 }
 
@@ -333,9 +314,8 @@ std::vector<WriterCase> more_writer_cases() {
           review_other_file(),
           combine_with_other_file(),
           extract_from_other_file(),
-          export_over_text_file(),
+          export_from_master_files(),
           sorting_master_file(),
-          tourny_schedule_file(),
           labels_to_printer_file()};
 }
 

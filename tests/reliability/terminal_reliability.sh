@@ -79,6 +79,13 @@ card() {
     sleep 0.05
   done
 }
+# REVIEW/CHANGE FILES of every card of the MASTER FILES, started with the given command prefix
+# ("exec", "setpriv ..." or nothing); the selection dialogue is passed with its defaults.
+review_every_card() {
+  if [ "$1" = exec ]; then type_line "exec $bin/qsetcard 6"; else type_line "$1$bin/qsetcard 6; echo status=\$?"; fi
+  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
+  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+}
 size_of() { if [ -f "$work/$1" ]; then stat -c %s "$work/$1"; else echo missing; fi; }
 # Shrinks the window below 80 x 25 and enlarges it again; the screen must come back as it was.
 shrink_and_enlarge() {
@@ -112,14 +119,14 @@ hangup_during_add_new_data() {
   for i in $(seq 11); do card "$i" "Card$i"; done
   tm send-keys -t qs -l 12; tm send-keys -t qs Enter; tm send-keys -t qs -l Card12
   wait_for "the twelfth card" 'Card12'
-  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
   # The window is closed: the program gets SIGHUP.
   tm kill-server
   wait_gone "$pid"
   signals=$((signals + 1))
-  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 10)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
   [ "$(size_of ZIP3030.CFD)" = missing ] || fail "ZIP3030.CFD written before the next start"
-  # The next start saves the ten cards before anything else.
+  # The next start saves the eleven stored cards before anything else.
   start_shell
   type_line "$bin/qsetcard 0; echo status=\$?"
   wait_for "the panel" 'Select function to be performed'
@@ -127,23 +134,20 @@ hangup_during_add_new_data() {
   wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
   tm send-keys -t qs y
   wait_for "the end" '^status=7'
-  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 10)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
+  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 11)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
   [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
   tm kill-server
 }
 
-# A window closed in the middle of REVIEW/CHANGE FILES: the ten changes of the last holding-file
-# write (the change weight reaches 20) are saved at the next start; the eleventh, made after it,
-# is not; nothing reaches the MASTER FILES before.
+# A window closed in the middle of REVIEW/CHANGE FILES: every change made (the holding file is
+# written after each) is saved at the next start, once; nothing reaches the MASTER FILES before.
 hangup_during_review() {
   "$bin/gencards" --count 40 --master "$work" >/dev/null
   cat "$work"/ZIP*.CFD | md5sum > "$work/masters.before"
   start_shell
-  type_line "exec $bin/qsetcard 6"
-  wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
   local pid i
+  review_every_card exec
   pid=$(shell_pid)
-  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
   wait_for "the first card" 'Card 001 of'
   for i in $(seq 0 10); do
     tm send-keys -t qs F1
@@ -164,7 +168,7 @@ hangup_during_review() {
   signals=$((signals + 1))
   cmp -s "$work/HOLDFORM.CFD" "$work/holding.before" || fail "the holding file changed at the hang-up"
   cat "$work"/ZIP*.CFD | md5sum | cmp -s - "$work/masters.before" || fail "MASTER FILES written before the next start"
-  # The next start saves the ten changes before anything else.
+  # The next start saves the eleven changes before anything else.
   start_shell
   type_line "$bin/qsetcard 0; echo status=\$?"
   wait_for "the panel" 'Select function to be performed'
@@ -173,10 +177,96 @@ hangup_during_review() {
   tm send-keys -t qs y
   wait_for "the end" '^status=7'
   [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "the holding file stayed"
-  for i in $(seq 0 9); do
-    [ "$(cat "$work"/ZIP*.CFD | grep -ao "Changed$i" | wc -l)" = 1 ] || fail "Changed$i is not in the MASTER FILES once"
+  for i in $(seq 0 10); do
+    [ "$(cat "$work"/ZIP*.CFD | grep -ao "Changed[0-9]*" | grep -cx "Changed$i")" = 1 ] || fail "Changed$i is not in the MASTER FILES once"
   done
-  ! grep -aq Changed10 "$work"/ZIP*.CFD || fail "the change after the last holding-file write was saved"
+  tm kill-server
+}
+
+# SIGTERM in the middle of a card: the program sees it at its next key wait, writes the holding
+# file once more (a new version: another inode) with every stored card, and ends as the signal
+# ends a program.
+terminate_during_add_new_data() {
+  start_shell
+  type_line "$bin/qsetcard 1; echo status=\$?"
+  wait_for "the card form" 'ADD NEW DATA TO MASTER FILES'
+  card 1 Card1
+  card 2 Card2
+  tm send-keys -t qs -l 3; tm send-keys -t qs Enter; tm send-keys -t qs -l Card3
+  wait_for "the third card" 'Card3'
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 2)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
+  local inode pid
+  inode=$(stat -c %i "$work/HOLDFORM.CFD")
+  pid=$(program_pid)
+  kill -TERM "$pid"
+  wait_gone "$pid"
+  wait_for "the status" '^status=143'
+  signals=$((signals + 1))
+  [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 2)) ] || fail "holding file after SIGTERM: $(size_of HOLDFORM.CFD)"
+  [ "$(stat -c %i "$work/HOLDFORM.CFD")" != "$inode" ] || fail "the holding file was not written on the way out"
+  tm kill-server
+}
+
+# As an unprivileged user (setpriv; skipped where it is missing or this is not root): MASTER FILES
+# of mode 0444 are read by REVIEW/CHANGE FILES, and ADD NEW DATA in a directory that user may not
+# write says why it cannot start instead of going back to the panel without a word.
+read_only_as_another_user() {
+  if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then echo "skipped: no other user to become"; return 0; fi
+  chmod 755 "$work"
+  "$bin/gencards" --count 40 --master "$work" >/dev/null
+  chmod 0444 "$work"/ZIP*.CFD
+  chown 65534:65534 "$work"
+  start_shell
+  review_every_card "setpriv --reuid=65534 --regid=65534 --clear-groups "
+  wait_for "the first card of the read-only files" 'Card 001 of'
+  tm send-keys -t qs Escape
+  wait_for "the quit question" 'QUIT' 5
+  tm send-keys -t qs y
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status='
+  chown root:root "$work"
+  chmod 0555 "$work"
+  type_line "clear; setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetcard 1; echo status=\$?"
+  wait_for "the reason ADD NEW DATA cannot start" 'ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY'
+  wait_for "the holding file named" 'FILE NOT CHANGED: HOLDFORM.CFD'
+  [ "$(size_of HOLDFORM.CFD)" = missing ] || fail "a holding file was made"
+  tm send-keys -t qs Space
+  wait_for "the panel" 'Select function to be performed'
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status='
+  # QSETNOLF on a read-only PRNPARAM.CFS: the reason on the screen, and below it once it ends.
+  chmod 755 "$work"
+  (cd "$work" && "$bin/qsetnolf" </dev/null 2>/dev/null)
+  chmod 0444 "$work/PRNPARAM.CFS"
+  local before
+  before=$(md5sum < "$work/PRNPARAM.CFS")
+  type_line "clear; setpriv --reuid=65534 --regid=65534 --clear-groups $bin/qsetnolf; echo status=\$?"
+  wait_for "the reason on the screen" 'ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY'
+  tm send-keys -t qs Space
+  wait_for "the reason after the end" '^qsetnolf: FILE NOT CHANGED: PRNPARAM.CFS'
+  wait_for "the status" '^status=1'
+  [ "$(md5sum < "$work/PRNPARAM.CFS")" = "$before" ] || fail "PRNPARAM.CFS changed"
+  tm kill-server
+}
+
+# One card of a MASTER FILE with its ZIP bytes damaged (AB CD): REVIEW names it with the file
+# and card number, and the 35 cards after and around it are still found.
+damaged_card_is_named() {
+  { echo "last_name,zip"; for i in $(seq 10 45); do echo "Member$i,703$i"; done; } > "$work/in.csv"
+  (cd "$work" && "$bin/cfdtool" import in.csv SEVEN.CFD >/dev/null && "$bin/cfdtool" sort SEVEN.CFD --standard >/dev/null)
+  printf 'M' | dd of="$work/SEVEN.CFD" bs=1 seek=3 conv=notrunc status=none
+  printf '\xab\xcd' | dd of="$work/SEVEN.CFD" bs=1 seek=$((32 + 2 + 160 + 1)) conv=notrunc status=none
+  mv "$work/SEVEN.CFD" "$work/ZIP7070.CFD"
+  start_shell
+  review_every_card ""
+  wait_for "the damaged card named" 'DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2'
+  tm send-keys -t qs Space
+  wait_for "every other card" 'Card 001 of 035 cards'
   tm kill-server
 }
 
@@ -258,12 +348,12 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data hangup_during_review signals_give_the_terminal_back resize_loses_nothing; do
+    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user damaged_card_is_named signals_give_the_terminal_back resize_loses_nothing; do
       run_one "$t"
     done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | hangup_during_review | signals_give_the_terminal_back | resize_loses_nothing)
+  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | damaged_card_is_named | signals_give_the_terminal_back | resize_loses_nothing)
     run_one "$test_name"
     ;;
   *) echo "unknown test $test_name"; exit 2 ;;

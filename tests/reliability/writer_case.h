@@ -67,8 +67,8 @@ struct WriterCase {
 
 // The writers there are to test.
 std::vector<WriterCase> writer_cases();
-// The writers added beside them: the card tool's, those of other card files and of export, the
-// tournament schedule and the printer file.
+// The writers added beside them: the card tool's, those of other card files and of export, and
+// the printer file.
 std::vector<WriterCase> more_writer_cases();
 // All of them, and a name of each that a test name can carry (letters, digits, underscores).
 std::vector<WriterCase> every_writer_case();

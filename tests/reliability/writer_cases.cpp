@@ -22,6 +22,7 @@
 #include "ui/screen_unit.h"
 #include "lfswitch/line_feed_switch.h"
 #include "support/temp_dir.h"
+#include "tourny/tourny.h"
 #include "typewriter/qsettype.h"
 #include "case_steps.h"
 #include "writer_case.h"
@@ -101,8 +102,8 @@ WriterCase replay_at_start() {
   c.run = [](HeadlessMachine& m) { run_card_editor(m, 0, "{ESC}Y"); };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
-  // The holding file was last written after the 20th card.
-  c.changes = [](const Snapshot&) { return typed_new_cards(20, {"20001", "30301", "90210", "30302"}); };
+  // The holding file is written after every card: it holds all 22.
+  c.changes = [](const Snapshot&) { return typed_new_cards(22, {"20001", "30301", "90210", "30302"}); };
   c.expected = [changes = c.changes](const Snapshot& before) {
     return saved_into_master_files_model(before, changes(before));
   };
@@ -200,6 +201,24 @@ WriterCase import_text_list(bool over_existing_file) {
   return c;
 }
 
+// EXPORT of every card of MEMBERS.CFD through the shipped format over an earlier export: the new
+// text is written beside OUT.TXT and takes its place at the end; a full disk leaves the old one.
+WriterCase export_over_an_earlier_export() {
+  WriterCase c;
+  c.name = "EXPORT over an earlier export";
+  c.files = {"OUT.TXT", "MEMBERS.CFD"};
+  c.scratch = {"OUT.$$$"};
+  c.set_up = [](const std::string& dir) {
+    lay_out_other_file(dir, "MEMBERS.CFD", 13, 300);
+    test::write_file(dir + "/OUT.TXT", std::string("|An|earlier|export|\r\n\x1a"));
+  };
+  c.run = [](HeadlessMachine& m) {
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+  };
+  c.full_disk_messages = {kDiskFull};
+  return c;
+}
+
 // PRINTING of labels 3-ACROSS from every card of the MASTER FILES through QSETLIST: the run's ZIP
 // counts go to Zipcount.cfs (over the one of an earlier run) and its settings to PRNPARAM.CFS.
 WriterCase label_printing() {
@@ -287,6 +306,21 @@ WriterCase line_feed_switch() {
   return c;
 }
 
+// TOURNY's schedule to disk over the one of an earlier run: five contestants on two sites.
+WriterCase tournament_schedule() {
+  WriterCase c;
+  c.name = "TOURNY to tourny.sch";
+  c.files = {"tourny.sch"};
+  c.scratch = {"tourny.$$$"};
+  c.set_up = [](const std::string& dir) { test::write_file(dir + "/tourny.sch", std::string("An earlier schedule.\r\n")); };
+  c.run = [](HeadlessMachine& m) {
+    m.type("N2{ENTER}Ann{ENTER}Bob{ENTER}Cy{ENTER}Dee{ENTER}Eve{ENTER}{ENTER}N{ENTER}D{ENTER}NY");
+    tourny::run_tourny(m, 0);
+  };
+  c.full_disk_messages = {"DISK ERROR: tourny.sch could not be written."};
+  return c;
+}
+
 }  // namespace
 
 std::vector<WriterCase> writer_cases() {
@@ -299,10 +333,12 @@ std::vector<WriterCase> writer_cases() {
           extract_from_master_files(),
           import_text_list(false),
           import_text_list(true),
+          export_over_an_earlier_export(),
           typewriter_save(),
           line_feed_switch(),
           print_settings_saved(),
-          label_printing()};
+          label_printing(),
+          tournament_schedule()};
 }
 
 }  // namespace qs::reliability

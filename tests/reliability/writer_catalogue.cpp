@@ -57,7 +57,7 @@ const std::map<std::string, std::string>& disk_failure_findings() {
       {"EXTRACT from an other file",
        "a destination or TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the "
        "extract without a word; a failed close is taken as done and the file put in place"},
-      {"EXPORT over an earlier export",
+      {"EXPORT of a ZIP range of the MASTER FILES",
        "a text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word"},
       {"PRINTING labels to the printer file",
        "ZIPCOUNT.$$$ or PRNPARAM.$$$ that cannot be made, flushed or renamed for want of room (ENOSPC) are given up "

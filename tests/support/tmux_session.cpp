@@ -96,6 +96,10 @@ bool TmuxSession::run(const std::string& dir, const std::string& command, int co
 
 std::string TmuxSession::screen() { return tmux_out("capture-pane -p -t qs"); }
 
+bool TmuxSession::log_output(const std::string& path) {
+  return tmux("pipe-pane -o -t qs " + shell_quoted("cat >> " + shell_quoted(path))) == 0;
+}
+
 std::vector<std::string> TmuxSession::rows() {
   std::vector<std::string> out;
   std::istringstream in(screen());

@@ -65,6 +65,10 @@ class TmuxSession {
   // The process id of the program in the pane, or 0.
   int pane_pid();
 
+  // From now on, everything the pane's program writes to the terminal is appended to `path`
+  // (escape sequences and all): for what is shown only for a moment.
+  bool log_output(const std::string& path);
+
   // The screen as the test failed, for the failure message.
   std::string dump();
 

@@ -374,6 +374,22 @@ case $test_name in
     wait_for "the shell after the show" '^status=' 10
     ;;
 
+  show_stops_at_ctl_z)
+    # The show reads no keys, yet CTL+Z typed during it (after another key) stops it as job
+    # control does, and fg brings it back where it was.
+    start_session 80 25 xterm-256color
+    type_line "QUILLSET_SYSDIR='$sysdir' QUILLSET_SOUND=off '$bin/wonders'; echo status=\$?"
+    wait_for "the title picture" 'A CARTOON IN SEVENTEEN SCENES' 10
+    tm send-keys -t qs x C-z
+    wait_for "the shell after the stop" 'Stopped' 5
+    type_line "fg"
+    wait_for "the show again" 'A CARTOON IN SEVENTEEN SCENES' 5
+    [ "$(pane_command)" = wonders ] || fail "the show is not running after fg: $(pane_command)"
+    pid=$(tm display -p -t qs '#{pane_pid}')
+    pkill -TERM -P "$pid" wonders || true
+    wait_for "the shell after the show" '^status=' 10
+    ;;
+
   type_ahead)
     # x and Up typed together at the title: x ends the title, and the Up it read along with it
     # reaches the panel, which starts on ADD NEW DATA.
@@ -469,6 +485,19 @@ case $test_name in
     at_panel
     LC_ALL=C grep -q $'Jos\x82' "$work/data"/ZIP*.CFD || fail "the card does not hold José in code page 437"
     leave_suite
+    ;;
+
+  paste_keeps_every_key)
+    # A paste of 300 characters arrives at once, far more than the keys kept waiting for the
+    # program: the rest waits in the terminal, and every character is read in order.
+    start_session 80 25 xterm-256color
+    run_keyecho ""
+    text=$(printf 'abcdefghij%.0s' $(seq 30))
+    tm send-keys -t qs -l "$text"
+    tm send-keys -t qs Q
+    wait_for 'the shell after keyecho' '^status=0' 20
+    expected=$(printf '%s' "$text" | od -An -tu1 -v | tr -s ' \n' '\n\n' | sed '/^$/d; s/^/o/' | tr '\n' ' ')
+    [ "$(logged_keys)" = "${expected}o81 " ] || fail "keys lost or out of order: $(logged_keys | wc -w) of $((${#text} + 1))"
     ;;
 
   midnight)

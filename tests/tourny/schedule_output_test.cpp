@@ -1,7 +1,11 @@
 // The schedule as it reaches the disk and the printer, checked byte for byte against golden
 // files worked out by hand, and its layout rules checked over many counts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -78,6 +82,31 @@ TEST_F(TournyRun, DiskFailureIsReported) {
   m.disk().faults().inject = [](DiskOp op, const std::string&) { return op == DiskOp::Create ? EACCES : 0; };
   ASSERT_FALSE(run(schedule_keys(4, 1, false, 'D')));
   EXPECT_NE(line(11).find("DISK ERROR: tourny.sch could not be written."), std::string::npos);
+}
+
+// A tourny.sch this user may not write stays as it was; one through a link is written there, with
+// its permission bits, and the link stays a link.
+TEST_F(TournyRun, TheScheduleFileIsReplacedOnlyWhereItMayBe) {
+  const std::string old(300, 'o');
+  qs::test::write_file(dir.file("tourny.sch"), old);
+  m.disk().faults().fail(DiskOp::Open, 1, EACCES, "tourny.sch");
+  ASSERT_FALSE(run(schedule_keys(4, 1, false, 'D')));
+  EXPECT_NE(line(11).find("DISK ERROR: tourny.sch could not be written."), std::string::npos);
+  EXPECT_EQ(read_text(dir.file("tourny.sch")), old);
+
+  qs::test::TempDir shared;
+  std::filesystem::remove(dir.file("tourny.sch"));
+  qs::test::write_file(shared.file("club.sch"), old);
+  ::chmod(shared.file("club.sch").c_str(), 0640);
+  ASSERT_EQ(::symlink(shared.file("club.sch").c_str(), dir.file("tourny.sch").c_str()), 0);
+  HeadlessMachine fresh(dir.path());
+  fresh.type(schedule_keys(5, 2, false, 'D') + "NY");
+  run_tourny(fresh, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tourny.sch")));
+  EXPECT_EQ(read_text(shared.file("club.sch")), fixture("n5_s2_single.sch"));
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.file("club.sch").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 // With one site every pair stands on a line of its own; with an odd count the bye closes the

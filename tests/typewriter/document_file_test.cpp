@@ -126,6 +126,30 @@ TEST_F(DocumentFileTest, GetReadsALoneLineFeedAsALineEnd) {
   EXPECT_EQ(std::string(out.begin(), out.end() - static_cast<long>(kFileOverhead)), "short\r\n\r\nlf only\x8D\n");
 }
 
+TEST_F(DocumentFileTest, GetOfAUtf8TextGivesThePcLetters) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"letters the PC has", "Gr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich\ncaf\xC3\xA9", {"Gr\x81\xE1" "e aus Z\x81rich" + P, "caf\x82"}},
+      {"a letter it lacks, after a byte order mark", "\xEF\xBB\xBF" "5 \xE2\x82\xAC \xC3\xA0 la carte",
+       {"5 ? \x85 la carte"}},
+      // The PC's own bytes are no UTF-8 and stay as they are.
+      {"a PC text", "Gr\x81\xE1" "e\r\ncaf\x82", {"Gr\x81\xE1" "e" + P, "caf\x82"}},
+      {"a PC box line that is no UTF-8", "\xC3\xC4\xB4", {"\xC3\xC4\xB4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qs::test::write_file(dir.file("IN.TXT"), c.file);
+    run("{F9}{F2}IN.TXT{ENTER}");
+    std::vector<std::string> got;
+    for (int n = 1; n <= tw->last(); ++n) got.push_back(line(n));
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 std::string numbered_text(int lines) {
   std::string text;
   for (int i = 1; i <= lines; ++i) text += "line " + std::to_string(i) + "\r\n";

@@ -137,6 +137,7 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
       if (col == kZip || col == kPhone) continue;
       CardTextIn in = utf8_to_card_text(cell(static_cast<Column>(col)));
       t[kTextColumn[col]] = std::move(in.text);
+      if (!in.blanked && !in.lacking && !in.not_utf8) continue;  // nothing to say
       for (std::string& w : card_text_warnings(in, at + csv_columns()[col] + ": ")) out.warnings.push_back(std::move(w));
     }
     for (const FieldCut& c : fit_card_text(t)) out.warnings.push_back(at + describe_cut(c));
@@ -161,16 +162,17 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
       std::uint16_t n = where[d.column] < 0 ? d.missing : 0;
       if (std::string v = cell(d.column); !v.empty()) {
         DateRead r = read_date(v, opt.dates);
-        std::string quoted = csv_columns()[d.column] + " \"" + message_text(v) + "\"";
+        // Made only for a message: most dates need none.
+        auto quoted = [&] { return csv_columns()[d.column] + " \"" + message_text(v) + "\""; };
         if (r.result == DateRead::Ambiguous) {
-          out.error = at + quoted + " could be " + r.readings + ": say which with --dates " + r.orders;
+          out.error = at + quoted() + " could be " + r.readings + ": say which with --dates " + r.orders;
           out.cards.clear();
           return out;
         }
         if (r.result == DateRead::Ok) {
           n = r.day_number;
         } else {
-          out.warnings.push_back(at + quoted + " is not a date (YYYY-MM-DD, 1900 to 5 June 2079); left empty");
+          out.warnings.push_back(at + quoted() + " is not a date (YYYY-MM-DD, 1900 to 5 June 2079); left empty");
         }
       }
       (card.*d.set)(n);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
 #include "cardstore/file_slot.h"
 #include "cfdtool/text_codec.h"
@@ -19,18 +20,33 @@ std::string hex(unsigned v) {
   return buf;
 }
 
-std::string at_block(std::size_t n, std::uint64_t offset) {
+std::string at_block(std::uint64_t n, std::uint64_t offset) {
   return "block " + std::to_string(n) + " at offset " + std::to_string(offset);
 }
 
-std::string card_place(const CardFileScan& scan, std::size_t index) {
-  std::size_t block = 0, left = index;
-  while (block < scan.block_counts.size() && left >= static_cast<std::size_t>(scan.block_counts[block])) {
-    left -= static_cast<std::size_t>(scan.block_counts[block]);
-    ++block;
+std::string card_place(const CardPlace& p) {
+  return "card " + std::to_string(p.index + 1) + " (block " + std::to_string(p.block + 1) + ", card " +
+         std::to_string(p.in_block + 1) + ")";
+}
+
+// What is wrong with block n (from 1) at file offset `offset`, in the words of the reports.
+std::string block_problem(BlockFault f, std::uint64_t n, std::uint64_t offset, int count, std::uint64_t left,
+                          int previous_count) {
+  switch (f) {
+    case BlockFault::StrayByte: return at_block(n, offset) + ": truncated, 1 byte where a card count needs 2";
+    case BlockFault::CountTooHigh:
+      return at_block(n, offset) + ": card count " + std::to_string(count) + " is above 200";
+    case BlockFault::Truncated:
+      return at_block(n, offset) + ": truncated, " + std::to_string(count) + " cards need " +
+             std::to_string(block_size(static_cast<std::size_t>(count))) + " bytes but the file ends after " +
+             std::to_string(left);
+    case BlockFault::Empty: return at_block(n, offset) + ": card count 0 (a card file holds no empty blocks)";
+    case BlockFault::ShortInMiddle:
+      return "block " + std::to_string(n - 1) + " holds " + std::to_string(previous_count) +
+             " cards but is not the last block (only the last block may hold fewer than 200)";
+    case BlockFault::None: break;
   }
-  return "card " + std::to_string(index + 1) + " (block " + std::to_string(block + 1) + ", card " +
-         std::to_string(left + 1) + ")";
+  return at_block(n, offset) + ": damaged";
 }
 
 bool digits_sound(std::span<const std::uint8_t, 5> packed, bool zip) {
@@ -65,6 +81,21 @@ std::string order_text(const SortDescriptor& d) {
   return out;
 }
 
+// What a MASTER FILE's header must say.
+std::optional<std::string> header_check(const CardFileHeader& h, int master) {
+  if (master < 0) return std::nullopt;
+  SortDescriptor d = h.descriptor();
+  if (h.kind() != kKindMaster) {
+    return "header: kind " + (h.kind() ? "'" + std::string(1, static_cast<char>(h.kind())) + "'" : std::string("byte 0")) +
+           ", but a MASTER FILE has kind 'M'";
+  }
+  if (d != kStandardSortOrder) {
+    return "header: the order is " + (d.unsorted() ? std::string("unsorted") : order_text(d)) +
+           ", but a MASTER FILE keeps the standard sort order";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string card_label(const CardRecord& c) {
@@ -75,100 +106,136 @@ std::string card_label(const CardRecord& c) {
   return name + " (" + zip_to_text(c) + ")";
 }
 
-CardFileScan scan_card_file(Disk& disk, const std::string& path) {
-  CardFileScan scan;
+namespace {
+
+// The bytes read at a time: a few dozen blocks, whatever the file's size.
+constexpr std::size_t kScanBuffer = 32 * kBlockBytes;
+
+// Opens the file and checks its header; the handle is open (and the header in `scan`) only when
+// no problem was found.
+bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& scan, FileHandle& h) {
   std::string leaf = path.substr(path.find_last_of('/') + 1);
   for (char& ch : leaf) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (leaf == "HOLDFORM.CFD") {
     // Its 64-byte header and marked cards would read as damage.
     scan.problem = "this is the card editor's holding file of changes not yet saved, not a card file; the card "
                    "editor brings them in at its next start";
-    return scan;
+    return false;
   }
-  FileHandle h = -1;
   DosStatus st = disk.open(path, OpenMode::Read, h);
   if (!st) {
     scan.problem = st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")";
-    return scan;
+    return false;
   }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buf[65536];
-  for (;;) {
-    std::size_t got = 0;
-    st = disk.read(h, buf, sizeof buf, got);
-    if (!st) {
-      disk.close(h);
-      scan.problem = "read error (DOS error " + std::to_string(st.code) + ")";
-      return scan;
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buf, buf + got);
-  }
-  disk.close(h);
+  auto fail = [&](std::string why) {
+    disk.close(h);
+    scan.problem = std::move(why);
+    return false;
+  };
+  std::uint64_t end = 0, pos = 0;
+  st = disk.seek(h, 0, SeekFrom::End, end);
+  if (st) st = disk.seek(h, 0, SeekFrom::Start, pos);
+  if (!st) return fail("read error (DOS error " + std::to_string(st.code) + ")");
   scan.opened = true;
-  scan.file_size = bytes.size();
-
-  if (bytes.size() < kHeaderSize) {
-    scan.problem = "not a card file: " + std::to_string(bytes.size()) + " bytes, too short for the 32-byte header";
-    return scan;
+  scan.file_size = end;
+  std::size_t got = 0;
+  st = disk.read(h, scan.header.bytes.data(), kHeaderSize, got);
+  if (!st) return fail("read error (DOS error " + std::to_string(st.code) + ")");
+  if (got < kHeaderSize) {
+    return fail("not a card file: " + std::to_string(got) + " bytes, too short for the 32-byte header");
   }
-  std::copy_n(bytes.begin(), kHeaderSize, scan.header.bytes.begin());
-  if (!scan.header.has_signature()) {
-    scan.problem = "not a card file: the header does not begin with \"CFD\"";
-    return scan;
-  }
+  if (!scan.header.has_signature()) return fail("not a card file: the header does not begin with \"CFD\"");
   std::uint8_t kind = scan.header.kind();
   if (kind != kKindMaster && kind != kKindOther && kind != 0) {
-    scan.problem = "header: kind byte " + hex(kind) + " is neither 'M' nor 'S'";
-    return scan;
+    return fail("header: kind byte " + hex(kind) + " is neither 'M' nor 'S'");
   }
   SortDescriptor d = scan.header.descriptor();
   for (int k = 0; k < kSortKeys; ++k) {
     if (d.priority[k] > kSortKeys) {
       std::string label(sort_key_label(static_cast<SortKey>(k)));
       while (!label.empty() && label.back() == ' ') label.pop_back();
-      scan.problem = "header: sort key " + label + " has priority " + std::to_string(d.priority[k]) + ", above 14";
-      return scan;
+      return fail("header: sort key " + label + " has priority " + std::to_string(d.priority[k]) + ", above 14");
     }
   }
-
   scan.card_file = true;
-  std::size_t at = kHeaderSize;
-  while (at < bytes.size()) {
-    std::size_t n = scan.block_counts.size() + 1;
-    std::size_t left = bytes.size() - at;
-    if (left < 2) {
-      scan.problem = at_block(n, at) + ": truncated, 1 byte where a card count needs 2";
-      return scan;
+  return true;
+}
+
+}  // namespace
+
+CardFileScan scan_card_file(Disk& disk, const std::string& path, const CardVisitor& per_card) {
+  CardFileScan scan;
+  scan_card_file(disk, path, scan, per_card);
+  return scan;
+}
+
+void scan_card_file(Disk& disk, const std::string& path, CardFileScan& scan, const CardVisitor& per_card) {
+  scan = CardFileScan{};
+  FileHandle h = -1;
+  if (!open_and_read_header(disk, path, scan, h)) return;
+  std::vector<std::uint8_t> buffer(kScanBuffer);
+  BlockStream blocks([&](std::span<std::uint8_t> into, std::size_t& got) { return disk.read(h, into.data(), into.size(), got); },
+                     buffer);
+  blocks.set_strict(true);
+  CardPlace place;
+  for (;;) {
+    std::span<const CardRecord> cards = blocks.next();
+    if (cards.empty()) break;
+    place.block = blocks.block_number() - 1;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      place.in_block = static_cast<int>(i);
+      if (per_card) per_card(cards[i], place);
+      ++place.index;
     }
-    int count = bytes[at] | (bytes[at + 1] << 8);
-    if (count > kCardsPerBlock) {
-      scan.problem = at_block(n, at) + ": card count " + std::to_string(count) + " is above 200";
-      return scan;
-    }
-    if (count == 0) {
-      scan.problem = at_block(n, at) + ": card count 0 (a card file holds no empty blocks)";
-      return scan;
-    }
-    std::size_t need = 2 + kCardSize * static_cast<std::size_t>(count);
-    if (left < need) {
-      scan.problem = at_block(n, at) + ": truncated, " + std::to_string(count) + " cards need " + std::to_string(need) +
-                     " bytes but the file ends after " + std::to_string(left);
-      return scan;
-    }
-    if (!scan.block_counts.empty() && scan.block_counts.back() < kCardsPerBlock) {
-      scan.problem = "block " + std::to_string(n - 1) + " holds " + std::to_string(scan.block_counts.back()) +
-                     " cards but is not the last block (only the last block may hold fewer than 200)";
-      return scan;
-    }
-    for (int i = 0; i < count; ++i) {
-      CardRecord c;
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + kCardSize * i), kCardSize, c.bytes.begin());
-      scan.cards.push_back(c);
-    }
-    scan.block_counts.push_back(count);
-    at += need;
+    scan.cards += cards.size();
+    ++scan.blocks;
   }
+  disk.close(h);
+  if (blocks.status().failed) {
+    scan.problem = "read error (DOS error " + std::to_string(blocks.status().code) + ")";
+  } else if (blocks.fault() != BlockFault::None) {
+    scan.problem = block_problem(blocks.fault(), blocks.block_number(), kHeaderSize + blocks.block_offset(),
+                                 blocks.block_count(), blocks.bytes_left(), blocks.previous_count());
+  }
+}
+
+CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
+  CardFileScan scan;
+  FileHandle h = -1;
+  if (!open_and_read_header(disk, path, scan, h)) return scan;
+  std::uint64_t at = kHeaderSize;
+  int previous = -1;
+  while (at < scan.file_size) {
+    const std::uint64_t n = scan.blocks + 1, left = scan.file_size - at;
+    std::uint8_t word[2] = {};
+    std::uint64_t pos = 0;
+    std::size_t got = 0;
+    DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
+    if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
+    if (!st) {
+      scan.problem = "read error (DOS error " + std::to_string(st.code) + ")";
+      break;
+    }
+    BlockFault fault = BlockFault::None;
+    int count = 0;
+    if (got < 2) {
+      fault = BlockFault::StrayByte;
+    } else {
+      count = block_count_at(word, 0);
+      if (count > kCardsPerBlock) fault = BlockFault::CountTooHigh;
+      else if (left < block_size(static_cast<std::size_t>(count))) fault = BlockFault::Truncated;
+      else fault = layout_fault(previous, count);
+    }
+    if (fault != BlockFault::None) {
+      scan.problem = block_problem(fault, n, at, count, left, previous);
+      break;
+    }
+    previous = count;
+    scan.cards += static_cast<std::uint64_t>(count);
+    ++scan.blocks;
+    at += block_size(static_cast<std::size_t>(count));
+  }
+  disk.close(h);
   return scan;
 }
 
@@ -181,45 +248,53 @@ int master_digit_of(const std::string& path) {
   return -1;
 }
 
-std::optional<std::string> check_card_file(const CardFileScan& scan, int master) {
-  if (scan.problem) return scan.problem;
-  SortDescriptor d = scan.header.descriptor();
-  if (master >= 0) {
-    if (scan.header.kind() != kKindMaster) {
-      return "header: kind " + (scan.header.kind() ? "'" + std::string(1, static_cast<char>(scan.header.kind())) + "'"
-                                                   : std::string("byte 0")) +
-             ", but a MASTER FILE has kind 'M'";
-    }
-    if (d != kStandardSortOrder) {
-      return "header: the order is " + (d.unsorted() ? std::string("unsorted") : order_text(d)) +
-             ", but a MASTER FILE keeps the standard sort order";
-    }
-  }
-  // Kind byte 0 marks a header whose descriptor is not to be trusted: no order to check then.
-  bool ordered = !d.unsorted() && scan.header.kind() != 0;
-  CardOrder order(d);
-  for (std::size_t i = 0; i < scan.cards.size(); ++i) {
-    const CardRecord& c = scan.cards[i];
-    std::string place = card_place(scan, i);
+std::optional<std::string> check_card_file(Disk& disk, const std::string& path, int master, CardFileScan& scan) {
+  std::optional<std::string> header_problem;
+  std::optional<std::string> card_problem;
+  SortDescriptor d{};
+  bool ordered = false;
+  CardOrder order;
+  CardRecord previous{};
+  auto check = [&](const CardRecord& c, const CardPlace& at) {
+    if (card_problem || header_problem) return;
+    std::string place = card_place(at);
     if (c.state() != CARD_STORED) {
-      return place + ": card state byte " + hex(c.state()) + " (a card file holds only stored cards, state 0)";
+      card_problem = place + ": card state byte " + hex(c.state()) + " (a card file holds only stored cards, state 0)";
+    } else if (!digits_sound(c.zip(), true)) {
+      card_problem = place + ": the ZIP code's packed digits are damaged";
+    } else if (!digits_sound(c.phone(), false)) {
+      card_problem = place + ": the telephone's packed digits are damaged";
+    } else if (text_area_need(c) > kTextAreaSize) {
+      card_problem = place + ": the nine text fields run past the 141-byte text area";
+    } else if (c.ref_nr() > 9999) {
+      card_problem = place + ": Reference Nr " + std::to_string(c.ref_nr()) + " is above 9999";
+    } else if (master >= 0 && c.zip_first_digit() != master) {
+      card_problem = place + ", " + card_label(c) + ": its ZIP code belongs in " + master_file_name(c.zip_first_digit()) +
+                     ", not in this MASTER FILE";
+    } else if (ordered && at.index > 0 && compare_keys(previous, c, order) == CompareResult::BFirst) {
+      card_problem = place + ", " + card_label(c) + ": out of order, it sorts before the card above it, " +
+                     card_label(previous) + ", under the file's order (" + order_text(d) + ")";
     }
-    if (!digits_sound(c.zip(), true)) return place + ": the ZIP code's packed digits are damaged";
-    if (!digits_sound(c.phone(), false)) return place + ": the telephone's packed digits are damaged";
-    if (std::size_t need = text_area_need(c); need > kTextAreaSize) {
-      return place + ": the nine text fields run past the 141-byte text area";
+    previous = c;
+  };
+  bool header_seen = false;
+  // The header is known once the first card arrives; a MASTER FILE's header faults come first.
+  auto per_card = [&](const CardRecord& c, const CardPlace& at) {
+    if (!header_seen) {
+      header_seen = true;
+      header_problem = header_check(scan.header, master);
+      d = scan.header.descriptor();
+      // Kind byte 0 marks a header whose descriptor is not to be trusted: no order to check then.
+      ordered = !d.unsorted() && scan.header.kind() != 0;
+      order = CardOrder(d);
     }
-    if (c.ref_nr() > 9999) return place + ": Reference Nr " + std::to_string(c.ref_nr()) + " is above 9999";
-    if (master >= 0 && c.zip_first_digit() != master) {
-      return place + ", " + card_label(c) + ": its ZIP code belongs in " + master_file_name(c.zip_first_digit()) +
-             ", not in this MASTER FILE";
-    }
-    if (ordered && i > 0 && compare_keys(scan.cards[i - 1], c, order) == CompareResult::BFirst) {
-      return place + ", " + card_label(c) + ": out of order, it sorts before the card above it, " +
-             card_label(scan.cards[i - 1]) + ", under the file's order (" + order_text(d) + ")";
-    }
-  }
-  return std::nullopt;
+    check(c, at);
+  };
+  scan_card_file(disk, path, scan, per_card);
+  if (scan.problem) return scan.problem;
+  if (!header_seen) header_problem = header_check(scan.header, master);
+  if (header_problem) return header_problem;
+  return card_problem;
 }
 
 std::string describe_order(const SortDescriptor& d) { return d.unsorted() ? "unsorted" : order_text(d); }

@@ -1,21 +1,20 @@
 #include "cfdtool/card_file_write.h"
 
+#include "cardstore/new_version.h"
+
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "cardstore/card_block_codec.h"
+
 namespace qs::cfdtool {
 
 using namespace qs::cardstore;
 
 std::string scratch_leaf() { return ".cfdtool-" + std::to_string(::getpid()) + ".CFD"; }
-
-std::string temporary_name_beside(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + scratch_leaf();
-}
 
 namespace {
 
@@ -47,49 +46,114 @@ void remove_stale_scratch_files(const std::string& dir) {
   }
 }
 
-bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& header,
-                     const std::vector<CardRecord>& cards, std::string& error) {
-  std::vector<std::uint8_t> bytes(header.bytes.begin(), header.bytes.end());
-  bytes.reserve(kHeaderSize + cards.size() * kCardSize + (cards.size() / kCardsPerBlock + 1) * 2);
-  for (std::size_t i = 0; i < cards.size(); i += kCardsPerBlock) {
-    std::size_t n = std::min<std::size_t>(kCardsPerBlock, cards.size() - i);
-    bytes.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = 0; k < n; ++k) {
-      CardRecord c = cards[i + k];
-      c.set_state(CARD_STORED);
-      bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
-    }
-  }
+namespace {
 
-  std::string temp = temporary_name_beside(path);
-  std::size_t slash = path.find_last_of('/');
-  remove_stale_scratch_files(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
-  FileHandle h = -1;
-  DosStatus st = disk.create(temp, h);
+// What a refusal of the shared replace routine says.
+std::string refusal(const DosStatus& st) {
+  return st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
+                                          : "cannot write there (DOS error " + std::to_string(st.code) + ")";
+}
+
+}  // namespace
+
+CardFileWriter::CardFileWriter(Disk& disk, std::string path, const CardFileHeader& header)
+    : disk_(disk), path_(std::move(path)) {
+  std::size_t slash = path_.find_last_of('/');
+  remove_stale_scratch_files(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path_.substr(0, slash));
+  // Beside the real file (through a link, the file it points to), with its permission bits; a
+  // file this user may not write is left as it is.
+  if (DosStatus st = begin_new_version(disk_, path_, scratch_leaf(), version_); !st) {
+    error_ = refusal(st);
+    return;
+  }
+  DosStatus st = disk_.create(version_.scratch, h_);
   if (!st) {
-    error = "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
+    h_ = -1;
+    error_ = st.code == doserr::kAccessDenied ? "permission denied: cannot create the new file beside it"
+                                              : "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
+    return;
+  }
+  buffer_.reserve(kBatchBlocks * kBlockBytes + kHeaderSize);
+  buffer_.assign(header.bytes.begin(), header.bytes.end());
+}
+
+CardFileWriter::~CardFileWriter() {
+  if (h_ >= 0) abandon();
+}
+
+void CardFileWriter::abandon() {
+  if (h_ >= 0) {
+    (void)disk_.close(h_);  // the file goes anyway
+    h_ = -1;
+    drop_new_version(disk_, version_);
+  }
+}
+
+bool CardFileWriter::write_out() {
+  std::size_t written = 0;
+  DosStatus st = disk_.write(h_, buffer_.data(), buffer_.size(), written);
+  if (st && written < buffer_.size()) {
+    error_ = "the disk is full after " + std::to_string(total_ + written) + " bytes";
+  } else if (!st) {
+    error_ = "write error (DOS error " + std::to_string(st.code) + ")";
+  }
+  if (!error_.empty()) {
+    abandon();
     return false;
   }
-  std::size_t written = 0;
-  st = disk.write(h, bytes.data(), bytes.size(), written);
-  if (st && written < bytes.size()) {
-    error = "the disk is full: " + std::to_string(written) + " of " + std::to_string(bytes.size()) + " bytes written";
-  } else if (!st) {
-    error = "write error (DOS error " + std::to_string(st.code) + ")";
-  } else if (DosStatus f = disk.flush(h); !f) {
-    error = "flush failed (DOS error " + std::to_string(f.code) + ")";
+  total_ += buffer_.size();
+  buffer_.clear();
+  return true;
+}
+
+bool CardFileWriter::put(const CardRecord& card) {
+  if (h_ < 0) return false;
+  if (in_block_ == 0) {
+    block_start_ = buffer_.size();
+    buffer_.resize(buffer_.size() + 2);
   }
-  DosStatus c = disk.close(h);
-  if (error.empty() && !c) error = "close failed (DOS error " + std::to_string(c.code) + ")";
-  if (error.empty()) {
-    if (DosStatus r = disk.replace(temp, path); !r) error = "cannot put the new file in place (DOS error " + std::to_string(r.code) + ")";
+  const std::size_t at = buffer_.size();
+  buffer_.insert(buffer_.end(), card.bytes.begin(), card.bytes.end());
+  buffer_[at + card_offset::kState] = CARD_STORED;
+  ++cards_;
+  if (++in_block_ == kCardsPerBlock) {
+    put_block_count(buffer_, block_start_, static_cast<std::size_t>(in_block_));
+    in_block_ = 0;
+    if (buffer_.size() >= kBatchBlocks * kBlockBytes) return write_out();
   }
-  if (!error.empty()) {
-    disk.remove(temp);
+  return true;
+}
+
+bool CardFileWriter::finish() {
+  if (h_ < 0) return false;
+  if (in_block_ > 0) put_block_count(buffer_, block_start_, static_cast<std::size_t>(in_block_));
+  in_block_ = 0;
+  if (!buffer_.empty() && !write_out()) return false;
+  DosStatus c = disk_.close(h_);
+  h_ = -1;
+  if (!c) {
+    error_ = "close failed (DOS error " + std::to_string(c.code) + ")";
+    drop_new_version(disk_, version_);
+    return false;
+  }
+  // The shared routine flushes the new version, gives it the old one's permission bits, renames
+  // it over the target and flushes the directory; on failure it removes it.
+  if (DosStatus r = put_new_version_in_place(disk_, version_); !r) {
+    error_ = "cannot put the new file in place (DOS error " + std::to_string(r.code) + ")";
     return false;
   }
   return true;
+}
+
+bool write_card_file(Disk& disk, const std::string& path, const CardFileHeader& header,
+                     const std::vector<CardRecord>& cards, std::string& error) {
+  CardFileWriter w(disk, path, header);
+  for (const CardRecord& c : cards) {
+    if (!w.put(c)) break;
+  }
+  bool ok = w.error().empty() && w.finish();
+  error = w.error();
+  return ok;
 }
 
 }  // namespace qs::cfdtool

@@ -55,14 +55,21 @@ std::string text_of(const CardRecord& c, CardField f) { return card_text_to_utf8
 // Splits at the separator where it is not escaped; the escapes stay for unescape().
 std::vector<std::string> split_unescaped(std::string_view s, char sep) {
   std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      parts.back() += s[i];
-      parts.back() += s[++i];
-    } else if (s[i] == sep) {
+  for (std::size_t i = 0; i < s.size();) {
+    // The text up to the next backslash or separator goes in whole.
+    std::size_t j = i;
+    while (j < s.size() && s[j] != '\\' && s[j] != sep) ++j;
+    parts.back().append(s.substr(i, j - i));
+    if (j >= s.size()) break;
+    if (s[j] == '\\' && j + 1 < s.size()) {
+      parts.back().append(s.substr(j, 2));
+      i = j + 2;
+    } else if (s[j] == sep) {
       parts.emplace_back();
+      i = j + 1;
     } else {
-      parts.back() += s[i];
+      parts.back() += s[j];  // a backslash at the very end
+      i = j + 1;
     }
   }
   return parts;
@@ -240,7 +247,8 @@ std::optional<std::string> base64(std::string_view s) {
 // The text of a property as UTF-8: quoted-printable or base64 undone, then its CHARSET (or the
 // one given for the whole input) read through iconv.
 std::string value_text(const ContentLine& cl, const std::string& default_charset, std::vector<std::string>& warnings) {
-  std::string at = "line " + std::to_string(cl.line) + ": " + cl.name + ": ";
+  // Made only for a warning: most values need none.
+  auto at = [&] { return "line " + std::to_string(cl.line) + ": " + cl.name + ": "; };
   std::string bytes = cl.value;
   std::string enc = cl.param("ENCODING").value_or("");
   if (enc == "QUOTED-PRINTABLE") {
@@ -248,7 +256,7 @@ std::string value_text(const ContentLine& cl, const std::string& default_charset
   } else if (enc == "BASE64" || enc == "B") {
     auto b = base64(bytes);
     if (!b) {
-      warnings.push_back(at + "the value is not base64 as its ENCODING says; left empty");
+      warnings.push_back(at() + "the value is not base64 as its ENCODING says; left empty");
       return {};
     }
     bytes = *b;
@@ -258,10 +266,10 @@ std::string value_text(const ContentLine& cl, const std::string& default_charset
   std::size_t bad = 0;
   auto utf8 = charset_to_utf8(charset, bytes, bad);
   if (!utf8) {
-    warnings.push_back(at + "character set \"" + message_text(charset) + "\" is unknown; read as UTF-8");
+    warnings.push_back(at() + "character set \"" + message_text(charset) + "\" is unknown; read as UTF-8");
     return bytes;
   }
-  if (bad) warnings.push_back(at + std::to_string(bad) + " byte(s) that " + charset + " does not have replaced by '?'");
+  if (bad) warnings.push_back(at() + std::to_string(bad) + " byte(s) that " + charset + " does not have replaced by '?'");
   return *utf8;
 }
 
@@ -414,7 +422,9 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
   std::size_t line_no = 0;
   bool soft_break = false;
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", at);
+    std::size_t end = at;  // the line end (a loop: find_first_of would call memchr for every byte)
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) end = std::string::npos;
     std::string_view raw = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? text.size() : end + 1;
     if (end != std::string::npos && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
@@ -447,6 +457,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     auto set = [&](CardField f, const std::string& utf8, std::size_t line) {
       CardTextIn in = utf8_to_card_text(utf8);
       t[f] = std::move(in.text);
+      if (!in.blanked && !in.lacking && !in.not_utf8) return;  // nothing to say
       std::string what = "line " + std::to_string(line) + ": " + field_column_name(f) + ": ";
       for (std::string& w : card_text_warnings(in, what)) out.warnings.push_back(std::move(w));
     };
@@ -467,7 +478,8 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     if (!p.adrs.empty()) {
       std::size_t k = choose(p.adrs, adr_fits, adr_kind);
       const Candidate& a = p.adrs[k];
-      std::string kept = "\"" + message_text(adr_shown(a.text)) + "\"" + kinds(a.cl) + " of line " + std::to_string(a.cl.line);
+      std::string kept;  // said only beside one dropped
+      if (p.adrs.size() > 1) kept = "\"" + message_text(adr_shown(a.text)) + "\"" + kinds(a.cl) + " of line " + std::to_string(a.cl.line);
       for (std::size_t i = 0; i < p.adrs.size(); ++i) {
         if (i == k) continue;
         const Candidate& d = p.adrs[i];
@@ -502,7 +514,8 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     if (!p.tels.empty()) {
       std::size_t k = choose(p.tels, tel_fits, tel_kind);
       const Candidate& tel = p.tels[k];
-      std::string kept = "\"" + message_text(tel.text) + "\"" + kinds(tel.cl) + " of line " + std::to_string(tel.cl.line);
+      std::string kept;  // said only beside one dropped
+      if (p.tels.size() > 1) kept = "\"" + message_text(tel.text) + "\"" + kinds(tel.cl) + " of line " + std::to_string(tel.cl.line);
       for (std::size_t i = 0; i < p.tels.size(); ++i) {
         if (i == k) continue;
         const Candidate& d = p.tels[i];
@@ -527,13 +540,13 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
       if (d.cl) {
         std::string v = text_of(d.cl);
         DateRead r = read_date(v, opt.dates);
-        std::string quoted = "line " + std::to_string(d.cl->line) + ": " + d.cl->name + " \"" + message_text(v) + "\"";
+        auto quoted = [&] { return "line " + std::to_string(d.cl->line) + ": " + d.cl->name + " \"" + message_text(v) + "\""; };
         if (r.result == DateRead::Ambiguous) {
-          if (out.error.empty()) out.error = quoted + " could be " + r.readings + ": say which with --dates " + r.orders;
+          if (out.error.empty()) out.error = quoted() + " could be " + r.readings + ": say which with --dates " + r.orders;
         } else if (r.result == DateRead::Ok) {
           n = r.day_number;
         } else {
-          out.warnings.push_back(quoted + " is not a date the card can hold; left empty");
+          out.warnings.push_back(quoted() + " is not a date the card can hold; left empty");
           n = 0;
         }
       }
@@ -554,9 +567,13 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
   for (const auto& [raw, no] : lines) {
     auto cl = parse_line(raw, no);
     if (!cl) continue;
-    std::string value_upper = upper(cl->value);
-    while (!value_upper.empty() && value_upper.back() == ' ') value_upper.pop_back();
-    if (cl->name == "BEGIN" && value_upper == "VCARD") {
+    // "VCARD" in any case, blanks after it: asked only of BEGIN and END lines.
+    auto says_vcard = [&] {
+      std::string_view v = cl->value;
+      while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+      return v.size() == 5 && upper(std::string(v)) == "VCARD";
+    };
+    if (cl->name == "BEGIN" && says_vcard()) {
       if (card) out.warnings.push_back("line " + std::to_string(card->line) + ": a vCard without END:VCARD; taken as it stands");
       if (card) finish(*card);
       card = Pending{};
@@ -564,13 +581,13 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
       continue;
     }
     if (!card) continue;
-    if (cl->name == "END" && value_upper == "VCARD") {
+    if (cl->name == "END" && says_vcard()) {
       finish(*card);
       card.reset();
       continue;
     }
     auto take = [&](std::optional<ContentLine>& slot) {
-      if (!slot) slot = *cl;
+      if (!slot) slot = std::move(*cl);  // the line is not looked at again
     };
     if (cl->name == "N") take(card->n);
     else if (cl->name == "FN") take(card->fn);
@@ -583,7 +600,10 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     else if (cl->name == "TEL" || cl->name == "ADR") {
       std::string v = value_text(*cl, opt.charset, out.warnings);
       bool empty = cl->name == "TEL" ? v.find_first_not_of(" \t") == std::string::npos : adr_empty(v);
-      if (!empty) (cl->name == "TEL" ? card->tels : card->adrs).push_back({*cl, v});
+      if (!empty) {
+        auto& to = cl->name == "TEL" ? card->tels : card->adrs;
+        to.push_back({std::move(*cl), std::move(v)});
+      }
     }
   }
   if (card) {

@@ -12,10 +12,13 @@
 
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
-#include "cfdtool/batch_machine.h"
+#include "cardstore/parallel_sort.h"
+#include "platform/batch_machine.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
+#include "cfdtool/card_text_batches.h"
+#include "cfdtool/import_pieces.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
 #include "cfdtool/find_command.h"
@@ -202,38 +205,11 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
   return fl;
 }
 
-// Reads a file, or standard input for "-".
-bool read_input(Context& cx, const std::string& name, std::string& text) {
-  if (name == "-") {
-    text.assign(std::istreambuf_iterator<char>(cx.in), std::istreambuf_iterator<char>());
-    return true;
-  }
-  FileHandle h = -1;
-  DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
-  if (!st) {
-    cx.problem(name, st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    std::size_t got = 0;
-    st = cx.disk().read(h, buf, sizeof buf, got);
-    if (!st) {
-      cx.problem(name, "read error (DOS error " + std::to_string(st.code) + ")");
-      cx.disk().close(h);
-      return false;
-    }
-    if (got == 0) break;
-    text.append(buf, got);
-  }
-  cx.disk().close(h);
-  return true;
-}
-
 // Reads the cards of every file; damaged files are named and what they held before the damage
 // is still handed on. False when any file had a problem.
-template <typename PerCard>
-bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
+// The cards are turned into text in batches (see CardTextBatches), which are written out before
+// a file's problem is named.
+bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
   bool ok = true;
   for (const std::string& name : fl.names) {
     auto path = cx.input_path(name);
@@ -242,8 +218,8 @@ bool for_each_card(Context& cx, const FileList& fl, PerCard&& per_card) {
       ok = false;
       continue;
     }
-    CardFileScan scan = scan_card_file(cx.disk(), *path);
-    for (const CardRecord& c : scan.cards) per_card(c);
+    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace&) { text.add(c); });
+    text.flush();
     if (scan.problem) {
       cx.problem(Context::shown(name), *scan.problem);
       ok = false;
@@ -256,7 +232,9 @@ int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
   cx.out << csv_record(csv_columns());
-  bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << csv_record(card_to_csv_row(c)); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); },
+                       worker_threads(cx.machine.processor_count()));
+  bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
 }
@@ -286,17 +264,45 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
   return true;
 }
 
-int write_import(Context& cx, const std::string& source, const std::string& out, const CardImport& imp) {
-  for (const std::string& w : imp.warnings) cx.err << "cfdtool: " << source << ": " << w << "\n";
-  if (!imp.error.empty()) {
-    cx.problem(source, imp.error + "; nothing written");
+// The input read a piece at a time into the new card file (see import_in_pieces): warnings as
+// they come, and on an error nothing written.
+int stream_import(Context& cx, const std::string& name, const std::string& out, ImportFormat format,
+                  const ImportOptions& opt) {
+  const std::string source = Context::shown(name);
+  FileHandle h = -1;
+  if (name != "-") {
+    DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
+    if (!st) {
+      cx.problem(source, st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+      return kExitProblem;
+    }
+  }
+  InputSource input = [&](char* into, std::size_t room, std::size_t& got) {
+    if (name == "-") {
+      got = static_cast<std::size_t>(cx.in.read(into, static_cast<std::streamsize>(room)).gcount());
+      return !cx.in.bad();
+    }
+    return static_cast<bool>(cx.disk().read(h, into, room, got));
+  };
+  // The file as the import function writes it: kind 'S', unsorted.
+  CardFileWriter writer(cx.disk(), cx.path(out), CardFileHeader::make(kKindOther, SortDescriptor{}));
+  PieceSink sink{[&](const CardRecord& c) { return writer.put(c); },
+                 [&](const std::string& w) { cx.err << "cfdtool: " << source << ": " << w << "\n"; }};
+  PieceImportResult r;
+  if (writer.error().empty()) r = import_in_pieces(format, input, opt, sink, worker_threads(cx.machine.processor_count()));
+  if (h >= 0) (void)cx.disk().close(h);  // read only: nothing to lose
+  if (r.read_failed) {
+    writer.abandon();
+    cx.problem(source, "read error; nothing written");
     return kExitProblem;
   }
-  // The file as the import function writes it: kind 'S', unsorted.
-  CardFileHeader header = CardFileHeader::make(kKindOther, SortDescriptor{});
-  std::string error;
-  if (!write_card_file(cx.disk(), cx.path(out), header, imp.cards, error)) {
-    cx.problem(out, error);
+  if (!r.error.empty()) {
+    writer.abandon();
+    cx.problem(source, r.error + "; nothing written");
+    return kExitProblem;
+  }
+  if (!writer.error().empty() || !writer.finish()) {
+    cx.problem(out, writer.error());
     return kExitProblem;
   }
   return kExitOk;
@@ -336,11 +342,8 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
-  std::string text;
-  if (!read_input(cx, pos[0], text)) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
-  CardImport imp = vcard ? import_vcards(text, opt) : import_csv(text, opt);
-  return write_import(cx, Context::shown(pos[0]), pos[1], imp);
+  return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
@@ -349,7 +352,9 @@ int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
   FileList fl = file_list(cx, args, 2);
   if (!fl.error.empty()) return file_list_failure(cx, "vcard out", fl);
-  bool ok = for_each_card(cx, fl, [&](const CardRecord& c) { cx.out << card_to_vcard(c); });
+  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); },
+                       worker_threads(cx.machine.processor_count()));
+  bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
   return ok ? kExitOk : kExitProblem;
 }
@@ -362,14 +367,15 @@ int cmd_check(Context& cx, const std::vector<std::string>& args) {
   for (const std::string& name : fl.names) {
     auto path = cx.input_path(name);
     CardFileScan scan;
-    if (path) scan = scan_card_file(cx.disk(), *path);
-    else scan.problem = "cannot be copied into a temporary file to be read";
-    if (auto p = check_card_file(scan, master_digit_of(name))) {
+    std::optional<std::string> p;
+    if (path) p = check_card_file(cx.disk(), *path, master_digit_of(name), scan);
+    else p = "cannot be copied into a temporary file to be read";
+    if (p) {
       cx.problem(Context::shown(name), *p);
       ok = false;
     } else if (!quiet) {
-      cx.out << Context::shown(name) << ": ok, " << scan.cards.size() << (scan.cards.size() == 1 ? " card" : " cards") << " in "
-             << scan.block_counts.size() << (scan.block_counts.size() == 1 ? " block" : " blocks") << ", "
+      cx.out << Context::shown(name) << ": ok, " << scan.cards << (scan.cards == 1 ? " card" : " cards") << " in "
+             << scan.blocks << (scan.blocks == 1 ? " block" : " blocks") << ", "
              << describe_order(scan.header.descriptor()) << "\n";
     }
   }
@@ -384,7 +390,8 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
   for (const std::string& name : fl.names) {
     auto path = cx.input_path(name);
     CardFileScan scan;
-    if (path) scan = scan_card_file(cx.disk(), *path);
+    // The block counts tell the cards; the cards themselves are not read.
+    if (path) scan = scan_card_file_structure(cx.disk(), *path);
     else scan.problem = "cannot be copied into a temporary file to be read";
     if (scan.problem) {
       cx.problem(Context::shown(name), *scan.problem);
@@ -393,8 +400,8 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
       // counts the cards of its sound blocks.
       if (!scan.card_file) continue;
     }
-    total += scan.cards.size();
-    cx.out << scan.cards.size() << "\t" << Context::shown(name) << "\n";
+    total += scan.cards;
+    cx.out << scan.cards << "\t" << Context::shown(name) << "\n";
   }
   if (fl.names.size() > 1 || fl.master) cx.out << total << "\ttotal\n";
   return ok ? kExitOk : kExitProblem;

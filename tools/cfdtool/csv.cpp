@@ -43,6 +43,20 @@ std::optional<CsvRecord> CsvReader::next() {
       rec.fields.push_back(std::move(field));
       return rec;
     }
+    // A run of bytes that mean nothing to the reader goes into the field at once.
+    {
+      std::size_t j = at_;
+      if (quoted) {
+        while (j < text_.size() && text_[j] != '"' && text_[j] != '\r' && text_[j] != '\n') ++j;
+      } else {
+        while (j < text_.size() && text_[j] != '"' && text_[j] != ',' && text_[j] != '\r' && text_[j] != '\n') ++j;
+      }
+      if (j > at_) {
+        field.append(text_.substr(at_, j - at_));
+        at_ = j;
+        continue;
+      }
+    }
     char c = text_[at_++];
     // A line ends in CR LF, LF or a lone CR (classic Mac OS).
     if (c == '\r' || c == '\n') {

@@ -10,7 +10,7 @@
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
 #include "cfdtool/accent_fold.h"
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_values.h"

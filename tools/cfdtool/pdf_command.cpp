@@ -11,11 +11,13 @@
 #include <optional>
 #include <ostream>
 
+#include "cardstore/new_version.h"
 #include "cfdtool/commands.h"
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_printer.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
+#include "platform/posix_disk.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -83,9 +85,32 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     return kExitProblem;
   }
 
-  // The PDF goes to standard output, or to a scratch file beside the named one.
+  // The PDF goes to standard output, or through the suite's one replace routine: to a scratch
+  // file beside the named one's real file (a link is written through), renamed over it at the
+  // end with its permission bits; a PDF this user may not write is left as it is.
   const std::string out_path = out_name == "-" ? "" : path_of(out_name);
-  const std::string scratch = out_path + ".part-" + std::to_string(::getpid());
+  auto cannot_write = [&](int e) {
+    err << "cfdtool: " << out_name << ": cannot write the PDF";
+    if (e != 0) err << ": " << std::strerror(e);
+    err << "\n";
+    return kExitProblem;
+  };
+  PosixDisk disk(path_of("."), path_of("."));
+  cardstore::NewVersion version;
+  std::string scratch;
+  if (out_name != "-") {
+    const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
+    if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
+        !st) {
+      if (FileInfo info; disk.file_info(out_path, info) && info.directory) return cannot_write(EISDIR);
+      err << "cfdtool: " << out_name << ": "
+          << (st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
+                                               : "cannot be written (DOS error " + std::to_string(st.code) + ")")
+          << "\n";
+      return kExitProblem;
+    }
+    scratch = version.scratch;
+  }
   int fd = -1;
   bool write_ok = true;
   int write_errno = 0;  // why the PDF could not be written, for the message
@@ -109,12 +134,6 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
       size -= static_cast<std::size_t>(w);
     }
     return true;
-  };
-  auto cannot_write = [&](int e) {
-    err << "cfdtool: " << out_name << ": cannot write the PDF";
-    if (e != 0) err << ": " << std::strerror(e);
-    err << "\n";
-    return kExitProblem;
   };
 
   pdf::PdfRenderer renderer(*fonts, writer);
@@ -145,10 +164,11 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     if (fd >= 0) ::unlink(scratch.c_str());
     return cannot_write(write_errno);
   }
-  if (out_name != "-" && ::rename(scratch.c_str(), out_path.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(scratch.c_str());
-    return cannot_write(e);
+  if (out_name != "-") {
+    if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {
+      err << "cfdtool: " << out_name << ": cannot put the new file in place (DOS error " << st.code << ")\n";
+      return kExitProblem;
+    }
   }
   return kExitOk;
 }

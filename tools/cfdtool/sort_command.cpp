@@ -5,7 +5,7 @@
 
 #include "cardstore/card_sort.h"
 #include "cardstore/file_slot.h"
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
@@ -130,8 +130,9 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   std::optional<BatchMachine> own;
   Machine& m = caller.disk().current_directory() == dir ? caller : own.emplace(dir);
   {
-    // A damaged file is named precisely and left alone.
-    CardFileScan scan = scan_card_file(m.disk(), path);
+    // A damaged file is named precisely and left alone; the block counts tell, and the sort
+    // reads the cards only once.
+    CardFileScan scan = scan_card_file_structure(m.disk(), path);
     if (scan.problem) return problem(*scan.problem);
   }
   ui::ScreenUnit screen(m);
@@ -149,6 +150,7 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
     case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
     case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
     case CardSortStop::DiskError:
+      if (r.dos_code == doserr::kAccessDenied) return problem("permission denied: the file or its directory is read-only; the file is as it was");
       return problem("disk error " + std::to_string(r.dos_code) + " while sorting; the file is as it was");
   }
   out << file << ": " << r.cards_written << (r.cards_written == 1 ? " card" : " cards") << " sorted by "

@@ -1,8 +1,9 @@
-// The machine cfdtool runs the card store on: no screen to show and no keyboard to read, clocks
-// that move on by themselves from the time of day it started at (QUILLSET_CLOCK, else the local
-// time) while the store waits (a message's timed wait costs nothing), no speaker, and the real disk with the given directory as the current one. Settings are the
-// environment, so QUILLSET_TODAY and the sort's memory budget work as they do in the suite;
-// memory and cores are the system's.
+// The machine of the programs that run without a terminal (cfdtool, QSETNOLF from a script): no
+// screen to show and no keyboard to read, clocks that move on by themselves from the time of day
+// it started at (QUILLSET_CLOCK, else the local time) while the program waits (a message's timed
+// wait costs nothing), no speaker, and the real disk with the given directory as the current
+// one. Settings are the environment, so QUILLSET_TODAY and the sort's memory budget work as they
+// do in the suite; memory and cores are the system's.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "platform/machine.h"
 #include "platform/posix_disk.h"
 
-namespace qs::cfdtool {
+namespace qs {
 
 class BatchMachine final : public Machine {
  public:
@@ -44,7 +45,7 @@ class BatchMachine final : public Machine {
   Printer& printer() override { return printer_; }
   Disk& disk() override { return disk_; }
 
-  // cfdtool runs no other program.
+  // These programs run no other program.
   std::string program_directory() override { return {}; }
   bool program_file_exists(const std::string&) override { return false; }
   RunResult run_program(const std::string&, std::uint8_t) override { return {RunResult::Outcome::NotFound, 0}; }
@@ -64,4 +65,4 @@ class BatchMachine final : public Machine {
   std::uint32_t start_ticks_;  // the time of day it started at
 };
 
-}  // namespace qs::cfdtool
+}  // namespace qs

@@ -1,8 +1,8 @@
-#include "cfdtool/batch_machine.h"
+#include "platform/batch_machine.h"
 
 #include "platform/posix_system.h"
 
-namespace qs::cfdtool {
+namespace qs {
 
 BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {
   std::optional<std::uint32_t> clock;
@@ -43,4 +43,4 @@ bool BatchMachine::memory_available(std::size_t bytes) {
 std::uint64_t BatchMachine::physical_memory() { return posix::physical_memory(); }
 unsigned BatchMachine::processor_count() { return posix::processor_count(); }
 
-}  // namespace qs::cfdtool
+}  // namespace qs

@@ -1,0 +1,94 @@
+#include "cardstore/new_version.h"
+
+namespace qs::cardstore {
+namespace {
+
+std::string directory_part(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string scratch_leaf_for(std::string_view target) {
+  std::size_t start = target.find_last_of("/\\:");
+  std::string leaf(start == std::string_view::npos ? target : target.substr(start + 1));
+  const std::size_t dot = leaf.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) leaf.resize(dot);
+  if (leaf.empty()) leaf = "NEWFILE";
+  return leaf + ".$$$";
+}
+
+DosStatus begin_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf, NewVersion& v) {
+  v = NewVersion{};
+  v.target = std::string(target);
+  FileInfo info;
+  DosStatus st = disk.file_info(target, info);
+  if (!st) return st;
+  if (!info.link && target.find_first_of("/\\:") == std::string_view::npos) {
+    // A plain name of the current directory: the names stay as the program gave them.
+    v.place = v.target;
+    v.scratch = std::string(scratch_leaf);
+  } else {
+    v.place = info.real_path.empty() ? disk.resolve(target) : info.real_path;
+    v.scratch = directory_part(v.place) + std::string(scratch_leaf);
+  }
+  if (!info.exists) return DosStatus::ok();
+  if (!info.regular) return DosStatus::error(doserr::kAccessDenied);
+  // Asking to write is the one test that knows this user, the file's bits and the disk alike: a
+  // read-only disk goes to the disk-error handler as a write-protected one.
+  FileHandle probe = -1;
+  st = disk.open(v.place, OpenMode::Write, probe);
+  if (!st) return st;
+  (void)disk.close(probe);
+  v.target_exists = true;
+  v.mode = info.mode;
+  v.owner = info.owner;
+  v.group = info.group;
+  return DosStatus::ok();
+}
+
+DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
+  FileHandle h = -1;
+  DosStatus st = disk.open(v.scratch, OpenMode::Read, h);
+  if (st) {
+    if (v.target_exists) {
+      // Both where the file system has them: a FAT stick or a network share may refuse either,
+      // and only the superuser may give a file away (anyone else keeps the new file as theirs).
+      (void)disk.set_mode(h, v.mode);
+      (void)disk.set_owner(h, v.owner, v.group);
+    }
+    if (st) st = disk.flush(h);
+    DosStatus closed = disk.close(h);
+    if (st) st = closed;
+  }
+  // The replace flushes the directory, so the new name survives a crash.
+  if (st) st = disk.replace(v.scratch, v.place);
+  if (!st) drop_new_version(disk, v);
+  return st;
+}
+
+void drop_new_version(Disk& disk, const NewVersion& v) { (void)disk.remove(v.scratch); }
+
+DosStatus write_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf,
+                            std::span<const std::uint8_t> bytes) {
+  NewVersion v;
+  DosStatus st = begin_new_version(disk, target, scratch_leaf, v);
+  if (!st) return st;
+  FileHandle h = -1;
+  st = disk.create(v.scratch, h);
+  if (!st) return st;
+  std::size_t written = 0;
+  st = disk.write(h, bytes.data(), bytes.size(), written);
+  if (st && written < bytes.size()) st = DosStatus::error(doserr::kShortWrite);
+  DosStatus closed = disk.close(h);
+  if (st) st = closed;
+  if (!st) {
+    drop_new_version(disk, v);
+    return st;
+  }
+  return put_new_version_in_place(disk, v);
+}
+
+}  // namespace qs::cardstore
