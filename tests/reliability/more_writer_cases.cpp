@@ -156,7 +156,7 @@ WriterCase add_new_data_to_new_other_file() {
   // The new file stands empty (its header only) from the start of the entry until the save.
   c.well_formed = card_file_well_formed;
   c.open_finding = "the new file is made in place: a kill while its header is written leaves an empty or torn "
-                   "file of the name just given, which is no card file";
+                   "file of the name just given, which is no card file; a kill later leaves it made and empty";
   c.full_disk_open_finding = "a full disk while the new file's header is written is not told, and the torn file stays";
   c.changes = [](const Snapshot&) { return typed_new_cards(23, {"60601", "02134", "94110"}); };
   c.expected = [changes = c.changes](const Snapshot& before) {
@@ -261,7 +261,6 @@ WriterCase export_from_master_files() {
     text += '\x1a';
     return ModelFiles{{"LIST.TXT", text_file(Bytes(text.begin(), text.end()))}};
   };
-  c.open_finding = "the text file is emptied and written in place, with no flush: a kill leaves neither export";
   return c;
 }
 

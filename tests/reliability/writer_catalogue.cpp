@@ -13,60 +13,61 @@ namespace {
 const std::map<std::string, std::string>& disk_failure_findings() {
   static const std::map<std::string, std::string> findings = {
       {"ADD NEW DATA",
-       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
-       "that cannot be made or flushed for want of room (ENOSPC) ends ADD NEW DATA without a word"},
+       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a failed "
+       "holding-file close ends the session with part of the cards saved, and the next start saves them again"},
       {"REVIEW/CHANGE FILES",
        "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
-       "that cannot be made or flushed for want of room (ENOSPC) ends the review without a word"},
+       "that cannot be made, flushed, closed or renamed (EIO) leaves the MASTER FILES with part of the changes, and "
+       "the next start applies the holding file to them again: cards lost and doubled"},
       {"holding-file replay at start", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"FILE SORTING", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"FILE SORTING through scratch files", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"COMBINE with MASTER FILES",
-       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the combine without a word; a "
-       "failed close is taken as done and the file put in place"},
+       "a TEMPFILE.CFD that cannot be made, flushed, closed or renamed for want of room (ENOSPC) ends the combine "
+       "without a word; a failed close (EIO) is taken as done and the file put in place"},
       {"EXTRACT from MASTER FILES",
-       "a destination or TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the "
-       "extract without a word"},
+       "a destination or TEMPFILE.CFD that cannot be made for want of room (ENOSPC) ends the extract without a "
+       "word; a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"IMPORT",
-       "a TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the import without a "
-       "word; a failed close is taken as done and the file put in place"},
+       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the import without a word; a "
+       "failed close is taken as done and the file put in place"},
       {"IMPORT over an existing card file",
-       "a TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the import without a "
-       "word; a failed close is taken as done and the file put in place"},
+       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the import without a word; a "
+       "failed close is taken as done and the file put in place"},
+      {"EXPORT over an earlier export",
+       "a scratch text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word; a failed "
+       "close is taken as done and the file put in place"},
       {"typewriter SAVE",
        "a scratch file that cannot be made for want of room (ENOSPC) ends SAVE without a word; a failed close is "
        "taken as done and the file put in place"},
-      {"QSETNOLF",
-       "PRNPARAM.$$$ that cannot be made, flushed, closed or renamed for want of room (ENOSPC) leaves the setting "
-       "as it was without a word; a failed close on a failing disk is taken as done"},
+      {"QSETNOLF", "a failed close of PRNPARAM.$$$ is taken as done and the file put in place"},
       {"PRINTING settings to PRNPARAM.CFS",
-       "print settings that cannot be written for any reason but a short write are lost without a word"},
-      {"cfdtool sort", "a failed close of the sorted version is taken as done and the file put in place"},
-      {"cfdtool sort of a MASTER FILE", "a failed close of the sorted version is taken as done and the file put in place"},
-      {"SORTING of a MASTER FILE", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
+       "a PRNPARAM.$$$ that cannot be made (ENOSPC or EIO) loses the print settings without a word"},
       {"ADD NEW DATA into a new OTHER FILE",
-       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a new file or "
-       "holding file that cannot be made or flushed for want of room (ENOSPC) ends ADD NEW DATA without a word, "
-       "and the new file stays behind empty"},
+       "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place, and the next "
+       "start saves the typed cards a second time; a new file that cannot be made or flushed for want of room "
+       "(ENOSPC) ends ADD NEW DATA without a word, and the new file stays behind empty"},
       {"REVIEW/CHANGE FILES on an OTHER FILE",
        "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
-       "that cannot be made or flushed for want of room (ENOSPC) ends the review without a word"},
+       "that cannot be made, flushed, closed or renamed (EIO) leaves the file with part of the changes, and the "
+       "next start applies the holding file to it again: cards lost and doubled"},
       {"COMBINE with an other file",
-       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the combine without a word; a "
-       "failed close is taken as done and the file put in place"},
+       "a TEMPFILE.CFD that cannot be made, flushed, closed or renamed for want of room (ENOSPC) ends the combine "
+       "without a word; a failed close (EIO) is taken as done and the file put in place"},
       {"EXTRACT from an other file",
-       "a destination or TEMPFILE.CFD that cannot be made, flushed or renamed for want of room (ENOSPC) ends the "
-       "extract without a word; a failed close is taken as done and the file put in place"},
+       "a destination or TEMPFILE.CFD that cannot be made for want of room (ENOSPC) ends the extract without a "
+       "word; a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"EXPORT of a ZIP range of the MASTER FILES",
-       "a text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word"},
+       "a scratch text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word; a failed "
+       "close is taken as done and the file put in place"},
       {"PRINTING labels to the printer file",
-       "ZIPCOUNT.$$$ or PRNPARAM.$$$ that cannot be made, flushed or renamed for want of room (ENOSPC) are given up "
-       "without a word; a failed close is taken as done; a run cut short by a failing disk keeps the ZIP counts "
-       "of the labels printed so far"},
+       "ZIPCOUNT.$$$ that cannot be made, flushed, closed or renamed, or PRNPARAM.$$$ that cannot be made, for "
+       "want of room (ENOSPC) are given up without a word; a failed close (EIO) is taken as done; a run cut short "
+       "by a failing disk keeps the ZIP counts of the labels printed so far"},
       {"PRINTING labels to Zipcount.cfs",
-       "ZIPCOUNT.$$$ or PRNPARAM.$$$ that cannot be made, flushed or renamed for want of room (ENOSPC) are given up "
-       "without a word; a failed close is taken as done; a run cut short by a failing disk keeps the ZIP counts "
-       "of the labels printed so far"},
+       "ZIPCOUNT.$$$ that cannot be made, flushed, closed or renamed, or PRNPARAM.$$$ that cannot be made, for "
+       "want of room (ENOSPC) are given up without a word; a failed close (EIO) is taken as done; a run cut short "
+       "by a failing disk keeps the ZIP counts of the labels printed so far"},
   };
   return findings;
 }
