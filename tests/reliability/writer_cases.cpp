@@ -31,8 +31,8 @@
 namespace qs::reliability {
 namespace {
 
-// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after the 10th and
-// the 20th), END and YES, then the panel left.
+// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after each), END and
+// YES, then the panel left.
 WriterCase add_new_data() {
   WriterCase c;
   c.name = "ADD NEW DATA";
@@ -55,8 +55,8 @@ WriterCase add_new_data() {
   return c;
 }
 
-// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written when the change
-// weight reaches twenty) and two deleted, END and YES.
+// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written after each change)
+// and two deleted, END and YES.
 WriterCase review_change() {
   WriterCase c;
   c.name = "REVIEW/CHANGE FILES";
@@ -79,7 +79,7 @@ WriterCase review_change() {
   return c;
 }
 
-// The replay at the start of the card editor, itself cut short: a holding file of 20 new cards
+// The replay at the start of the card editor, itself cut short: a holding file of 22 new cards
 // left by an ADD NEW DATA that never reached END.
 WriterCase replay_at_start() {
   WriterCase c;

@@ -17,8 +17,8 @@ const std::map<std::string, std::string>& disk_failure_findings() {
        "holding-file close ends the session with part of the cards saved, and the next start saves them again"},
       {"REVIEW/CHANGE FILES",
        "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
-       "that cannot be made, flushed, closed or renamed (EIO) leaves the MASTER FILES with part of the changes, and "
-       "the next start applies the holding file to them again: cards lost and doubled"},
+       "that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK FAILURE, the MASTER "
+       "FILES holding part of the changes, and the next start applies the holding file to them again"},
       {"holding-file replay at start", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"FILE SORTING", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
       {"FILE SORTING through scratch files", "a failed close of TEMPFILE.CFD is taken as done and the file put in place"},
@@ -49,8 +49,8 @@ const std::map<std::string, std::string>& disk_failure_findings() {
        "(ENOSPC) ends ADD NEW DATA without a word, and the new file stays behind empty"},
       {"REVIEW/CHANGE FILES on an OTHER FILE",
        "a failed close of TEMPFILE.CFD or HOLDFORM.$$$ is taken as done and the file put in place; a holding file "
-       "that cannot be made, flushed, closed or renamed (EIO) leaves the file with part of the changes, and the "
-       "next start applies the holding file to it again: cards lost and doubled"},
+       "that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK FAILURE, the file "
+       "holding part of the changes, and the next start applies the holding file to it again"},
       {"COMBINE with an other file",
        "a TEMPFILE.CFD that cannot be made, flushed, closed or renamed for want of room (ENOSPC) ends the combine "
        "without a word; a failed close (EIO) is taken as done and the file put in place"},
