@@ -102,10 +102,10 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   std::string cwd;
-  BatchMachine machine;
+  Machine& machine;
 
-  Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir)
-      : in(i), out(o), err(e), cwd(dir), machine(dir) {}
+  Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir, Machine& m)
+      : in(i), out(o), err(e), cwd(dir), machine(m) {}
   ~Context() {
     if (stdin_copy >= 0) ::close(stdin_copy);
   }
@@ -411,7 +411,13 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
 
 int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                 const std::string& cwd) {
-  Context cx(in, out, err, cwd);
+  BatchMachine machine(cwd);
+  return run_cfdtool(args, in, out, err, cwd, machine);
+}
+
+int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                const std::string& cwd, Machine& machine) {
+  Context cx(in, out, err, cwd, machine);
   if (args.empty()) return cx.usage("no command given");
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
