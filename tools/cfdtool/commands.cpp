@@ -442,7 +442,14 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   }
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
-  if (cmd == "pdf") return run_pdf_command(args, in, out, err, cx.machine, [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "pdf") {
+    // The PDF printer's outputs (paper, scratch file) are the batch machine's own services; a
+    // caller's machine of another kind gets one for this command.
+    auto* batch = dynamic_cast<BatchMachine*>(&cx.machine);
+    std::optional<BatchMachine> own;
+    if (!batch) batch = &own.emplace(cwd);
+    return run_pdf_command(args, in, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
+  }
   return cx.usage("unknown command '" + cmd + "'");
 }
 
