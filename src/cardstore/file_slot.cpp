@@ -103,6 +103,7 @@ DosStatus FileSlotTable::open(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
+  f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
   // A file this user may only read is still read: every writer makes a new version through the
   // replace routine, which refuses such a file itself.
@@ -116,12 +117,23 @@ DosStatus FileSlotTable::create(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close(number);
+  f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().create(f->name, f->handle);
   if (st) {
     f->state = SlotState::Created;
     f->header_written = false;  // a new file: no header of this run yet
     f->length = 0;
     f->at_end = true;
+  }
+  return told_if_full(st);
+}
+
+DosStatus FileSlotTable::told_if_full(DosStatus st) {
+  // No room for the file itself: the user is told as for a write that does not fit, and the
+  // writer gives the file up as it does then.
+  if (st.code == doserr::kDiskFull) {
+    ui::disk_full(s_);
+    s_.timed_key_wait(16);
   }
   return st;
 }
@@ -131,7 +143,8 @@ DosStatus FileSlotTable::close(int number) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::ok();
   f->state = SlotState::Closed;
-  return m_.disk().close(f->handle);
+  f->last_close = m_.disk().close(f->handle);
+  return f->last_close;
 }
 
 DosStatus FileSlotTable::remove(int number) {
@@ -163,7 +176,16 @@ DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& 
 }
 
 DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion& v) {
+  // A close that fails may be where a network disk reports a write it lost: the new version is
+  // then no whole file, and the old one stays. The writer may have closed the slot itself.
+  FileSlot* f = find(scratch);
+  if (!f) return kBadSlot;
   close(scratch);
+  const DosStatus closed = f->last_close;
+  if (!closed) {
+    drop_new_version(m_.disk(), v);
+    return closed;
+  }
   return cardstore::put_new_version_in_place(m_.disk(), v);
 }
 
@@ -171,7 +193,7 @@ DosStatus FileSlotTable::flush(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  return m_.disk().flush(f->handle);
+  return told_if_full(m_.disk().flush(f->handle));
 }
 
 DosStatus FileSlotTable::read_header(int number) {
