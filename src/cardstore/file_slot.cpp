@@ -184,9 +184,9 @@ DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion&
   const DosStatus closed = f->last_close;
   if (!closed) {
     drop_new_version(m_.disk(), v);
-    return closed;
+    return told_if_full(closed);
   }
-  return cardstore::put_new_version_in_place(m_.disk(), v);
+  return told_if_full(cardstore::put_new_version_in_place(m_.disk(), v));
 }
 
 DosStatus FileSlotTable::flush(int number) {

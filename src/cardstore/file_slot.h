@@ -103,7 +103,8 @@ class FileSlotTable {
   // (the overflow diskette) keeps it.
   DosStatus begin_new_version(int scratch, int target, NewVersion& v);
   // Closes the scratch slot and puts the new version in place; on failure (a failed close among
-  // them) the scratch file goes and the target stays as it was.
+  // them) the scratch file goes and the target stays as it was. No room to finish it shows the
+  // disk-full message here.
   DosStatus put_new_version_in_place(int scratch, const NewVersion& v);
 
   // Reads and checks the header (64 bytes for slot 1); on success the header record (and for

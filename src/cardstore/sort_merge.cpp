@@ -318,7 +318,7 @@ bool MergeSession::put_new_version_in_place() {
   // same directory here), so the rename never has to cross file systems.
   DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   slots_.at(slot::kTemp).name = scratch_name_;
-  if (!st) return stop(MergeStop::DiskError, st);
+  if (!st) return stop(st.code == doserr::kDiskFull ? MergeStop::DiskFull : MergeStop::DiskError, st);
   FileSlot& t = slots_.at(target_);
   t.buffer = saved_buffer_;
   t.capacity = saved_capacity_;

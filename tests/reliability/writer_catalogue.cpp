@@ -19,43 +19,16 @@ const std::map<std::string, std::string>& disk_failure_findings() {
        "a holding file that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK "
        "FAILURE, the MASTER FILES holding part of the changes, and the next start applies the holding file to them "
        "again"},
-      {"COMBINE with MASTER FILES",
-       "a TEMPFILE.CFD that cannot be made, flushed, closed or renamed for want of room (ENOSPC) ends the combine "
-       "without a word"},
-      {"EXTRACT from MASTER FILES",
-       "a destination or TEMPFILE.CFD that cannot be made for want of room (ENOSPC) ends the extract without a "
-       "word"},
-      {"IMPORT", "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the import without a word"},
-      {"IMPORT over an existing card file",
-       "a TEMPFILE.CFD that cannot be made or flushed for want of room (ENOSPC) ends the import without a word"},
-      {"EXPORT over an earlier export",
-       "a scratch text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word"},
-      {"typewriter SAVE", "a scratch file that cannot be made for want of room (ENOSPC) ends SAVE without a word"},
-      {"PRINTING settings to PRNPARAM.CFS",
-       "a PRNPARAM.$$$ that cannot be made (ENOSPC or EIO) loses the print settings without a word"},
       {"ADD NEW DATA into a new OTHER FILE",
        "a failed holding-file close ends the session with part of the cards saved, and the next start saves the "
-       "typed cards a second time; a new file that cannot be made or flushed for want of room (ENOSPC) ends ADD NEW "
-       "DATA without a word, and the new file stays behind empty"},
+       "typed cards a second time"},
       {"REVIEW/CHANGE FILES on an OTHER FILE",
        "a holding file that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK "
        "FAILURE, the file holding part of the changes, and the next start applies the holding file to it again"},
-      {"COMBINE with an other file",
-       "a TEMPFILE.CFD that cannot be made, flushed, closed or renamed for want of room (ENOSPC) ends the combine "
-       "without a word"},
-      {"EXTRACT from an other file",
-       "a destination or TEMPFILE.CFD that cannot be made for want of room (ENOSPC) ends the extract without a "
-       "word"},
-      {"EXPORT of a ZIP range of the MASTER FILES",
-       "a scratch text file that cannot be made for want of room (ENOSPC) ends EXPORT without a word"},
       {"PRINTING labels to the printer file",
-       "ZIPCOUNT.$$$ that cannot be made, flushed, closed or renamed, or PRNPARAM.$$$ that cannot be made, for "
-       "want of room (ENOSPC) are given up without a word; a run cut short by a failing disk keeps the ZIP counts "
-       "of the labels printed so far"},
+       "a run cut short by a failing disk keeps the ZIP counts of the labels printed so far"},
       {"PRINTING labels to Zipcount.cfs",
-       "ZIPCOUNT.$$$ that cannot be made, flushed, closed or renamed, or PRNPARAM.$$$ that cannot be made, for "
-       "want of room (ENOSPC) are given up without a word; a run cut short by a failing disk keeps the ZIP counts "
-       "of the labels printed so far"},
+       "a run cut short by a failing disk keeps the ZIP counts of the labels printed so far"},
   };
   return findings;
 }
