@@ -7,28 +7,32 @@ namespace qs::reliability {
 
 namespace {
 
-// What the failed disk operations found in each writer and is not mended yet, one line each.
-// A failed close after a flush rarely loses data on a local disk, but on a network disk it is
-// where a lost write shows: the new version must not take the old one's place then.
+// What the failed disk operations find in a writer and is not mended, one line each; where the
+// writer loses nothing and only differs from what the model expects, the line says so.
 const std::map<std::string, std::string>& disk_failure_findings() {
   static const std::map<std::string, std::string> findings = {
       {"ADD NEW DATA",
-       "a failed holding-file close ends the session with part of the cards saved, and the next start saves them "
-       "again"},
+       "a holding file whose first close fails (EIO) still starts the session, and every later holding-file write "
+       "fails with GENERAL DISK FAILURE; the typed cards stay in memory and are saved once, at END or by the next "
+       "start, where the model expects the cards of the last holding-file write only: no card is lost or doubled"},
       {"REVIEW/CHANGE FILES",
-       "a holding file that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK "
-       "FAILURE, the MASTER FILES holding part of the changes, and the next start applies the holding file to them "
-       "again"},
+       "a holding file that cannot be made, flushed, closed or renamed (EIO) does not end the review: each write "
+       "says GENERAL DISK FAILURE, the keys typed while it stands are lost, and the changes made are saved once at "
+       "END and the holding file removed, where the model expects the changes of the last holding-file write only: "
+       "no card is lost or doubled"},
       {"ADD NEW DATA into a new OTHER FILE",
-       "a failed holding-file close ends the session with part of the cards saved, and the next start saves the "
-       "typed cards a second time"},
+       "a holding file whose first close fails (EIO) still starts the session; the typed cards are saved once, at "
+       "END or by the next start, where the model expects the cards of the last holding-file write only"},
       {"REVIEW/CHANGE FILES on an OTHER FILE",
-       "a holding file that cannot be made, flushed, closed or renamed (EIO) ends the review with GENERAL DISK "
-       "FAILURE, the file holding part of the changes, and the next start applies the holding file to it again"},
+       "a holding file that cannot be made, flushed, closed or renamed (EIO) does not end the review; the changes "
+       "made are saved once at END, where the model expects the changes of the last holding-file write only"},
+      // The labels that did print were printed: their ZIP counts are kept on purpose.
       {"PRINTING labels to the printer file",
-       "a run cut short by a failing disk keeps the ZIP counts of the labels printed so far"},
+       "a run cut short by a failing disk (PRNPARAM.$$$ failing with EIO) keeps the ZIP counts of the labels "
+       "printed so far in Zipcount.cfs, where the model expects the old counts or those of the whole run"},
       {"PRINTING labels to Zipcount.cfs",
-       "a run cut short by a failing disk keeps the ZIP counts of the labels printed so far"},
+       "a run cut short by a failing disk (PRNPARAM.$$$ failing with EIO) keeps the ZIP counts of the labels "
+       "printed so far in Zipcount.cfs, where the model expects the old counts or those of the whole run"},
   };
   return findings;
 }
