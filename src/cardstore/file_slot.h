@@ -90,6 +90,10 @@ class FileSlotTable {
   DosStatus open(int number);
   DosStatus create(int number);
   DosStatus close(int number);
+  // Closes a slot whose file was only read, or one given up while a failure is already being
+  // reported (the slot's scratch file goes, or the caller shows the first error): nothing of
+  // this run's writing can be lost there, so a failed close is not looked at.
+  void close_quietly(int number) { (void)close(number); }
   DosStatus remove(int number);  // by name; closes the slot first if it is open
   // Renames slot a's file to slot b's name; a drive prefix on the new name is dropped.
   DosStatus rename(int a, int b);

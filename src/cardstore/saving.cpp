@@ -60,7 +60,7 @@ std::string unreadable_target(FileSlotTable& slots, const BlockBuffer& changes, 
     if (!st) return false;
     st = slots.read_header(n);  // closes the slot when it fails
     if (st) {
-      slots.close(n);
+      slots.close_quietly(n);  // only read
       return false;
     }
     return st.code == kNotCardFile;
@@ -152,7 +152,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   st = slots.create(slot::kHolding);
   if (st) st = slots.write_header(slot::kHolding, t);
   if (st) st = slots.flush(slot::kHolding);
-  slots.close(slot::kHolding);
+  DosStatus closed = slots.close(slot::kHolding);
+  if (st) st = closed;
   slots.header = keep;
   // The function does not start: the full-disk message stands a while before the panel returns;
   // a directory this user may not write (or a read-only disk) is named.
@@ -180,7 +181,7 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   std::uint64_t pos = 0;
   st = disk.seek(h.handle, 0, SeekFrom::Start, pos);
   if (st) st = disk.read(h.handle, bytes.data(), kHoldingHeaderSize, got);
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // only read: the new version is written whole below
   if (st && got < kHoldingHeaderSize) st = DosStatus::error(kNotCardFile);
   if (!st) return st;
   std::copy_n(image.raw().data() + 2, size, bytes.begin() + kHoldingHeaderSize);
@@ -195,8 +196,8 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   if (!st) return st;
 
   std::uint32_t free = 0;
-  slots.free_space(free);
-  bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
+  // A free space the disk cannot tell is no warning: a full disk shows itself at the next write.
+  bool low = slots.free_space(free) && free < kLowDiskBytes && size + kLowDiskMargin > free;
   const int change_cards = what == HoldingImage::ChangeBuffer ? cards : 0;
   if (change_cards >= kWarnCards || low) {
     // The holding file is written after every change; the warning comes every tenth card, so
@@ -233,12 +234,14 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
 }
 
 void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why) {
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // written whole through new versions, never through the slot
   if (keep) {
     show_save_incomplete(slots.screen(), why, slots.at(slot::kHolding).name);
     return;
   }
-  slots.remove(slot::kHolding);
+  // The save was complete. A holding file that will not go is saved again at the next start,
+  // which changes nothing: its changes are in their card files already.
+  (void)slots.remove(slot::kHolding);
 }
 
 std::string next_set_aside_name(FileSlotTable& slots) {
@@ -250,7 +253,7 @@ std::string next_set_aside_name(FileSlotTable& slots) {
 }
 
 std::optional<std::string> set_aside_holding_file(FileSlotTable& slots) {
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // only read
   std::string name = next_set_aside_name(slots);
   if (name.empty()) return std::nullopt;
   if (!slots.machine().disk().rename(slots.at(slot::kHolding).name, name)) return std::nullopt;
@@ -262,10 +265,10 @@ void replay_held_changes(FileSlotTable& slots, ChangeBuffers b) {
   const std::string journal = holding.name;
   for (const std::string& held : set_aside_files(slots)) {
     slots.set_name(slot::kHolding, held);
-    replay_holding_file(slots, b);
+    (void)replay_holding_file(slots, b);  // a replay that stops shows its own notice
   }
   slots.set_name(slot::kHolding, journal);
-  replay_holding_file(slots, b);
+  (void)replay_holding_file(slots, b);
 }
 
 ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool notice_waits) {
@@ -277,7 +280,18 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
   bool refused = false;
   bool waiting = false;  // for a damaged target to be mended
   std::string why;
-  if (slots.open(slot::kHolding) && slots.read_header(slot::kHolding)) {
+  // A holding file the disk will not give back (not one that is missing, or too damaged to
+  // hold a card) stays as it is: its changes are tried again at the next start.
+  auto unread = [&] {
+    out.complete = false;
+    keep = true;
+    why = "Cannot read " + slots.at(slot::kHolding).name;
+  };
+  DosStatus st = slots.open(slot::kHolding);
+  if (st) st = slots.read_header(slot::kHolding);
+  if (!st && st.code != doserr::kFileNotFound && st.code != doserr::kPathNotFound && st.code != kNotCardFile) {
+    unread();
+  } else if (st) {
     std::uint8_t kind = slots.header.kind();
     if (kind == kKindMaster || kind == kKindOther) {
       SaveTarget target;
@@ -286,8 +300,10 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
       const std::string target_name = slots.holding_name.get();
       if (target.other_files) slots.set_name(slot::kCardFile, target_name);
       slots.set_buffer(slot::kCardFile, b.file);
-      if (read_holding_block(slots, b.entry) && b.entry.card_count() > 0) {
-        slots.close(slot::kHolding);
+      if (!read_holding_block(slots, b.entry)) {
+        unread();
+      } else if (b.entry.card_count() > 0) {
+        slots.close_quietly(slot::kHolding);  // only read
         if (target.other_files && !plain_file_name(target_name)) {
           // Nothing is written; the holding file stays as it is, for the user to deal with.
           out.had_changes = true;
@@ -313,10 +329,10 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
   }
   b.entry.clear();
   if (refused) {
-    slots.close(slot::kHolding);
+    slots.close_quietly(slot::kHolding);
     show_holding_target_refused(slots.screen(), slots.at(slot::kHolding).name);
   } else if (waiting) {
-    slots.close(slot::kHolding);
+    slots.close_quietly(slot::kHolding);
     show_changes_still_held(slots.screen(), slots.at(slot::kHolding).name, out.unreadable, notice_waits);
   } else {
     end_holding_file(slots, keep, why);

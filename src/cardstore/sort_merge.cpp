@@ -91,13 +91,13 @@ bool MergeSession::stop(MergeStop why, DosStatus st) {
 }
 
 void MergeSession::abandon_target() {
-  // The destination keeps its old version; the unfinished new one is removed.
-  slots_.close(target_);
+  // The destination keeps its old version; the unfinished new one is removed (one left behind
+  // is written over by the next save: TEMPFILE.CFD is always created afresh).
+  slots_.close_quietly(target_);
   FileSlot& t = slots_.at(target_);
   t.buffer = saved_buffer_;
   t.capacity = saved_capacity_;
-  slots_.close(slot::kTemp);
-  slots_.remove(slot::kTemp);
+  (void)slots_.remove(slot::kTemp);
   slots_.at(slot::kTemp).name = scratch_name_;
   reader_.reset();
   writer_.reset();
@@ -309,9 +309,9 @@ bool MergeSession::finish_target() {
 
 bool MergeSession::put_new_version_in_place() {
   // The new version reaches the disk before it takes the old one's place in a single rename;
-  // the old file is never deleted first, so a crash leaves one whole version or the other.
-  slots_.close(slot::kTemp);
-  slots_.close(target_);
+  // the old file is never deleted first, so a crash leaves one whole version or the other. The
+  // slot closes TEMPFILE.CFD itself, so that a failed close stops the replace.
+  slots_.close_quietly(target_);  // only read
   reader_.reset();
   writer_.reset();
   // TEMPFILE.CFD is written beside the target (an overflow diskette's drive letter names the

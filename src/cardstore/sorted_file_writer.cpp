@@ -25,8 +25,10 @@ SortedFileWriter::~SortedFileWriter() {
 }
 
 void SortedFileWriter::abandon() {
-  slots_.close(slot::kTemp);
-  slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
+  // Given up after a failure the caller reports; a scratch file left behind is created afresh
+  // by the next writer.
+  slots_.close_quietly(slot::kTemp);
+  (void)slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
   slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
 }
@@ -142,7 +144,7 @@ bool SortedFileWriter::finish_and_replace() {
   if (!write_out()) return false;
   // The new version reaches the disk before it takes the old one's place in a single rename;
   // the old file is never deleted first.
-  slots_.close(target_);
+  slots_.close_quietly(target_);  // only read
   DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   if (!st) return fail(CardSortStop::DiskError, st.code);
   slots_.at(slot::kTemp).name = scratch_name_;

@@ -74,7 +74,7 @@ void replay(const std::string& dir) {
   FileSlotTable slots(m, s);
   auto entry = std::make_unique<BlockBuffer>(), change = std::make_unique<BlockBuffer>(),
        file = std::make_unique<BlockBuffer>();
-  replay_holding_file(slots, {*entry, *change, *file});
+  (void)replay_holding_file(slots, {*entry, *change, *file});  // the files on disk are what is checked
 }
 
 struct KillPoint {
@@ -123,7 +123,7 @@ TEST(CrashSafety, KilledWhileSavingEveryFileIsWholeAndTheReplayBringsEachChangeO
         if (op == p.op && name == p.name && ++seen == p.occurrence) ::raise(SIGKILL);
         return 0;
       };
-      replay_holding_file(slots, {*entry, *change, *file});
+      (void)replay_holding_file(slots, {*entry, *change, *file});  // the parent checks the files
       _exit(0);
     }
     int status = 0;

@@ -91,7 +91,7 @@ TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
   ASSERT_TRUE(b.slots.read_header(slot::master(3)));
   ASSERT_TRUE(b.slots.read_block(slot::master(3)));
   EXPECT_EQ(b.slots.at(slot::master(3)).byte_count(), 2 + kCardSize);
-  b.slots.close(slot::master(3));
+  EXPECT_TRUE(b.slots.close(slot::master(3)));
 }
 
 TEST(FileSlot, LayoutOf200And201Cards) {
@@ -251,7 +251,7 @@ TEST(FileSlot, HoldingFileHeaderNamesTheTarget) {
   b.slots.header = CardFileHeader::make(0, kStandardSortOrder);
   ASSERT_TRUE(b.slots.create(slot::kHolding));
   ASSERT_TRUE(b.slots.write_header(slot::kHolding, slot::master(0)));
-  b.slots.close(slot::kHolding);
+  ASSERT_TRUE(b.slots.close(slot::kHolding));
   auto bytes = qs::test::read_file(b.file("HOLDFORM.CFD"));
   ASSERT_EQ(bytes.size(), 64u);
   EXPECT_EQ(bytes[3], 'M');
