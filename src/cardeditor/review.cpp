@@ -104,9 +104,16 @@ class Review {
         engine_->close();
         // Every pending change goes into the holding file before the save begins, so that a
         // save cut short brings them all in at the next start: a card whose deletion copy was
-        // saved into one file and whose new version was not yet in another is never lost.
+        // saved into one file and whose new version was not yet in another is never lost. When
+        // that write fails (its message has been shown) the save does not start, for that very
+        // reason: the card files stay as they were and the holding file keeps what it held.
         holding_.warned_count = cardstore::kCardsPerBlock;
-        cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        DosStatus held = cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        if (!held) {
+          keep = true;
+          failure_ = "Cannot write " + slots_.at(slot::kHolding).name;
+          break;
+        }
         saving_ = true;
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
@@ -121,8 +128,8 @@ class Review {
   // finish), slot 1 back on the entry buffer.
   void finish(bool holding_created, bool keep) {
     if (engine_) engine_->close();
-    slots_.close(slot::kCardFile);
-    slots_.close(slot::kHolding);
+    slots_.close_quietly(slot::kCardFile);  // only read
+    slots_.close_quietly(slot::kHolding);   // written whole through new versions
     if (holding_created) cardstore::end_holding_file(slots_, keep, failure_);
     ed_.entry.clear();
     slots_.set_buffer(slot::kHolding, ed_.entry);
@@ -152,7 +159,7 @@ class Review {
       if (!slots_.read_header(slot::kCardFile)) {
         cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         s_.escape_flag = 0;
-        slots_.close(slot::kCardFile);
+        slots_.close_quietly(slot::kCardFile);  // only read
         continue;
       }
       break;
@@ -206,7 +213,9 @@ class Review {
   // that was changed.
   void holding_write() {
     cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
-    cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+    // A write that fails shows its message; the changes stay in memory, and the write before
+    // the save tries again (no save starts without it).
+    (void)cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
   }
 
   // --- the browser --------------------------------------------------------------------------
