@@ -204,14 +204,16 @@ void LabelRun::finish(bool escaped) {
   f.name = v.scratch;
   const std::span<std::uint8_t> buf = zips_->slot_buffer();
   env_.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(buf.size() - 2));
-  bool ok = static_cast<bool>(env_.slots.create(kTextFile));
-  if (ok) ok = static_cast<bool>(env_.slots.append_block(kTextFile));
-  if (ok) {
-    (void)env_.slots.put_new_version_in_place(kTextFile, v);
+  DosStatus st = env_.slots.create(kTextFile);
+  if (st) st = env_.slots.append_block(kTextFile);
+  if (st) {
+    st = env_.slots.put_new_version_in_place(kTextFile, v);
   } else {
-    env_.slots.close(kTextFile);
+    env_.slots.close_quietly(kTextFile);  // the new version goes
     cardstore::drop_new_version(disk, v);
   }
+  // A full disk has shown its own message; any other failure is named, the old table stays.
+  if (!st && st.code != doserr::kShortWrite) cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
   env_.slots.set_name(kTextFile, name);
   env_.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
 }

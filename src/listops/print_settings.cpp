@@ -78,7 +78,7 @@ PrinterParameters load_printer_parameters(cardstore::FileSlotTable& slots) {
   if (slots.open(kPrinterParameters)) {
     const bool read = static_cast<bool>(slots.read_text(kPrinterParameters));
     const std::size_t got = read ? slots.at(kPrinterParameters).byte_count() : 0;
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // only read
     if (got > 0) p = PrinterParameters::from_file(std::span<const std::uint8_t>(buf.data() + 2, got));
   }
   slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
@@ -108,7 +108,7 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
     if (!st) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
     ok = static_cast<bool>(st);
   } else {
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // the new version goes; the disk said why already
     cardstore::drop_new_version(disk, v);
   }
   slots.set_name(kPrinterParameters, kPrinterParameterFile);

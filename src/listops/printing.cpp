@@ -78,7 +78,7 @@ bool print_zip_report(PrintingContext& pc) {
   if (pc.slots.open(kTextFile)) {
     present = static_cast<bool>(pc.slots.read_text(kTextFile));
     got = present ? pc.slots.at(kTextFile).byte_count() : 0;
-    pc.slots.close(kTextFile);
+    pc.slots.close_quietly(kTextFile);  // only read
   }
   pc.slots.set_name(kTextFile, name);
   pc.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);

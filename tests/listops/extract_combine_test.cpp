@@ -64,7 +64,7 @@ struct ExtractCombineTest : ::testing::Test {
   }
   std::vector<std::string> files() {
     std::vector<std::string> names;
-    m.disk().list_files(names);
+    EXPECT_TRUE(m.disk().list_files(names));
     return names;
   }
 };

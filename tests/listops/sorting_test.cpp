@@ -211,7 +211,7 @@ TEST_F(SortingTest, ThroughScratchFilesTheLaterDuplicateStays) {
   expect_sorted(got, cardstore::kStandardSortOrder, 450);
   EXPECT_EQ(got[349].update_date(), 20000);
   std::vector<std::string> names;
-  m.disk().list_files(names);
+  EXPECT_TRUE(m.disk().list_files(names));
   EXPECT_EQ(names, std::vector<std::string>{"LIST.CFD"});
 }
 
