@@ -62,7 +62,7 @@ enum class MergeStop : std::uint8_t {
   Refused,       // a destination this user may not write (read-only file or directory, read-only disk)
 };
 
-struct MergeResult {
+struct [[nodiscard]] MergeResult {
   MergeStop stop = MergeStop::None;
   std::uint16_t dos_code = 0;
   int stopped_at = 0;         // the destination slot the merge stopped at, 0 for none
