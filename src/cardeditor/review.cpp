@@ -380,7 +380,7 @@ class Review {
       // The old version, to be removed from the file when the new one is saved.
       CardRecord old = card;
       old.set_state(CARD_DELETE);
-      ed_.entry.append(old);
+      (void)ed_.entry.append(old);  // room_for made room
       has_copy_[i] = true;
     }
     FormResult r = card_form(d_, ed_.edit_card, FormMode::Change);

@@ -268,7 +268,7 @@ void replay_held_changes(FileSlotTable& slots, ChangeBuffers b) {
     (void)replay_holding_file(slots, b);  // a replay that stops shows its own notice
   }
   slots.set_name(slot::kHolding, journal);
-  (void)replay_holding_file(slots, b);
+  (void)replay_holding_file(slots, b);  // as above: it shows its own notice
 }
 
 ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool notice_waits) {

@@ -97,7 +97,7 @@ void MergeSession::abandon_target() {
   FileSlot& t = slots_.at(target_);
   t.buffer = saved_buffer_;
   t.capacity = saved_capacity_;
-  (void)slots_.remove(slot::kTemp);
+  (void)slots_.remove(slot::kTemp);  // one left behind is created afresh by the next save
   slots_.at(slot::kTemp).name = scratch_name_;
   reader_.reset();
   writer_.reset();
@@ -352,7 +352,8 @@ MergeResult sort_and_merge_block(FileSlotTable& slots, BlockBuffer& block, Block
     list.fill(block.card_count());
   }
   MergeSession session(slots, output, file, d);
-  if (list.count > 0 && session.merge(block, list)) session.finish();
+  // A stop is kept in the session's result, which the caller reads.
+  if (list.count > 0 && session.merge(block, list)) (void)session.finish();
   return session.result();
 }
 

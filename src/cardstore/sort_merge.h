@@ -97,21 +97,21 @@ class MergeSession {
   // its same card if the file has one. False once the session has stopped.
   bool merge(const BlockBuffer& block, const IndexList& list);
   // Finishes the open destination: the rest of its cards, then the new version in its place.
-  bool finish();
+  [[nodiscard]] bool finish();
 
   const MergeResult& result() const { return result_; }
   const CardOrder& order() const { return order_; }
 
  private:
-  bool open_target(int target_slot, const BlockBuffer& block, const IndexList& list, int from);
+  [[nodiscard]] bool open_target(int target_slot, const BlockBuffer& block, const IndexList& list, int from);
   bool merge_card(const CardRecord& change);
-  bool finish_target();
+  [[nodiscard]] bool finish_target();
   void abandon_target();
   bool stop(MergeStop why, DosStatus st = {});
   const CardRecord* next_file_card();  // the file card at the walk's position, skipping claimed ones
   void take_file_card();
   bool find_deleted_cards(const BlockBuffer& block, const IndexList& list, int from, int to);
-  bool put_new_version_in_place();
+  [[nodiscard]] bool put_new_version_in_place();
 
   FileSlotTable& slots_;
   BlockBuffer& output_;

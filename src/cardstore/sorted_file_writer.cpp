@@ -28,7 +28,7 @@ void SortedFileWriter::abandon() {
   // Given up after a failure the caller reports; a scratch file left behind is created afresh
   // by the next writer.
   slots_.close_quietly(slot::kTemp);
-  (void)slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
+  (void)slots_.machine().disk().remove(slots_.at(slot::kTemp).name);  // see above
   slots_.at(slot::kTemp).name = scratch_name_;
   open_ = false;
 }

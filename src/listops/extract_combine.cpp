@@ -148,7 +148,7 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   if (!st) {
     // Given up: the scratch file goes (one left behind is created afresh by the next writer).
     ctx.slots.close_quietly(slot::kCardFile);
-    (void)ctx.slots.remove(slot::kTemp);
+    (void)ctx.slots.remove(slot::kTemp);  // one left behind is created afresh by the next writer
     if (st.code == doserr::kShortWrite) {
       // Not even the header fitted: the full-disk message stands for its wait, as it does
       // when a block does not fit.

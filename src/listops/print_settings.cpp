@@ -296,7 +296,7 @@ bool PrintSettingsDialogue::run() {
                                    before_.begin() + static_cast<std::ptrdiff_t>(at + cardstore::kPrinterEntrySize),
                                    params_.bytes().begin() + static_cast<std::ptrdiff_t>(at));
   if (!proof_ && changed) {
-    save_printer_parameters(slots_, params_);
+    (void)save_printer_parameters(slots_, params_);  // a failure shows its own message
     before_ = params_.bytes();
   }
   d_.screen().clear_window(24, kLabelCol, 24, 74);

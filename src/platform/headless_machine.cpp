@@ -176,6 +176,7 @@ RunResult HeadlessMachine::run_program(const std::string& path, std::uint8_t cha
   }
   ChildRun run = run_child_program(path, chain_code, given);
   if (run.handed_back) {
+    // The child's directory is ours from now on; one that has gone since leaves ours as it was.
     if (!run.handed_back->directory.empty()) (void)disk_.change_directory(run.handed_back->directory);
     // The keys the child was given are its; what it did not use comes back to the front.
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(given.keys.size()));

@@ -45,7 +45,7 @@ void set_up(const std::string& dir) {
   ASSERT_EQ(create_holding_file(slots, {*entry, *change, *file}, {}, state), HoldingStart::Created);
   auto add = [&](CardSpec c, std::uint8_t st) {
     c.card_state = st;
-    entry->append(make_card(c));
+    EXPECT_TRUE(entry->append(make_card(c)));
   };
   add(person("01000-0000", "New zero", 1), CARD_INSERT);
   CardSpec replaced = person("01000-0000", "Zero", 100);

@@ -201,7 +201,7 @@ TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
   test::write_card_file(b.file("CARDFILE.CFD"), numbered_cards(200), kKindOther, {});
   b.m.disk().faults().write_budget = 1000;
   BlockBuffer out;
-  for (int i = 0; i < 50; ++i) out.append(numbered_cards(1)[0]);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(out.append(numbered_cards(1)[0]));
   b.slots.set_buffer(slot::kCardFile, out);
   ASSERT_TRUE(b.slots.open(slot::kCardFile));
   DosStatus st = b.slots.append_block(slot::kCardFile);
