@@ -76,7 +76,9 @@ class Review {
     blank_row(0);
     ed_.change.clear();
     committed_ = 0;
-    slots_.set_buffer(slot::kHolding, ed_.change);
+    // Slot 1 takes the change buffer while the files are reviewed, the entry buffer again after.
+    cardstore::BorrowedSlot holding(slots_, slot::kHolding);
+    holding.set_buffer(ed_.change);
     offset_ = -kSegmentSize;
     engine_.emplace(slots_, s_, ed_.criteria, ed_.file, ed_.entry, target_.other_files, kSegmentSize);
     // A full segment is "more than" only when another card does follow: a selection of exactly
@@ -125,14 +127,13 @@ class Review {
   }
 
   // Step 7: the files closed, the holding file gone (or kept after a save that could not
-  // finish), slot 1 back on the entry buffer.
+  // finish); slot 1 gets the entry buffer back as review_and_save ends.
   void finish(bool holding_created, bool keep) {
     if (engine_) engine_->close();
     slots_.close_quietly(slot::kCardFile);  // only read
     slots_.close_quietly(slot::kHolding);   // written whole through new versions
     if (holding_created) cardstore::end_holding_file(slots_, keep, failure_);
     ed_.entry.clear();
-    slots_.set_buffer(slot::kHolding, ed_.entry);
   }
 
   void blank_row(int row) {

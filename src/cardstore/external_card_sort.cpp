@@ -332,11 +332,9 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
 
   // Read the file, each card tagged with its place.
   {
-    FileSlot& f = slots.at(slot);
-    std::span<std::uint8_t> saved_buffer = f.buffer;
-    std::uint32_t saved_capacity = f.capacity;
     auto block = std::make_unique<BlockBuffer>();
-    slots.set_buffer(slot, *block);
+    BorrowedSlot borrowed(slots, slot);
+    borrowed.set_buffer(*block);
     CardReader reader(slots, slot);
     RunRecord r;
     while (const CardRecord* c = reader.next()) {
@@ -344,8 +342,6 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
       r.card = *c;
       if (!by_card.add(r)) break;
     }
-    f.buffer = saved_buffer;
-    f.capacity = saved_capacity;
     result.cards_read = reader.taken();
     if (reader.status().failed) {
       failure.set(reader.status().code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError,

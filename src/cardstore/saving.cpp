@@ -137,11 +137,12 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   }
   if (slots.machine().disk().exists(slots.at(slot::kHolding).name)) {
     // Changes a stopped save left behind come first; a new holding file would overwrite them.
-    std::string names[3] = {slots.at(slot::kTemp).name, slots.at(slot::kTextFile).name, slots.at(slot::kCardFile).name};
-    ReplayOutcome r = replay_holding_file(slots, b, false);
-    slots.set_name(slot::kTemp, names[0]);
-    slots.set_name(slot::kTextFile, names[1]);
-    slots.set_name(slot::kCardFile, names[2]);
+    // The replay names slots 2, 4 and 5 as it needs; this session's names come back after it.
+    ReplayOutcome r;
+    {
+      BorrowedSlot temp(slots, slot::kTemp), text_file(slots, slot::kTextFile), card_file(slots, slot::kCardFile);
+      r = replay_holding_file(slots, b, false);
+    }
     if (held) *held = r;
     if (!r.complete) return HoldingStart::PendingKept;
   }
@@ -163,7 +164,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
 }
 
 DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingImage what, HoldingState& state) {
-  slots.set_buffer(slot::kHolding, image);
+  BorrowedSlot holding(slots, slot::kHolding);
+  holding.set_buffer(image);
   DosStatus st = slots.open(slot::kHolding);
   if (!st) return st;
   FileSlot& h = slots.at(slot::kHolding);
@@ -261,21 +263,18 @@ std::optional<std::string> set_aside_holding_file(FileSlotTable& slots) {
 }
 
 void replay_held_changes(FileSlotTable& slots, ChangeBuffers b) {
-  FileSlot& holding = slots.at(slot::kHolding);
-  const std::string journal = holding.name;
-  for (const std::string& held : set_aside_files(slots)) {
-    slots.set_name(slot::kHolding, held);
-    (void)replay_holding_file(slots, b);  // a replay that stops shows its own notice
+  {
+    BorrowedSlot holding(slots, slot::kHolding);
+    for (const std::string& held : set_aside_files(slots)) {
+      holding.set_name(held);
+      (void)replay_holding_file(slots, b);  // a replay that stops shows its own notice
+    }
   }
-  slots.set_name(slot::kHolding, journal);
   (void)replay_holding_file(slots, b);  // as above: it shows its own notice
 }
 
 ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool notice_waits) {
   ReplayOutcome out;
-  FileSlot& slot5 = slots.at(slot::kCardFile);
-  auto saved_buffer = slot5.buffer;
-  auto saved_capacity = slot5.capacity;
   bool keep = false;
   bool refused = false;
   bool waiting = false;  // for a damaged target to be mended
@@ -298,8 +297,9 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
       target.other_files = kind == kKindOther;
       target.order = target.other_files ? slots.header.descriptor() : kStandardSortOrder;
       const std::string target_name = slots.holding_name.get();
-      if (target.other_files) slots.set_name(slot::kCardFile, target_name);
-      slots.set_buffer(slot::kCardFile, b.file);
+      BorrowedSlot card_file(slots, slot::kCardFile);
+      if (target.other_files) card_file.set_name(target_name);
+      card_file.set_buffer(b.file);
       if (!read_holding_block(slots, b.entry)) {
         unread();
       } else if (b.entry.card_count() > 0) {
@@ -323,8 +323,6 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
         }
       }
       slots.restore_default_names();
-      slot5.buffer = saved_buffer;
-      slot5.capacity = saved_capacity;
     }
   }
   b.entry.clear();

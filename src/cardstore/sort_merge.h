@@ -123,15 +123,16 @@ class MergeSession {
 
   int target_ = -1;  // the open destination's slot, -1 when none
   NewVersion version_;  // where the destination's new version is written and goes
-  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the session named it beside a target
+  // TEMPFILE.CFD's slot, named beside a target, and the target's slot, reading into the
+  // session's block: both get back what they had when the target is done or given up.
+  std::optional<BorrowedSlot> scratch_loan_;
+  std::optional<BorrowedSlot> target_loan_;
   bool target_exists_ = false;
   std::optional<CardReader> reader_;
   std::optional<CardWriter> writer_;
   std::uint64_t file_index_ = 0;          // the walk's position among the destination's cards
   std::vector<std::uint64_t> claimed_;    // file cards removed by CARD_DELETE changes, ascending
   std::size_t claimed_at_ = 0;
-  std::span<std::uint8_t> saved_buffer_;  // the destination slot's buffer before the session
-  std::uint32_t saved_capacity_ = 0;
   std::vector<bool> found_;               // per list position: a CARD_DELETE already dealt with
   std::vector<std::uint8_t> ahead_;       // the destination is read many blocks at a time
   std::vector<std::uint8_t> batch_;       // and TEMPFILE.CFD written many blocks at a time

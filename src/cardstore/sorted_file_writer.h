@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,7 +53,8 @@ class SortedFileWriter {
   FileSlotTable& slots_;
   int target_;
   NewVersion version_;
-  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the writer named it beside the target
+  // TEMPFILE.CFD's slot, named beside the target while the new version is written.
+  std::optional<BorrowedSlot> scratch_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::size_t block_start_ = 0;

@@ -129,24 +129,20 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   const int target = from_master_files ? slot::master(0) : slot::kTextFile;  // the kind byte 'M' or 'S'
   // The new version is written beside the destination's real file; one this user may not write
   // is refused before anything is selected.
-  const std::string scratch_name = ctx.slots.at(slot::kTemp).name;
+  // TEMPFILE.CFD's slot, named beside the destination, gets its own name and buffer back on
+  // every way out.
+  cardstore::BorrowedSlot scratch(ctx.slots, slot::kTemp);
   cardstore::NewVersion version;
   DosStatus st = ctx.slots.begin_new_version(slot::kTemp, slot::kTextFile, version);
   if (!st) {
-    ctx.slots.at(slot::kTemp).name = scratch_name;
     ctx.slots.close_quietly(slot::kCardFile);  // only read
     cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
     return;
   }
-  struct ScratchName {
-    cardstore::FileSlot& slot;
-    std::string name;
-    ~ScratchName() { slot.name = name; }
-  } restore{ctx.slots.at(slot::kTemp), scratch_name};
   st = ctx.slots.create(slot::kTemp);
   if (st) st = ctx.slots.write_header(slot::kTemp, target);
   if (!st) {
-    // Given up: the scratch file goes (one left behind is created afresh by the next writer).
+    // Given up: the scratch file goes.
     ctx.slots.close_quietly(slot::kCardFile);
     (void)ctx.slots.remove(slot::kTemp);  // one left behind is created afresh by the next writer
     if (st.code == doserr::kShortWrite) {
@@ -158,7 +154,7 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
     }
     return;
   }
-  ctx.slots.set_buffer(slot::kTemp, ctx.areas->selection, cardstore::kCardFileCapacity);
+  scratch.set_buffer(ctx.areas->selection, cardstore::kCardFileCapacity);
   ctx.slots.set_buffer(slot::kCardFile, ctx.areas->card_block, cardstore::kCardFileCapacity);
   clear_area(s);
   bool failed = false;

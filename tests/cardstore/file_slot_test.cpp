@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 #include "card_fixtures.h"
 #include "cardstore/card_stream.h"
@@ -92,6 +93,33 @@ TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
   ASSERT_TRUE(b.slots.read_block(slot::master(3)));
   EXPECT_EQ(b.slots.at(slot::master(3)).byte_count(), 2 + kCardSize);
   EXPECT_TRUE(b.slots.close(slot::master(3)));
+}
+
+// A slot lent another buffer and name gets its own back however the borrower leaves: at the end
+// of its scope, or on an exception thrown while it reads through the slot.
+TEST(FileSlot, ABorrowedSlotGetsItsBufferAndNameBackOnEveryWayOut) {
+  StoreBench b;
+  BlockBuffer own, lent;
+  b.slots.set_buffer(slot::kTextFile, own, 500);
+  b.slots.set_name(slot::kTextFile, "LETTER.TXT");
+  auto unchanged = [&] {
+    const FileSlot& f = b.slots.at(slot::kTextFile);
+    EXPECT_EQ(f.name, "LETTER.TXT");
+    EXPECT_EQ(f.buffer.data(), own.raw().data());
+    EXPECT_EQ(f.capacity, 500u);
+  };
+  for (bool thrown : {false, true}) {
+    try {
+      BorrowedSlot t(b.slots, slot::kTextFile);
+      t.set_name("ZIPCOUNT.CFS");
+      t.set_buffer(lent);
+      EXPECT_EQ(b.slots.at(slot::kTextFile).name, "ZIPCOUNT.CFS");
+      EXPECT_EQ(b.slots.at(slot::kTextFile).buffer.data(), lent.raw().data());
+      if (thrown) throw std::runtime_error("gone");
+    } catch (const std::runtime_error&) {
+    }
+    unchanged();
+  }
 }
 
 TEST(FileSlot, LayoutOf200And201Cards) {
