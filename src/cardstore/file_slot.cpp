@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
