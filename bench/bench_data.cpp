@@ -35,6 +35,11 @@ fs::path data_dir() {
 namespace {
 
 using cardstore::CardField;
+
+// The columns of the shipped EXPTFORM.CFS, in its order.
+constexpr const char* kListTable =
+    "create table cards(title text, last text, first text, middle text, company text, street text, city text, "
+    "state text, zip text, phone text, date1 text, date2 text, updated text, ref text, comments text)";
 using cardstore::CardRecord;
 
 // Calls f for every card of a card file.
@@ -96,26 +101,6 @@ std::string sort_line(const CardRecord& c) {
   }
   line += '\t' + cardstore::phone_to_text(c) + '\t' + std::to_string(c.update_date()) + '\t' +
           std::to_string(c.date1()) + '\t' + std::to_string(c.date2()) + '\n';
-  return line;
-}
-
-std::string csv_field(std::string_view t) {
-  std::string out = "\"";
-  for (char c : t) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// A card as a CSV record for sqlite3.
-std::string csv_line(const CardRecord& c) {
-  const cardstore::CardText t = cardstore::unpack_text(c);
-  std::string line;
-  for (std::size_t i = 0; i + 1 < t.fields.size(); ++i) line += csv_field(t.fields[i]) + ',';
-  line += cardstore::zip_to_text(c) + ',' + cardstore::phone_to_text(c) + ',' + cardstore::date_short_text(c.date1()) +
-          ',' + cardstore::date_short_text(c.date2()) + ',' + cardstore::date_short_text(c.update_date()) + ',' +
-          std::to_string(c.ref_nr()) + ',' + csv_field(t.fields.back()) + '\n';
   return line;
 }
 
@@ -201,13 +186,6 @@ bool prepare_import_export(const fs::path& dir, std::uint64_t cards, std::string
   if (!card_file(dir, "MEMBERS.CFD", 1, cards, error)) return false;
   for (const char* f : {"EXPTFORM.CFS", "IMPTFORM.TXT"})
     fs::copy_file(fs::path(QUILLSET_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
-  if (!write_whole(dir, "cards.csv", [&](std::ofstream& out) {
-        out << "title,last,first,middle,company,street,city,state,zip,phone,date1,date2,updated,ref,comments\n";
-        for_each_card(dir / "MEMBERS.CFD", [&](const CardRecord& c) { out << csv_line(c); });
-      })) {
-    error = "cannot write " + (dir / "cards.csv").string();
-    return false;
-  }
   if (!fs::exists(dir / "LIST.TXT")) {
     // The unsorted file's warning takes the first key after the file name.
     run_import_export(dir.string(), "{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{END}");
@@ -216,24 +194,22 @@ bool prepare_import_export(const fs::path& dir, std::uint64_t cards, std::string
       return false;
     }
   }
-  if (!fs::exists(dir / "export.db")) {
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && rm -f export.db.part && sqlite3 export.db.part '.mode csv' '.import cards.csv cards' && "
-                            "mv export.db.part export.db";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench: sqlite3 could not make export.db\n");
+  if (!fs::exists(dir / "list.db")) {
+    // The records of LIST.TXT as text columns of a table without indexes, so that the export's
+    // peer writes the same text from the same values.
+    const std::string cmd = "cd '" + dir.string() + "' && rm -f list.db.part && sqlite3 list.db.part '" +
+                            std::string(kListTable) + "' '.mode csv' '.import LIST.TXT cards' && mv list.db.part list.db";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench: sqlite3 could not make list.db\n");
   }
   return true;
 }
 
-bool write_lines(const fs::path& dir) {
-  return write_whole(dir, "LINES.TXT", [&](std::ofstream& out) {
-    std::string line;
+// The last name of every card of the MASTER FILES, one a line, in the files' order: the one field
+// the selection benchmarks test, for grep and tre-agrep.
+bool write_last_names(const fs::path& dir) {
+  return write_whole(dir, "LASTNAMES.TXT", [&](std::ofstream& out) {
     for_each_master_card(dir / "master", [&](const CardRecord& c) {
-      const cardstore::CardText t = cardstore::unpack_text(c);
-      line.clear();
-      for (const std::string& f : t.fields) line += f + ' ';
-      line += cardstore::zip_to_text(c) + ' ' + cardstore::phone_to_text(c) + '\n';
-      out << line;
+      out << cardstore::unpack_text(c)[CardField::LastName] << '\n';
     });
   });
 }
@@ -250,10 +226,10 @@ bool prepare_data(const fs::path& dir, std::uint64_t cards, std::string& error) 
     fs::create_directories(master, ec);
     if (!cardstore::generate_master_files(master.string(), kMasterSeed, cards, error)) return false;
     std::ofstream(done) << cards << '\n';
-    fs::remove(dir / "LINES.TXT", ec);
+    fs::remove(dir / "LASTNAMES.TXT", ec);
   }
-  if (!write_lines(dir)) {
-    error = "cannot write " + (dir / "LINES.TXT").string();
+  if (!write_last_names(dir)) {
+    error = "cannot write " + (dir / "LASTNAMES.TXT").string();
     return false;
   }
   relink_save_dir(dir);

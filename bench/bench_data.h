@@ -5,7 +5,8 @@
 // set to it.
 //
 //   master/      the ten MASTER FILES, standard order (seed 1986)
-//   LINES.TXT    the same cards as text, one card a line (for grep and tre-agrep)
+//   LASTNAMES.TXT  the last names of their cards, one a line (for grep and tre-agrep: the one
+//                field the selection by last name tests)
 //   save/        hard links to master/, replaced by each save (the originals stay as they are)
 //   copies/      where the cp peer of saving copies the MASTER FILES
 //   labels.tsv   the MASTER FILES' cards as label lines, tab-separated (for the label peer)
@@ -14,8 +15,8 @@
 //                DISTINCT.CFD and distinct.txt, the same without same cards (the last of each
 //                kept), for the whole-process sorts
 //   importexport/  MEMBERS.CFD (unsorted, seed 1), the shipped EXPTFORM.CFS and IMPTFORM.TXT,
-//                LIST.TXT (its EXPORT), cards.csv (the same records) and export.db (cards.csv in
-//                sqlite3, for its CSV output)
+//                LIST.TXT (its EXPORT) and list.db (LIST.TXT's records in sqlite3, for the
+//                export's peer)
 #pragma once
 
 #include <cstdint>

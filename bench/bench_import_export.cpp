@@ -1,5 +1,6 @@
 // IMPORT and EXPORT of the run's list size against their peers, run by bench/run: sqlite3's
-// ".import" of the same records as CSV into a new database, and sqlite3's CSV output of them.
+// ".import" of the same text (LIST.TXT) into a new database, and sqlite3 writing the same
+// records as the same text, each flushed and renamed into place as ours is.
 // Ours run the whole function as the user does, dialogue included, on a headless machine: the
 // export from one card file through the shipped EXPTFORM.CFS, the import of that text through
 // the shipped import format into a new card file.

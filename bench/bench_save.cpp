@@ -1,8 +1,9 @@
 // Saving 200 new cards, spread over all ten ZIP digits, into the MASTER FILES of the run's list
 // size. Each save starts from the same files: save/ is linked to the untouched MASTER FILES again
 // before it (saving writes a new version and renames it over the old name, so the originals
-// never change). Its peer, copying the touched MASTER FILES with cp and flushing the copies with
-// sync, is run by bench/run: both write every touched file anew and wait for the disk.
+// never change). Its peer, copying the touched MASTER FILES with cp beside the copies and putting
+// each in place with qs_fsync (flushed, renamed, the directory flushed), is run by bench/run: both
+// write every touched file anew and wait for the disk as often.
 #include <benchmark/benchmark.h>
 
 #include <memory>

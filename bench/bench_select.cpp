@@ -1,6 +1,7 @@
 // The selection engine over the MASTER FILES of the run's list size, choosing by last name: an
-// EXACT MATCH and an APPROXIMATE MATCH (one error allowed). Their peers, `grep -c -F` and
-// `tre-agrep -1 -c` over the same cards as text lines (LINES.TXT), are run by bench/run.
+// EXACT MATCH and an APPROXIMATE MATCH (one error allowed). Their peers, `grep -c -i -F` and
+// `tre-agrep -1 -c -i` over the same cards' last names, one a line (LASTNAMES.TXT), are run by
+// bench/run, which compares their counts with the cards selected here (the counter "selected").
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -2,10 +2,12 @@
 // order, against its peer, run by bench/run: GNU sort (LC_ALL=C, its default threads) on the same
 // records as text lines, one tab-separated column per key of the standard order (ZIP code, city,
 // company, last name, title, first name, address, Reference Nr, the text keys folded to capitals
-// with -f) and the rest of the card after them, stable as the card sort is. Both read their input
-// from the page cache and write the whole sorted file; the card sort also drops duplicates,
-// flushes TEMPFILE.CFD to disk and renames it over the file. Each reports its peak memory
-// (peak_MB): the card sort's own resident peak during the sort.
+// with -f) and the rest of the card after them, stable as the card sort is. The file is
+// DISTINCT.CFD, which holds no same cards, so that the card sort (which keeps one of each) and
+// GNU sort keep the same records; bench/run compares the sorted file with GNU sort's output. Both
+// read their input from the page cache and write the whole sorted file beside, flushed and renamed
+// over (the peer through qs_fsync). Each reports its peak memory (peak_MB): the card sort's own
+// resident peak during the sort.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 
 std::uint64_t sort_cards() { return qs::bench::bench_cards(); }
 
-// The unsorted card file, made once by the preparation of the run.
+// The unsorted card file without same cards, made once by the preparation of the run.
 const fs::path& sort_dir() {
   static const fs::path dir = qs::bench::prepared_dir() / "sort";
   return dir;
@@ -55,19 +57,20 @@ double peak_memory_mb() {
   return 0;
 }
 
-// state.range(0): the sort's memory budget as a part of the file's size (4: a quarter), 0 for the
+// state.range(0): the sort's memory budget as a part of the file's size (4: a quarter, as GNU
+// sort's -S is given), 0 for the
 // machine's default (the whole file in memory); a budget below the file's size sorts through
 // scratch files. A quarter makes four runs at every size, so that the sizes compare.
 void BM_SortCardFileStandardOrder(benchmark::State& state) {
   const fs::path& dir = sort_dir();
   CardSortOptions options;
   options.memory_budget =
-      state.range(0) == 0 ? 0 : sort_cards() * kCardSize / static_cast<std::uint64_t>(state.range(0));
+      state.range(0) == 0 ? 0 : fs::file_size(dir / "DISTINCT.CFD") / static_cast<std::uint64_t>(state.range(0));
   double peak = 0;
   bool external = false;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::copy_file(dir / "SOURCE.CFD", dir / "LIST.CFD", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "DISTINCT.CFD", dir / "LIST.CFD", fs::copy_options::overwrite_existing);
     qs::HeadlessMachine m(dir.string());
     qs::ui::ScreenUnit s(m);
     FileSlotTable slots(m, s);

@@ -1,26 +1,57 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in BUILD_DIR (default build-fuzz) and runs each briefly on
-# its seed corpus. Exit status 77 (skipped) when clang is not installed.
+# Builds every fuzz target with clang (libFuzzer, ASan, UBSan) in BUILD_DIR (default build-fuzz)
+# and runs each for SECONDS (default 3) on a scratch copy of its seed corpus, with the large
+# seeds fuzz/make_seeds.cpp makes (files of several blocks, full tables and buffers). Prints each
+# target's executions and findings and a last line, the fuzzing figure, with the totals of all
+# the targets; a finding (a crash, a leak, a read past a buffer, undefined behaviour, two
+# readings that disagree) is saved as BUILD_DIR/finding-TARGET-* and makes the exit status 1.
+# Exit status 77 (skipped) when clang is not installed.
 #
-#   fuzz/run.sh [BUILD_DIR] [RUNS]
+#   fuzz/run.sh [BUILD_DIR] [SECONDS]     the short pass of the test command: a few seconds a target
+#   fuzz/run.sh build-fuzz 600            the long run: ten minutes a target
+#
+# Every finding becomes a regression: copy the input into the target's corpus directory
+# (fuzz/corpus/TARGET or fuzz/reliability/corpus/TARGET), which every build replays as a test,
+# once the fault is mended.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$src/build-fuzz}"
-runs="${2:-20000}"
+seconds="${2:-3}"
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzz targets skipped"
   exit 77
 fi
+targets=(card_file date_parser import_format import_records card_readers
+         holding_replay printer_parameters zip_count document_merge typewriter_get)
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
   -DQUILLSET_FUZZ=ON -DQUILLSET_TESTS=OFF -DQUILLSET_WERROR=OFF >/dev/null
-cmake --build "$build" -j4 --target fuzz_card_file fuzz_date_parser fuzz_import_format fuzz_import_records \
-  fuzz_card_readers >/dev/null
-for target in card_file date_parser import_format import_records card_readers; do
+cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/#/fuzz_}" make_fuzz_seeds >/dev/null
+seeds="$build/fuzz-seeds"
+"$build/bin/make_fuzz_seeds" "$seeds"
+total_runs=0
+findings=0
+for target in "${targets[@]}"; do
+  corpus="$src/fuzz/corpus/$target"
+  [ -d "$corpus" ] || corpus="$src/fuzz/reliability/corpus/$target"
   scratch="$build/fuzz-corpus-$target"
   mkdir -p "$scratch"
-  echo "fuzz_$target: $runs runs"
-  UBSAN_OPTIONS=halt_on_error=1 "$build/bin/fuzz_$target" -runs="$runs" -max_len=70000 -artifact_prefix="$build/" \
-    "$scratch" "$src/fuzz/corpus/$target" 2>&1 | tail -n 3
-  test "${PIPESTATUS[0]}" -eq 0
+  [ -d "$seeds/$target" ] && cp -f "$seeds/$target"/* "$scratch"/
+  log="$build/fuzz-$target.log"
+  status=0
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/bin/fuzz_$target" -max_total_time="$seconds" \
+    -max_len=70000 -timeout=20 -artifact_prefix="$build/finding-$target-" -print_final_stats=1 \
+    "$scratch" "$corpus" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  runs=${runs:-0}
+  found=0
+  if [ "$status" -ne 0 ]; then
+    found=1
+    grep -E 'ERROR|SUMMARY|runtime error|deadly signal' "$log" | head -5 || true
+  fi
+  echo "fuzz_$target: $runs executions, $found findings"
+  total_runs=$((total_runs + runs))
+  findings=$((findings + found))
 done
+echo "FIGURE fuzzing: ${#targets[@]} targets, $total_runs executions, $findings findings (${seconds}s a target)"
+[ "$findings" -eq 0 ]

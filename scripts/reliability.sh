@@ -1,27 +1,33 @@
 #!/usr/bin/env bash
-# The reliability figures, one line each: the crash matrix, the full disk, fuzzing, the whole
-# suite under the sanitizers, two programs at once, the terminal, and the user's read-only files
-# and links as an unprivileged user. Builds what it needs in
-# build/ (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in
-# build/fuzz-build-reliability/. QUILLSET_RELIABILITY=long runs the long forms (ten minutes of
-# fuzzing a target; FUZZ_SECONDS sets it freely).
+# The reliability figures, one line each: the crash matrix, the faults planted to show it fails,
+# the full disk and the failed disk operations, fuzzing (every target), the whole suite under the
+# sanitizers, two programs at once, the terminal, and the user's read-only files and links as an
+# unprivileged user; then the open findings the harnesses report. Builds what it needs in build/
+# (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in build/fuzz-build/.
+# QUILLSET_RELIABILITY=long runs the long forms (ten minutes of fuzzing a target; FUZZ_SECONDS
+# sets it freely).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 bash scripts/build.sh >/dev/null
-seconds=${FUZZ_SECONDS:-5}
+seconds=${FUZZ_SECONDS:-3}
 [ "${QUILLSET_RELIABILITY:-}" = long ] && seconds=${FUZZ_SECONDS:-600}
 figures=()
+open_findings=()
 status=0
-collect() {  # collect COMMAND...: runs it and keeps its FIGURE lines
+# collect COMMAND...: runs it and keeps its figures (the totals: a test of one writer prints one
+# of its own, "ITEM, WRITER: ...", which is left out) and its open findings.
+collect() {
   local out
   out=$("$@" 2>&1) || status=1
-  while IFS= read -r line; do figures+=("${line#FIGURE }"); done < <(grep '^FIGURE ' <<<"$out")
+  while IFS= read -r line; do figures+=("${line#FIGURE }"); done < <(grep -E '^FIGURE [^,:]*:' <<<"$out")
+  while IFS= read -r line; do open_findings+=("$line"); done < <(grep '^open finding: ' <<<"$out" | sort -u)
   grep -q '^FIGURE ' <<<"$out" || { echo "$out" | tail -20; status=1; }
 }
-collect "$build/test-bin/test_reliability" --gtest_filter='CrashMatrix.*'
-collect "$build/test-bin/test_reliability" --gtest_filter='FullDisk.*'
-collect bash fuzz/reliability/run.sh "$build/fuzz-build-reliability" "$seconds"
+collect "$build/test-bin/test_reliability" --gtest_filter='*CrashMatrix.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedFault.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*FullDisk.*'
+collect bash fuzz/run.sh "$build/fuzz-build" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
 if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
   figures+=("sanitizers: ${BASH_REMATCH[3]} tests of the whole suite under ASan and UBSan, ${BASH_REMATCH[2]} failed")
@@ -38,4 +44,7 @@ figures+=("two at once: ${lock_passed} cases of card programs started together o
 collect bash tests/reliability/terminal_reliability.sh all "$(cd "$build/bin" && pwd)"
 collect bash tests/reliability/read_only_files.sh "$(cd "$build/bin" && pwd)"
 for f in "${figures[@]}"; do echo "$f"; done
+if [ ${#open_findings[@]} -gt 0 ]; then
+  printf '%s\n' "${open_findings[@]}" | sort -u
+fi
 exit $status

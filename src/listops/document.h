@@ -4,7 +4,9 @@
 // high bit, which the merge clears as it copies. A file longer than 540 bytes whose byte 512 from
 // the end is 0x1A carries the typewriter's 512-byte settings trailer; of it the list operations
 // take only bytes 15 to 39, the document's printer option commands (a length byte and up to 24
-// characters), which replace those of the documents entry of the print settings.
+// characters), which replace those of the documents entry of the print settings. A file without
+// the trailer that is written on Linux in UTF-8 has its letters turned into the PC's, as the cards
+// hold theirs: a letter and the card data it takes then print alike.
 #pragma once
 
 #include <array>
@@ -54,8 +56,14 @@ enum class [[nodiscard]] OpenResult { Loaded, Respecify, Abort };
 OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
                          DocumentBuffer& doc);
 
-// After a document is read: the trailer's option commands and the scan's margin and page length
-// go into the documents entry; the merge table is built.
-void prepare_document(const DocumentBuffer& doc, cardstore::PrinterParameters& params, MergeTable& table);
+// What a document is read for: printing (form letters and lists) or the export format.
+enum class DocumentUse { Printing, Export };
+
+// After a document is read: a UTF-8 text without the trailer takes the PC's letters (one the PC
+// lacks becomes "?", a byte order mark goes), except an export format that writes UTF-8 itself
+// ([UTF-8]), whose own letters then go out as written; the trailer's option commands and the
+// scan's margin and page length go into the documents entry; the merge table is built.
+void prepare_document(DocumentBuffer& doc, cardstore::PrinterParameters& params, MergeTable& table,
+                      DocumentUse use = DocumentUse::Printing);
 
 }  // namespace qs::listops

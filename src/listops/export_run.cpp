@@ -47,7 +47,8 @@ const std::array<Utf8Letter, 128>& utf8_letters() {
 
 // Appends one card's expanded text to the text file through the slot's buffer `out` (the byte
 // count word, then the text): as it stands, or, for a format with [UTF-8], with the PC's letters
-// as UTF-8 and a FF code's page break as a plain form feed. A text that UTF-8 makes longer than
+// as UTF-8 (the letters of a format written in UTF-8 are so already) and a FF code's page break as
+// a plain form feed. A text that UTF-8 makes longer than
 // the buffer goes in more than one write. False when a write failed.
 bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> out, const ExpandedText& e,
                       bool utf8) {
@@ -66,7 +67,8 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
   }
   for (std::size_t i = 0; i < e.length; ++i) {
     const std::uint8_t b = e.bytes[i];
-    const Utf8Letter& u = b >= 0x80 && !e.control(i) ? utf8_letters()[b - 0x80] : Utf8Letter::plain(b);
+    const bool pc_letter = b >= 0x80 && !e.control(i) && !e.written_in_utf8(i);
+    const Utf8Letter& u = pc_letter ? utf8_letters()[b - 0x80] : Utf8Letter::plain(b);
     const std::uint8_t one = e.control(i) && b == merge::kPageBreak ? 0x0C : b;
     if (n + u.length > room && !write_out()) return false;
     if (u.length == 1) {

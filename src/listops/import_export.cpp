@@ -129,7 +129,7 @@ class ImportExportDialogue {
         return Step::Done;
       }
     } else {
-      prepare_document(*doc_, ctx_.printer_parameters, *table_);
+      prepare_document(*doc_, ctx_.printer_parameters, *table_, DocumentUse::Export);
     }
     return Step::TextName;
   }

@@ -140,6 +140,11 @@ struct Out {
     e.controls[e.length / 64] |= std::uint64_t{1} << (e.length % 64);
     e.bytes[e.length++] = b;
   }
+  void written_in_utf8(std::uint8_t b) {
+    if (e.length >= kExpandedMax) return;
+    e.utf8[e.length / 64] |= std::uint64_t{1} << (e.length % 64);
+    e.bytes[e.length++] = b;
+  }
   void digit(int d) { put(static_cast<std::uint8_t>('0' + d)); }
   void two(int v) {
     digit(v / 10 % 10);
@@ -496,7 +501,9 @@ void quote_from(ExpandedText& e, std::size_t from) {
 void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
                      std::uint16_t today, ExpandedText& out) {
   // Only the bits of the last card's text are cleared: a card's text is mostly short.
-  std::fill_n(out.controls.begin(), std::min(ExpandedText::kWords, out.length / 64 + 1), std::uint64_t{0});
+  const std::size_t used_words = std::min(ExpandedText::kWords, out.length / 64 + 1);
+  std::fill_n(out.controls.begin(), used_words, std::uint64_t{0});
+  std::fill_n(out.utf8.begin(), used_words, std::uint64_t{0});
   out.length = 0;
   Out o{out};
   const std::span<const std::uint8_t> t = text.first(std::min(text.size(), kDocumentMax));
@@ -519,7 +526,10 @@ void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table
     }
     const std::uint8_t b = t[i++];
     if (b == kEnd) break;
-    if (b == kSoftCr && i < n && t[i] == kLf) {
+    if (table.written_in_utf8 && b >= 0x80) {
+      o.written_in_utf8(b);  // a byte of a UTF-8 letter, never the typewriter's soft line end
+      after_cr = false;
+    } else if (b == kSoftCr && i < n && t[i] == kLf) {
       o.control(kCr);  // the typewriter's soft line end is a line end like any other
       after_cr = true;
     } else if (b == kLf) {

@@ -78,6 +78,9 @@ struct MergeTable {
   // as such (import formats). [UTF-8]: the text the format writes, or the import reads, is UTF-8.
   bool csv = false;
   bool utf8 = false;
+  // The document is itself UTF-8 text (an export format written on Linux that writes UTF-8): its
+  // letters are copied as written, and only the cards' texts are the PC's.
+  bool written_in_utf8 = false;
   // The document holds a FF code.
   bool has_page_break = false;
 };
@@ -104,13 +107,18 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table);
 // and line feed), a form feed, the line ends a code lays out (the comments' lines of 38) and the
 // page break of a FF code (0x8C). Only controls move the paper, so "Lucìa Benoît" (ì 0x8D,
 // î 0x8C) prints as a name, never as a line end and a page eject.
+//
+// An export format written in UTF-8 that writes UTF-8 keeps its own letters as their UTF-8 bytes,
+// marked so, and the export turns only the cards' PC letters into UTF-8.
 struct ExpandedText {
   static constexpr std::size_t kWords = (kExpandedMax + 63) / 64;
   std::array<std::uint8_t, kExpandedMax> bytes{};
   std::array<std::uint64_t, kWords> controls{};  // one bit per byte: set for a control
+  std::array<std::uint64_t, kWords> utf8{};      // one bit per byte: set for the document's UTF-8
   std::size_t length = 0;
   std::span<const std::uint8_t> view() const { return {bytes.data(), length}; }
   bool control(std::size_t i) const { return (controls[i / 64] >> (i % 64)) & 1u; }
+  bool written_in_utf8(std::size_t i) const { return (utf8[i / 64] >> (i % 64)) & 1u; }
 };
 
 // Copies the document for the card, each code of the table replaced by the card's data;

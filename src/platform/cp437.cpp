@@ -158,4 +158,15 @@ bool is_utf8_text(std::string_view s) {
   return beyond_ascii;
 }
 
+std::optional<std::string> pc_text_of_utf8(std::string_view s) {
+  if (!is_utf8_text(s)) return std::nullopt;
+  if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
+  std::string out;
+  out.reserve(s.size());
+  // As typed: a character that would be a control byte in the PC's text (a line end, a page
+  // break, the end byte) is none of the text's letters.
+  for (auto b : convert_utf8(s, true)) out.push_back(b ? static_cast<char>(*b) : '?');
+  return out;
+}
+
 }  // namespace qs::cp437

@@ -28,6 +28,13 @@ std::string from_utf8(std::string_view utf8_text);
 // (é is the lone byte 0x82) do not form UTF-8, so a PC text is almost never taken for one.
 bool is_utf8_text(std::string_view text);
 
+// A text read from a file, in the PC's letters: a UTF-8 text (is_utf8_text) without its byte
+// order mark, each character turned into its PC letter, and one the PC lacks, or has only as the
+// glyph of a control byte (an arrow is the end byte 0x1A there), into "?". Nothing for any other
+// text, which is the PC's own and is taken as it stands. The typewriter's GET and the documents
+// of the list operations read texts written on Linux through it.
+std::optional<std::string> pc_text_of_utf8(std::string_view text);
+
 // Whether a byte above 127 is one a user types as part of a text: the accented letters, the
 // currency signs and the Spanish and French punctuation and fractions (0x80 to 0xAF), and ß,
 // µ and the Greek letters (0xE0 to 0xEF). The box lines, blocks and mathematical signs are

@@ -21,6 +21,7 @@ int FaultInjectingDisk::injected(DiskOp op, const std::string& name) {
 }
 
 DosStatus FaultInjectingDisk::run(DiskOp op, const std::string& name, const std::function<DosStatus()>& pass_on) {
+  if (faults_.pass_over && faults_.pass_over(op, name)) return DosStatus::ok();
   // A retry the handler asks for is a new attempt, which the injection sees again.
   DosStatus result = DosStatus::ok();
   DosStatus st = with_critical_retries(critical_, [&] {

@@ -39,6 +39,10 @@ struct PlannedFailure {
 struct DiskFaults {
   // Sees every operation before it runs and returns the errno to fail it with, or 0.
   std::function<int(DiskOp op, const std::string& name)> inject;
+  // A planted fault: an operation this returns true for is passed over as if the program had
+  // never asked for it (a flush left out): it reports success, reaches neither the disk nor
+  // `inject`, and is not recorded. Close excepted: a handle is always let go.
+  std::function<bool(DiskOp op, const std::string& name)> pass_over;
   std::vector<PlannedFailure> planned;
   std::optional<std::int64_t> write_budget;  // bytes still writable before writes come up short
   std::optional<std::uint64_t> free_space;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -60,10 +61,8 @@ bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
   } else {
     // A text written on Linux is UTF-8: its letters become the PC's (one the PC lacks is "?"),
     // so that Zürich reads as Zürich, not as the two PC characters of its UTF-8 bytes.
-    std::string_view raw(reinterpret_cast<const char*>(file.data()), n);
-    if (cp437::is_utf8_text(raw)) {
-      if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);  // a byte order mark
-      converted = cp437::from_utf8(raw);
+    if (auto pc = cp437::pc_text_of_utf8(std::string_view(reinterpret_cast<const char*>(file.data()), n))) {
+      converted = std::move(*pc);
       text = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
     }
   }

@@ -127,6 +127,34 @@ TEST(DocumentRun, PcLettersPrintAsTheyAreAndLoneLineFeedsEndLines) {
   }
 }
 
+// A letter written on Linux in UTF-8 takes the PC's letters, as the cards hold theirs: the ü of
+// the letter and the ü of the card are one byte on paper. A PC text, and a typewriter document
+// with its settings trailer, print as they are.
+TEST(DocumentRun, AUtf8LetterPrintsWithThePcLettersOfTheCards) {
+  std::string trailer(512, '\0');
+  trailer[0] = '\x1A';
+  const struct {
+    const char* what;
+    std::string doc;
+    std::string want;
+  } cases[] = {
+      {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e,\nLieber [Firstname]\n", "  Gr\x81\xE1" "e,\r\n  Lieber J\x81rgen\r\n\r"},
+      {"the PC's text", "Gr\x81\xE1" "e,\r\nLieber [Firstname]\r\n", "  Gr\x81\xE1" "e,\r\n  Lieber J\x81rgen\r\n\r"},
+      // An arrow is the end byte 0x1A among the PC's glyphs: as a letter it is one the PC lacks.
+      {"a byte order mark, letters the PC lacks", "\xEF\xBB\xBF" "5 \xE2\x82\xAC \xE2\x86\x92 [Firstname]\n",
+       "  5 ? ? J\x81rgen\r\n\r"},
+      {"i grave at a line end stays a letter", "cos\xC3\xAC\n[Firstname]\n", "  cos\x8D\r\n  J\x81rgen\r\n\r"},
+      {"a typewriter document is the PC's text", "\xC3\xBC\r\n\x1A" + std::string(30, 'x') + trailer,
+       "  \xC3\xBC\r\n\r"},
+  };
+  for (const auto& c : cases) {
+    DocBench b;
+    b.load_text(c.doc);
+    ASSERT_TRUE(b.letters(doc_keys(2, 66), {make_card({.first = "J\x81rgen"})}, true)) << c.what;
+    EXPECT_EQ(b.printed(), c.want) << c.what;
+  }
+}
+
 TEST(DocumentRun, SettingsCodesOfTheDocumentAreTheDialogueDefaults) {
   DocBench b;
   b.load_text("[LEFT MARGIN=2][PAGE=3]x\r\n");
@@ -219,6 +247,21 @@ TEST(DocumentFile, LongFilesAreCutAndAMissingListFormatComesFromDriveA) {
   b.slots.set_name(cardstore::slot::kTextFile, "DRECFORM.CFS");
   ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), OpenResult::Loaded);
   EXPECT_EQ(std::string(b.doc->text().begin(), b.doc->text().end()), "mine\x1A");
+}
+
+// The cut at 16,000 bytes may fall inside a UTF-8 letter: the letters before it are still
+// taken as the PC's.
+TEST(DocumentFile, AUtf8FileCutInsideALetterKeepsItsLetters) {
+  DocBench b;
+  const std::string head = "Gr\xC3\xBC\xC3\x9F" "e\n";
+  qs::test::write_file(b.dir.file("LONG"), head + std::string(kDocumentMax - head.size() - 1, 'a') + "\xC3\xBC!");
+  b.slots.set_name(cardstore::slot::kTextFile, "LONG");
+  ASSERT_EQ(open_document(b.d, b.slots, DocumentSource::FormLetter, *b.doc), OpenResult::Loaded);
+  MergeTable table;
+  prepare_document(*b.doc, b.params, table);
+  const std::string text(b.doc->text().begin(), b.doc->text().end());
+  EXPECT_EQ(text.substr(0, 6), "Gr\x81\xE1" "e\n");
+  EXPECT_EQ(text.size(), kDocumentMax - 3);  // two letters of one byte each; the cut one is gone
 }
 
 TEST(DocumentFile, TheSystemDisketteIsAskedForOnlyWhenDriveALacksTheFile) {

@@ -338,6 +338,31 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C");
 }
 
+// An export format written on Linux in UTF-8: one that writes the PC's text takes the PC's
+// letters, as the cards hold theirs; one that writes UTF-8 ([UTF-8]) keeps its own letters as
+// written (a letter the PC lacks too) and turns only the card's into UTF-8, as it does for a
+// format in the PC's letters.
+TEST_F(ImportExportTest, AUtf8ExportFormatWritesOneCharacterSet) {
+  write_card_file(file("MEMBERS.CFD"), {make_card({.last = "M\x81ller"})}, cardstore::kKindOther);
+  const struct {
+    const char* what;
+    std::string format;
+    std::string want;
+  } cases[] = {
+      {"UTF-8 written as the PC's text", "Gr\xC3\xBC\xC3\x9F" "e [Lastname]\n", "Gr\x81\xE1" "e M\x81ller\r\n\x1A"},
+      {"UTF-8 written as UTF-8", "\xEF\xBB\xBF[UTF-8]\xE2\x82\xAC Gr\xC3\xBC\xC3\x9F" "e [Lastname] \xC4\x8D\n",
+       "\xE2\x82\xAC Gr\xC3\xBC\xC3\x9F" "e M\xC3\xBCller \xC4\x8D\r\n"},
+      {"the PC's letters written as UTF-8", "[UTF-8]Gr\x81\xE1" "e [Lastname]\r\n\x1A",
+       "Gr\xC3\xBC\xC3\x9F" "e M\xC3\xBCller\r\n"},
+  };
+  for (const auto& c : cases) {
+    write_file(file("EXPTFORM.CFS"), c.format);
+    ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll)) << c.what;
+    const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
+    EXPECT_EQ(std::string(got.begin(), got.end()), c.want) << c.what;
+  }
+}
+
 // The question is answered once: its answer stands once on the line.
 TEST_F(ImportExportTest, ExportFromStandardFilesShowsOneAnswer) {
   ASSERT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}N"));

@@ -89,10 +89,10 @@ struct DeviceBench {
   // Another printer of the machine's.
   explicit DeviceBench(std::unique_ptr<Printer> p) { make(std::move(p)); }
   // A device printer over a test port.
-  DeviceBench() {
+  explicit DeviceBench(PrinterCharset charset = PrinterCharset::Pc) {
     auto p = std::make_unique<TestPort>();
     port = p.get();
-    make(std::make_unique<DevicePrinter>(std::move(p)));
+    make(std::make_unique<DevicePrinter>(std::move(p), charset));
   }
   void make(std::unique_ptr<Printer> p) {
     m = std::make_unique<DeviceMachine>(dir.path(), std::move(p));
@@ -291,6 +291,36 @@ TEST(PrinterDevice, ThePrinterFileMayBeUtf8) {
     for (std::uint8_t x : b.subspan(4)) EXPECT_EQ(p.send(x), prnstatus::kReady);
     EXPECT_EQ(p.flush(), prnstatus::kReady);
     EXPECT_EQ(port.text(), c.want);
+  }
+}
+
+// A form letter written on Linux in UTF-8 and the cards it takes reach the printer in one
+// character set: the PC's, or UTF-8 all through with the UTF-8 printer file; so does a PC letter.
+TEST(PrinterDevice, ALetterAndItsCardDataShareTheCharacterSet) {
+  const std::string utf8_letter = "Gr\xC3\xBC\xC3\x9F" "e, [Firstname]\n";
+  const std::string pc_letter = "Gr\x81\xE1" "e, [Firstname]\r\n";
+  const struct {
+    const std::string& letter;
+    PrinterCharset charset;
+    std::string want;
+  } cases[] = {
+      {utf8_letter, PrinterCharset::Pc, "Gr\x81\xE1" "e, J\x81rgen\r\n\r\x0C"},
+      {utf8_letter, PrinterCharset::Utf8, "Gr\xC3\xBC\xC3\x9F" "e, J\xC3\xBCrgen\r\n\r\x0C"},
+      {pc_letter, PrinterCharset::Pc, "Gr\x81\xE1" "e, J\x81rgen\r\n\r\x0C"},
+      {pc_letter, PrinterCharset::Utf8, "Gr\xC3\xBC\xC3\x9F" "e, J\xC3\xBCrgen\r\n\r\x0C"},
+  };
+  for (const auto& c : cases) {
+    DeviceBench b(c.charset);
+    auto doc = std::make_unique<DocumentBuffer>();
+    std::copy(c.letter.begin(), c.letter.end(), doc->raw.begin() + 2);
+    doc->length = c.letter.size();
+    MergeTable table;
+    prepare_document(*doc, b.params, table);
+    b.m->type("0{ENTER}66{ENTER}N{DOWN}{ENTER}");  // margin 0, 66 lines, no option commands, ALL SELECTED
+    DocumentRun run({*b.d, *b.slots, b.params, b.sample_n, 31685}, *doc, table, false);
+    print_test::feed_segments(run, {print_test::make_card({.first = "J\x81rgen"})});
+    run.finish(run.escaped());
+    EXPECT_EQ(b.port->text(), c.want) << c.want;
   }
 }
 

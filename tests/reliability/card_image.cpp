@@ -23,6 +23,17 @@ std::optional<std::vector<std::string>> card_image(const Bytes& b, std::size_t h
   return cards;
 }
 
+Bytes card_file_image(const Bytes& header, const std::vector<std::string>& cards) {
+  Bytes out(header.begin(), header.begin() + 32);
+  for (std::size_t i = 0; i < cards.size(); i += 200) {
+    std::size_t n = std::min<std::size_t>(200, cards.size() - i);
+    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    for (std::size_t k = i; k < i + n; ++k) out.insert(out.end(), cards[k].begin(), cards[k].end());
+  }
+  return out;
+}
+
 bool is_card_file_name(const std::string& name) {
   std::string u = name;
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

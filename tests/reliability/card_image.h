@@ -16,6 +16,10 @@ namespace qs::reliability {
 // for the holding file.
 std::optional<std::vector<std::string>> card_image(const Bytes& bytes, std::size_t header_size = 32);
 
+// A card file of the header's first 32 bytes and the cards, in blocks of 200: the inverse of
+// card_image.
+Bytes card_file_image(const Bytes& header, const std::vector<std::string>& cards);
+
 bool is_card_file_name(const std::string& name);
 
 // Cards lost and doubled: `expected` against `actual`, as multisets.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "card_image.h"
 #include "reference_run.h"
@@ -21,10 +22,12 @@ CrashFigures& CrashFigures::operator+=(const CrashFigures& o) {
   cards_doubled += o.cards_doubled;
   replays += o.replays;
   renames_checked += o.renames_checked;
+  system_renames += o.system_renames;
   partial_files += o.partial_files;
   open_findings += o.open_findings;
   open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  model += o.model;
   return *this;
 }
 
@@ -53,7 +56,7 @@ bool run_killed(const WriterCase& c, const std::string& dir, const KillPoint& p)
   pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    WatchingMachine m(dir);
+    WatchingMachine m(dir, &c);
     auto& faults = m.disk().faults();
     std::size_t step = 0;
     bool armed = false;
@@ -122,6 +125,26 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     return f;
   }
 
+  const std::optional<ModelVersions> model = model_versions(c, r.old_version);
+  auto hold = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                  const std::set<std::string>& partial = {}) {
+    hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
+  };
+  if (model) {
+    // The run to the end gives the model's new files, open finding or not: those are about the
+    // states a run cut short leaves.
+    check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
+    f.failures.insert(f.failures.end(), f.model.failures.begin(), f.model.failures.end());
+    f.model.failures.clear();
+    if (!c.journal.empty()) {
+      ModelCheck held;
+      check_holding_files(c, r.checkpoints, held);
+      f.failures.insert(f.failures.end(), held.failures.begin(), held.failures.end());
+      held.failures.clear();
+      f.model += held;
+    }
+  }
+
   // A new version must reach the disk before it takes the old one's place.
   for (std::size_t i = 0; i < r.steps.size(); ++i) {
     if (r.steps[i].op != DiskOp::Rename) continue;
@@ -138,6 +161,10 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
     }
     if (written && !flushed) f.failures.push_back(c.name + ": " + from + " renamed before it was flushed");
   }
+  // ... and so must the calls that reached the system: the file flushed before its rename, the
+  // directory flushed after.
+  for (const auto& fault : sync_order_faults(r.sync_calls)) f.failures.push_back(c.name + ": " + fault);
+  for (const auto& call : r.sync_calls) f.system_renames += call.kind == SyncCall::Rename ? 1 : 0;
 
   std::vector<KillPoint> points;
   for (std::size_t i = 0; i < r.steps.size(); ++i) {
@@ -157,24 +184,18 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       continue;
     }
     Snapshot now = take_snapshot(dir.path(), c);
-    for (const auto& name : c.files) {
-      ++f.files_checked;
-      const auto& actual = now[name];
-      if (actual == r.old_version[name] || actual == r.new_version[name]) continue;
-      if (!r.old_version[name] && actual && c.well_formed && c.well_formed(name, *actual)) {
-        ++f.partial_files;
-        continue;
-      }
-      if (!c.open_finding.empty()) {
-        ++f.open_findings;
-        continue;
-      }
-      ++f.files_broken;
-      CardTally t = card_damage(r.old_version[name], r.new_version[name], actual);
+    VersionCheck v = check_versions(c, r.old_version, r.new_version, now, RunCourse::AsTheRunToTheEnd, where);
+    f.files_checked += v.files_checked;
+    f.partial_files += v.partial_files;
+    f.open_findings += v.open_findings;
+    f.files_broken += v.broken.size();
+    for (const auto& name : v.broken) {
+      CardTally t = card_damage(r.old_version[name], r.new_version[name], now[name]);
       f.cards_lost += t.lost;
       f.cards_doubled += t.doubled;
-      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
     }
+    f.failures.insert(f.failures.end(), v.failures.begin(), v.failures.end());
+    if (model) hold({model->old_files, model->new_files}, now, where, v.partial);
     if (c.journal.empty()) continue;
 
     // The next start replays the holding file: the state of the last key wait, or of the next.
@@ -189,7 +210,15 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
       matches = matches || same;
     }
     f.files_checked += c.files.size();
-    if (!matches) {
+    if (model) {
+      std::vector<ModelFiles> allowed;
+      for (std::size_t k = cp; k <= cp + 1 && k < r.checkpoints.size(); ++k)
+        for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
+      hold(allowed, after, where + ", after the replay");
+    }
+    if (!matches && !c.open_finding.empty()) {
+      ++f.open_findings;
+    } else if (!matches) {
       if (std::getenv("QUILLSET_RELIABILITY_DEBUG")) {
         for (const auto& name : c.files) {
           auto n = [&](const std::optional<Bytes>& b) { return b ? std::to_string(b->size() / 160) : std::string("-"); };

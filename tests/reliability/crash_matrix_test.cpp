@@ -1,36 +1,54 @@
-// The crash matrix over every writer, with its figure.
+// The crash matrix over every writer, one test a writer, with its figure: each test prints the
+// figure of its writer, and a run of all of them in one process (scripts/reliability.sh) the
+// figure of them all at its end.
 #include "crash_matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "figure_total.h"
 #include "figures.h"
 
 namespace qs::reliability {
 namespace {
 
-TEST(CrashMatrix, EveryWriterKilledAtEveryPointLeavesWholeFiles) {
-  CrashFigures total;
-  int writers = 0;
-  for (const auto& c : writer_cases()) {
-    CrashFigures f = run_crash_matrix(c);
-    EXPECT_GT(f.kill_points, 0u) << c.name;
-    total += f;
-    ++writers;
-  }
-  for (const auto& failure : total.failures) ADD_FAILURE() << failure;
-  print_figure("crash matrix",
-               std::to_string(writers) + " writers, " + std::to_string(total.kill_points) + " kill points tried, " +
-                   std::to_string(total.files_checked) + " files checked, " + std::to_string(total.replays) +
-                   " replays, " + std::to_string(total.files_broken) + " files broken, " +
-                   std::to_string(total.cards_lost + total.cards_doubled) + " cards lost or doubled, " +
-                   std::to_string(total.partial_files) + " well-formed partial new files, " +
-                   std::to_string(total.renames_checked) + " renames checked flushed first; " +
-                   std::to_string(total.open_findings) + " broken files in writers with an open finding" +
-                   (total.open.empty() ? std::string() : " (open findings: " + std::to_string(total.open.size()) + ")"));
-  for (const auto& o : total.open) std::printf("open finding: %s\n", o.c_str());
+std::string crash_figure(const CrashFigures& f, int writers) {
+  return std::to_string(writers) + " writers, " + std::to_string(f.kill_points) + " kill points tried, " +
+         std::to_string(f.files_checked) + " files checked, " + std::to_string(f.replays) + " replays, " +
+         std::to_string(f.files_broken) + " files broken, " + std::to_string(f.cards_lost + f.cards_doubled) +
+         " cards lost or doubled; against the model: " + std::to_string(f.model.files_checked) + " files, " +
+         std::to_string(f.model.files_wrong) + " wrong, " + std::to_string(f.model.cards_lost) + " cards lost, " +
+         std::to_string(f.model.cards_too_many) + " too many, " + std::to_string(f.model.cards_misplaced) +
+         " out of place; " + std::to_string(f.partial_files) + " well-formed partial new files, " +
+         std::to_string(f.renames_checked) + " renames checked flushed first, " + std::to_string(f.system_renames) +
+         " renames seen by the system with the file flushed before and the directory after; " +
+         std::to_string(f.open_findings) + " failures in writers with an open finding" +
+         (f.open.empty() ? std::string() : " (open findings: " + std::to_string(f.open.size()) + ")");
 }
+
+void print_crash_figure(const CrashFigures& f, int writers) {
+  print_figure("crash matrix", crash_figure(f, writers));
+  for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
+}
+FigureTotal<CrashFigures>* const total = FigureTotal<CrashFigures>::make(print_crash_figure);
+
+class CrashMatrix : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CrashMatrix, KilledAtEveryPointLeavesWholeFilesAndTheModelsCards) {
+  const WriterCase c = every_writer_case()[GetParam()];
+  CrashFigures f = run_crash_matrix(c);
+  EXPECT_GT(f.kill_points, 0u) << c.name;
+  for (const auto& failure : f.failures) ADD_FAILURE() << failure;
+  print_figure("crash matrix, " + c.name, crash_figure(f, 1));
+  for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
+  total->add(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, CrashMatrix, testing::Range<std::size_t>(0, every_writer_case().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return test_name_of(every_writer_case()[info.param]);
+                         });
 
 }  // namespace
 }  // namespace qs::reliability

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "card_image.h"
 #include "platform/chain_exit.h"
@@ -21,6 +22,7 @@ FullDiskFigures& FullDiskFigures::operator+=(const FullDiskFigures& o) {
   open_findings += o.open_findings;
   open.insert(open.end(), o.open.begin(), o.open.end());
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
+  model += o.model;
   return *this;
 }
 
@@ -37,6 +39,18 @@ std::vector<std::string> cards_of(const std::optional<Bytes>& b) {
 FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
   FullDiskFigures f;
   Reference r = run_reference(c);
+  const std::optional<ModelVersions> model = model_versions(c, r.old_version);
+  auto hold = [&](const std::vector<ModelFiles>& allowed, const Snapshot& now, const std::string& where,
+                  const std::set<std::string>& partial) {
+    hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
+  };
+  // The run to the end gives the model's new files, open finding or not: those are about the
+  // states a run cut short leaves.
+  if (model) {
+    check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
+    f.failures.insert(f.failures.end(), f.model.failures.begin(), f.model.failures.end());
+    f.model.failures.clear();
+  }
 
   struct Point {
     std::size_t step;
@@ -58,7 +72,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
     c.set_up(dir.path());
     ++f.boundaries;
     {
-      WatchingMachine m(dir.path());
+      WatchingMachine m(dir.path(), &c);
       m.watch_for = c.full_disk_messages;
       m.disk().faults().write_budget = p.budget;
       try {
@@ -76,24 +90,13 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       }
     }
     Snapshot now = take_snapshot(dir.path(), c);
-    for (const auto& name : c.files) {
-      ++f.files_checked;
-      const auto& actual = now[name];
-      const auto& old_v = r.old_version[name];
-      const auto& new_v = r.new_version[name];
-      if (actual == old_v || actual == new_v) continue;
-      if (!old_v && actual && c.well_formed && c.well_formed(name, *actual)) {
-        ++f.partial_files;
-        continue;
-      }
-      if (!c.open_finding.empty()) {
-        ++f.open_findings;
-        if (f.open.empty() || f.open.back() != c.name + ": " + c.open_finding) f.open.push_back(c.name + ": " + c.open_finding);
-        continue;
-      }
-      ++f.files_broken;
-      f.failures.push_back(where + ": " + name + " is neither version (" + describe(actual) + ")");
-    }
+    VersionCheck v = check_versions(c, r.old_version, r.new_version, now, RunCourse::OwnWay, where);
+    f.files_checked += v.files_checked;
+    f.partial_files += v.partial_files;
+    f.open_findings += v.open_findings;
+    f.files_broken += v.broken.size();
+    f.failures.insert(f.failures.end(), v.failures.begin(), v.failures.end());
+    if (model) hold({model->old_files, model->new_files}, now, where, v.partial);
     // What the files held before must still be there, in the files or (journaled) after the replay.
     if (c.journal.empty()) {
       for (const auto& name : c.files) {
@@ -114,12 +117,20 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
       for (const auto& name : c.files) same = same && after[name] == r.after_next_start[k][name];
       matches = same;
     }
-    if (!matches) {
+    if (!matches && !c.open_finding.empty()) {
+      ++f.open_findings;
+    } else if (!matches) {
       CardTally t = compare_cards(all_cards(r.after_next_start[cp], c.journal), all_cards(after, c.journal));
       f.cards_lost += t.lost;
       f.cards_doubled += t.doubled;
       f.failures.push_back(where + ": after the next start the changes are not those of the last holding-file write (" +
                            std::to_string(t.lost) + " lost, " + std::to_string(t.doubled) + " doubled)");
+    }
+    if (model) {
+      std::vector<ModelFiles> allowed;
+      for (std::size_t k = cp; k < r.checkpoints.size(); ++k)
+        for (auto& v : expected_after_replay(c, *model, r.checkpoints, k)) allowed.push_back(std::move(v));
+      hold(allowed, after, where + ", after the next start", {});
     }
   }
   if (f.open_findings > 0 && !c.full_disk_open_finding.empty())

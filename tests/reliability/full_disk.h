@@ -3,13 +3,15 @@
 // message must be shown; every file must be its old or its new version (or, for a file the writer
 // makes from nothing, a well-formed partial file); nothing the files held before may be lost; and
 // for a journaled writer the next start, with room again, must bring in every change up to the
-// last holding-file write before the disk filled, once.
+// last holding-file write before the disk filled, once. Where the case has a model, every card
+// file must also hold the model's old or new cards, and after a replay the model's replay.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model_check.h"
 #include "writer_case.h"
 
 namespace qs::reliability {
@@ -25,6 +27,7 @@ struct FullDiskFigures {
   std::uint64_t open_findings = 0;  // points without the message in writers with an open finding
   std::vector<std::string> open;
   std::vector<std::string> failures;
+  ModelCheck model;  // the files held against the model, its failures in `failures`
 
   FullDiskFigures& operator+=(const FullDiskFigures& o);
 };

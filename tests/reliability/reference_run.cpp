@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/terminal_printer_port.h"
+
 #include "support/temp_dir.h"
 
 namespace qs::reliability {
@@ -18,6 +20,42 @@ bool changes_disk(DiskOp op) {
   }
 }
 
+namespace {
+
+// The printer file PRINTER.PRN of the directory, written by the real printer through the
+// terminal's own connection, which tells the disk's injection (as a write of PRINTER.PRN)
+// before each write it makes.
+class PrinterFileWithKillPoints : public PrinterPort {
+ public:
+  explicit PrinterFileWithKillPoints(FaultInjectingDisk& disk)
+      : disk_(disk), file_("", [&disk] { return disk.current_directory(); }) {}
+  bool open() override { return file_.open(); }
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
+    DiskFaults& f = disk_.faults();
+    int e = f.inject ? f.inject(DiskOp::Write, "PRINTER.PRN") : 0;
+    if (f.record) f.recorded.push_back({DiskOp::Write, "PRINTER.PRN", e});
+    return file_.write(bytes);
+  }
+  bool alive() override { return file_.alive(); }
+  void close() override { file_.close(); }
+
+ private:
+  FaultInjectingDisk& disk_;
+  TerminalPrinterPort file_;
+};
+
+}  // namespace
+
+WatchingMachine::WatchingMachine(const std::string& dir, const WriterCase* c) : HeadlessMachine(dir) {
+  set_idle_limit_seconds(60);
+  if (c && c->prints)
+    file_printer_ = std::make_unique<DevicePrinter>(std::make_unique<PrinterFileWithKillPoints>(disk()));
+}
+
+WatchingMachine::~WatchingMachine() = default;
+
+Printer& WatchingMachine::printer() { return file_printer_ ? *file_printer_ : HeadlessMachine::printer(); }
+
 void WatchingMachine::look(bool whole_screen) {
   if (watch_for.empty()) return;
   // While a program waits, only the prompt and help lines, where messages stand, are looked at.
@@ -31,15 +69,36 @@ void WatchingMachine::present() {
   look(true);
 }
 
+bool WatchingMachine::holding_keys() {
+  if (hold_keys_while.empty()) return false;
+  const std::string lines = row(0) + "\n" + row(1) + "\n" + row(2);
+  bool shown = false;
+  for (const auto& t : hold_keys_while) shown = shown || lines.find(t) != std::string::npos;
+  if (!shown) {
+    holding_ = false;
+    return false;
+  }
+  if (!holding_) {
+    holding_ = true;
+    held_since_us_ = elapsed_microseconds();
+  }
+  return elapsed_microseconds() - held_since_us_ < 30'000'000;
+}
+
 std::optional<Key> WatchingMachine::poll_key() {
   look(false);
   if (on_key_wait) on_key_wait();
+  if (holding_keys()) {
+    sleep(std::chrono::microseconds(1000));
+    return std::nullopt;
+  }
   return HeadlessMachine::poll_key();
 }
 
 bool WatchingMachine::key_waiting() {
   look(false);
   if (on_key_wait) on_key_wait();
+  if (holding_keys()) return false;
   return HeadlessMachine::key_waiting();
 }
 
@@ -68,7 +127,7 @@ Reference run_reference(const WriterCase& c) {
   c.set_up(dir.path());
   r.old_version = take_snapshot(dir.path(), c);
 
-  WatchingMachine m(dir.path());
+  WatchingMachine m(dir.path(), &c);
   constexpr std::int64_t kPlenty = std::numeric_limits<std::int64_t>::max() / 2;
   auto& faults = m.disk().faults();
   faults.write_budget = kPlenty;
@@ -76,9 +135,10 @@ Reference run_reference(const WriterCase& c) {
   const bool journaled = !c.journal.empty();
   if (journaled) r.checkpoints.push_back(r.old_version);
   faults.inject = [&](DiskOp op, const std::string& name) {
+    const int checkpoint = static_cast<int>(r.checkpoints.empty() ? 0 : r.checkpoints.size() - 1);
+    r.operation_checkpoints.push_back(checkpoint);
     if (!changes_disk(op)) return 0;
-    DiskStep s{op, name, kPlenty - *faults.write_budget, 0,
-               static_cast<int>(r.checkpoints.empty() ? 0 : r.checkpoints.size() - 1)};
+    DiskStep s{op, name, kPlenty - *faults.write_budget, 0, checkpoint};
     r.steps.push_back(s);
     return 0;
   };
@@ -89,7 +149,14 @@ Reference run_reference(const WriterCase& c) {
       r.checkpoints.push_back(take_snapshot(dir.path(), c));
     };
   }
-  run_caught(c, m);
+  faults.record = true;
+  {
+    SyncCallRecording calls;
+    run_caught(c, m);
+    r.sync_calls = calls.calls();
+  }
+  r.operations = std::move(faults.recorded);
+  faults.record = false;
   m.on_key_wait = nullptr;
   faults.inject = nullptr;
   r.total_bytes = kPlenty - *faults.write_budget;

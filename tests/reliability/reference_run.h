@@ -4,6 +4,7 @@
 // has been promised is kept — with the state the next start makes of each.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/chain_exit.h"
 #include "platform/disk.h"
 #include "platform/headless_machine.h"
+#include "sync_calls.h"
 #include "writer_case.h"
 
 namespace qs::reliability {
@@ -22,18 +24,29 @@ bool changes_disk(DiskOp op);
 // screen showed at any point.
 class WatchingMachine : public HeadlessMachine {
  public:
-  // A writer left waiting for keys is taken to have ended after a minute without one.
-  explicit WatchingMachine(const std::string& dir) : HeadlessMachine(dir) { set_idle_limit_seconds(60); }
+  // A writer left waiting for keys is taken to have ended after a minute without one. A case
+  // that prints gets the real printer (see WriterCase::prints).
+  explicit WatchingMachine(const std::string& dir, const WriterCase* c = nullptr);
+  ~WatchingMachine() override;
   std::function<void()> on_key_wait;
   std::vector<std::string> watch_for;
   std::set<std::string> seen;
+  // While one of these texts stands in the help lines, keys are held back (for at most half a
+  // minute): a user reads a failure message before typing on, so its timed wait runs out rather
+  // than taking the script's next key, and the keys after it mean what they were typed for.
+  std::vector<std::string> hold_keys_while;
 
   void present() override;
   std::optional<Key> poll_key() override;
   bool key_waiting() override;
+  Printer& printer() override;
 
  private:
+  std::unique_ptr<Printer> file_printer_;
   void look(bool whole_screen);
+  bool holding_keys();
+  bool holding_ = false;
+  std::uint64_t held_since_us_ = 0;
 };
 
 struct DiskStep {
@@ -53,6 +66,11 @@ struct Reference {
   // the end; and what the next start makes of each.
   std::vector<Snapshot> checkpoints;
   std::vector<Snapshot> after_next_start;
+  // Every operation the writer asked of the disk, in order, with the last key-wait state before
+  // each; and the fsync and rename calls that reached the system.
+  std::vector<DiskEvent> operations;
+  std::vector<int> operation_checkpoints;
+  std::vector<SyncCall> sync_calls;
 };
 
 Reference run_reference(const WriterCase& c);

@@ -24,63 +24,15 @@
 #include "support/temp_dir.h"
 #include "tourny/tourny.h"
 #include "typewriter/qsettype.h"
+#include "case_steps.h"
 #include "writer_case.h"
+#include "writer_models.h"
 
 namespace qs::reliability {
 namespace {
 
-const std::string kDiskFull = "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE";
-constexpr const char* kToday = "1988-01-05";
-const std::string kSaveIncomplete = "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD";
-
-// Drive A: is the source tree's data/ (the shipped formats), also when the tests run by hand.
-const bool system_dir_set = [] { return ::setenv("QUILLSET_SYSDIR", QUILLSET_SOURCE_DIR "/data", 0) == 0; }();
-
-std::vector<std::string> master_file_names() {
-  std::vector<std::string> names;
-  for (int d = 0; d < 10; ++d) names.push_back(cardstore::master_file_name(d));
-  return names;
-}
-
-// 2,400 generated cards as the ten MASTER FILES, about two blocks each; made once and copied.
-void lay_out_master_files(const std::string& dir) {
-  static test::TempDir template_dir;
-  static const std::string made = [] {
-    std::string error;
-    if (!cardstore::generate_master_files(template_dir.path(), 1988, 2400, error)) throw std::runtime_error(error);
-    return template_dir.path();
-  }();
-  for (const auto& n : master_file_names())
-    if (std::filesystem::exists(made + "/" + n)) std::filesystem::copy_file(made + "/" + n, dir + "/" + n);
-}
-
-// The keys of one new card on the form: a name, a street and a ZIP code; the rest as offered.
-std::string card_keys(int i, const std::string& zip) {
-  std::string k = std::to_string(1000 + i) + "{ENTER}";
-  k += "Newcomer" + std::to_string(i) + "{ENTER}Pat{ENTER}{ENTER}{ENTER}{ENTER}";
-  k += std::to_string(i) + " Elm St{ENTER}{ENTER}{ENTER}" + zip + "{ENTER}";
-  k += "{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 60}";
-  return k;
-}
-
-void run_card_editor(HeadlessMachine& m, std::uint8_t chain_code, const std::string& keys) {
-  m.set_setting("QUILLSET_TODAY", kToday);
-  m.type(keys);
-  cardeditor::run_qsetcard(m, chain_code);
-}
-
-// The next start of the card editor: the holding file replayed, then the panel left.
-void card_editor_next_start(const std::string& dir) {
-  HeadlessMachine m(dir);
-  m.set_idle_limit_seconds(60);
-  try {
-    run_card_editor(m, 0, "{ESC}Y");
-  } catch (const KeysExhausted&) {
-  }
-}
-
-// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after the 10th and
-// the 20th), END and YES, then the panel left.
+// ADD NEW DATA: 25 cards for three MASTER FILES (the holding file written after each), END and
+// YES, then the panel left.
 WriterCase add_new_data() {
   WriterCase c;
   c.name = "ADD NEW DATA";
@@ -96,11 +48,15 @@ WriterCase add_new_data() {
   };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  c.changes = [](const Snapshot&) { return typed_new_cards(25, {"30301", "70112", "10001"}); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
 
-// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written when the change
-// weight reaches twenty) and two deleted, END and YES.
+// REVIEW/CHANGE FILES over every card: twelve changed (the holding file written after each change)
+// and two deleted, END and YES.
 WriterCase review_change() {
   WriterCase c;
   c.name = "REVIEW/CHANGE FILES";
@@ -116,10 +72,14 @@ WriterCase review_change() {
   };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  c.changes = [](const Snapshot& before) { return reviewed_changes(before, "ZIP0000.CFD", 12, 2); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
 
-// The replay at the start of the card editor, itself cut short: a holding file of 20 new cards
+// The replay at the start of the card editor, itself cut short: a holding file of 22 new cards
 // left by an ADD NEW DATA that never reached END.
 WriterCase replay_at_start() {
   WriterCase c;
@@ -142,45 +102,13 @@ WriterCase replay_at_start() {
   c.run = [](HeadlessMachine& m) { run_card_editor(m, 0, "{ESC}Y"); };
   c.next_start = card_editor_next_start;
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
+  // The holding file is written after every card: it holds all 22.
+  c.changes = [](const Snapshot&) { return typed_new_cards(22, {"20001", "30301", "90210", "30302"}); };
+  c.expected = [changes = c.changes](const Snapshot& before) {
+    return saved_into_master_files_model(before, changes(before));
+  };
   return c;
 }
-
-// A list function of QSETLIST run on its own, as its dispatcher runs it, with the keys given.
-void run_list_function(HeadlessMachine& m, void (*function)(listops::ListContext&), const std::string& keys) {
-  m.set_setting("QUILLSET_TODAY", kToday);
-  listops::ListContext ctx(m);
-  m.type(keys);
-  ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
-  function(ctx);
-}
-
-// The cards of the generated MASTER FILES, all together, in their (the standard) order, written as
-// one other card file of kind 'S': NAME.CFD in the directory.
-void lay_out_other_file(const std::string& dir, const std::string& name, std::uint64_t seed, int count) {
-  test::TempDir made;
-  std::string error;
-  if (!cardstore::generate_master_files(made.path(), seed, static_cast<std::uint64_t>(count), error))
-    throw std::runtime_error(error);
-  Bytes out;
-  std::vector<std::string> cards;
-  for (const auto& n : master_file_names()) {
-    std::string p = made.path() + "/" + n;
-    if (!test::file_exists(p)) continue;
-    Bytes b = test::read_file(p);
-    if (out.empty()) out.assign(b.begin(), b.begin() + 32);
-    if (auto c = card_image(b)) cards.insert(cards.end(), c->begin(), c->end());
-  }
-  out[3] = cardstore::kKindOther;
-  for (std::size_t i = 0; i < cards.size(); i += 200) {
-    std::size_t n = std::min<std::size_t>(200, cards.size() - i);
-    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(n >> 8));
-    for (std::size_t k = i; k < i + n; ++k) out.insert(out.end(), cards[k].begin(), cards[k].end());
-  }
-  test::write_file(dir + "/" + name, out);
-}
-
-bool card_file_well_formed(const std::string&, const Bytes& b) { return card_image(b).has_value(); }
 
 // FILE SORTING of an other card file of 600 cards in no order, by the standard sort; with a small
 // sort budget it goes through the sorted runs in scratch files.
@@ -197,6 +125,7 @@ WriterCase file_sorting(bool through_scratch_files) {
     run_list_function(m, listops::sorting, "LIST{ENTER}Y");
   };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) { return sorted_model(before, "LIST.CFD", kStandardOrder); };
   return c;
 }
 
@@ -213,6 +142,7 @@ WriterCase combine_with_master_files() {
   };
   c.run = [](HeadlessMachine& m) { run_list_function(m, listops::extract_combine, "{ENTER}NEW{ENTER}Y"); };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) { return combined_into_master_files_model(before, "NEW.CFD"); };
   return c;
 }
 
@@ -228,6 +158,9 @@ WriterCase extract_from_master_files() {
     run_list_function(m, listops::extract_combine, "{DOWN}{ENTER}OUT{ENTER}Y30000{ENTER}39999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
+  c.expected = [](const Snapshot& before) {
+    return extracted_from_master_files_model(before, "30000-0000", "39999-9999", "OUT.CFD");
+  };
   // The name is tried by making the file and removing it again at once: between the two it
   // stands empty, the one point where a kill leaves an empty file (of a name the user just gave).
   c.well_formed = [](const std::string& name, const Bytes& b) {
@@ -262,6 +195,9 @@ WriterCase import_text_list(bool over_existing_file) {
   c.full_disk_messages = {kDiskFull};
   // A new destination may be left as the cards that fitted on a full disk; an existing one stays.
   c.well_formed = card_file_well_formed;
+  c.expected = [destination](const Snapshot& before) {
+    return imported_model(before, "MEMBERS.CFD", destination + ".CFD");
+  };
   return c;
 }
 

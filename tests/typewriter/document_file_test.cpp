@@ -138,6 +138,9 @@ TEST_F(DocumentFileTest, GetOfAUtf8TextGivesThePcLetters) {
       // The PC's own bytes are no UTF-8 and stay as they are.
       {"a PC text", "Gr\x81\xE1" "e\r\ncaf\x82", {"Gr\x81\xE1" "e" + P, "caf\x82"}},
       {"a PC box line that is no UTF-8", "\xC3\xC4\xB4", {"\xC3\xC4\xB4"}},
+      // The PC shows its control bytes as glyphs (a note is the carriage return, an arrow the end
+      // byte): in a text they are letters it lacks, never a line end or the end of the text.
+      {"glyphs of control bytes", "A\xE2\x99\xAA" "B \xE2\x86\x92 C", {"A?B ? C"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

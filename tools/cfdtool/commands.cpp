@@ -102,10 +102,10 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   std::string cwd;
-  BatchMachine machine;
+  Machine& machine;
 
-  Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir)
-      : in(i), out(o), err(e), cwd(dir), machine(dir) {}
+  Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir, Machine& m)
+      : in(i), out(o), err(e), cwd(dir), machine(m) {}
   ~Context() {
     if (stdin_copy >= 0) ::close(stdin_copy);
   }
@@ -411,7 +411,13 @@ int cmd_stat(Context& cx, const std::vector<std::string>& args) {
 
 int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                 const std::string& cwd) {
-  Context cx(in, out, err, cwd);
+  BatchMachine machine(cwd);
+  return run_cfdtool(args, in, out, err, cwd, machine);
+}
+
+int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                const std::string& cwd, Machine& machine) {
+  Context cx(in, out, err, cwd, machine);
   if (args.empty()) return cx.usage("no command given");
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
@@ -436,7 +442,14 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   }
   if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
                                              [&](const std::string& p) { return cx.path(p); });
-  if (cmd == "pdf") return run_pdf_command(args, in, out, err, cx.machine, [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "pdf") {
+    // The PDF printer's outputs (paper, scratch file) are the batch machine's own services; a
+    // caller's machine of another kind gets one for this command.
+    auto* batch = dynamic_cast<BatchMachine*>(&cx.machine);
+    std::optional<BatchMachine> own;
+    if (!batch) batch = &own.emplace(cwd);
+    return run_pdf_command(args, in, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
+  }
   return cx.usage("unknown command '" + cmd + "'");
 }
 

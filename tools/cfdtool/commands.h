@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace qs::cfdtool {
 
 inline constexpr int kExitOk = 0;
@@ -17,6 +19,10 @@ inline constexpr int kExitUsage = 2;
 // args without the program name; relative paths are taken from `cwd`.
 int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                 const std::string& cwd);
+// The same on a machine of the caller's (its disk, clock and settings): the reliability tests
+// run the commands on a disk that fails or is killed under them.
+int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                const std::string& cwd, Machine& machine);
 
 const char* cfdtool_usage();
 

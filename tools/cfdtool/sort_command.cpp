@@ -1,5 +1,6 @@
 #include "cfdtool/sort_command.h"
 
+#include <optional>
 #include <ostream>
 
 #include "cardstore/card_sort.h"
@@ -69,7 +70,7 @@ std::optional<SortDescriptor> parse_sort_keys(const std::vector<std::string>& wo
   return d;
 }
 
-int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int run_sort_command(Machine& caller, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      const std::function<std::string(const std::string&)>& path_of) {
   auto usage = [&](const std::string& why) {
     err << "cfdtool: sort: " << why << "\nTry 'cfdtool --help' for more information.\n";
@@ -124,7 +125,10 @@ int run_sort_command(Machine&, const std::vector<std::string>& args, std::ostrea
     return problem("a MASTER FILE keeps the standard sort order; sort it with --standard");
   }
 
-  BatchMachine m(dir);
+  // The caller's machine when it already works in that directory (a test's disk), else one
+  // of the sort's own there.
+  std::optional<BatchMachine> own;
+  Machine& m = caller.disk().current_directory() == dir ? caller : own.emplace(dir);
   {
     // A damaged file is named precisely and left alone; the block counts tell, and the sort
     // reads the cards only once.
