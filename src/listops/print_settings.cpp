@@ -72,16 +72,16 @@ int choose_in_place(ui::Dialogue& d, const ChoiceMenu& menu, int start) {
 
 PrinterParameters load_printer_parameters(cardstore::FileSlotTable& slots) {
   std::array<std::uint8_t, 2 + cardstore::kPrinterParametersSize> buf{};
-  slots.set_name(kPrinterParameters, kPrinterParameterFile);
-  slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
+  cardstore::BorrowedSlot parameters(slots, kPrinterParameters);
+  parameters.set_name(kPrinterParameterFile);
+  parameters.set_buffer(buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   PrinterParameters p = PrinterParameters::defaults();
   if (slots.open(kPrinterParameters)) {
     const bool read = static_cast<bool>(slots.read_text(kPrinterParameters));
     const std::size_t got = read ? slots.at(kPrinterParameters).byte_count() : 0;
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // only read
     if (got > 0) p = PrinterParameters::from_file(std::span<const std::uint8_t>(buf.data() + 2, got));
   }
-  slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return p;
 }
 
@@ -98,8 +98,9 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
     cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
     return false;
   }
-  slots.at(kPrinterParameters).name = v.scratch;
-  slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
+  cardstore::BorrowedSlot parameters(slots, kPrinterParameters);
+  slots.at(kPrinterParameters).name = v.scratch;  // a whole path: not cut to a slot name's length
+  parameters.set_buffer(buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   slots.at(kPrinterParameters).set_byte_count(static_cast<std::uint16_t>(cardstore::kPrinterParametersSize));
   bool ok = static_cast<bool>(slots.create(kPrinterParameters));
   if (ok) ok = static_cast<bool>(slots.append_block(kPrinterParameters));
@@ -108,11 +109,9 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
     if (!st) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
     ok = static_cast<bool>(st);
   } else {
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // the new version goes; the disk said why already
     cardstore::drop_new_version(disk, v);
   }
-  slots.set_name(kPrinterParameters, kPrinterParameterFile);
-  slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return ok;
 }
 
@@ -296,7 +295,7 @@ bool PrintSettingsDialogue::run() {
                                    before_.begin() + static_cast<std::ptrdiff_t>(at + cardstore::kPrinterEntrySize),
                                    params_.bytes().begin() + static_cast<std::ptrdiff_t>(at));
   if (!proof_ && changed) {
-    save_printer_parameters(slots_, params_);
+    (void)save_printer_parameters(slots_, params_);  // a failure shows its own message
     before_ = params_.bytes();
   }
   d_.screen().clear_window(24, kLabelCol, 24, 74);
