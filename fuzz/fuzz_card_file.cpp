@@ -73,7 +73,7 @@ Reading walk(World& w, const std::string& name, bool many) {
     out.cards.push_back(*c);
   }
   out.failed = !r.status();
-  w.slots->close(slot::kCardFile);
+  w.slots->close_quietly(slot::kCardFile);  // only read
   return out;
 }
 
@@ -94,7 +94,7 @@ void write_again(World& w, const std::vector<CardRecord>& cards) {
   for (const CardRecord& c : cards)
     if (!writer.put(c)) std::abort();
   if (!writer.finish()) std::abort();
-  slots.close(slot::kTemp);
+  if (!slots.close(slot::kTemp)) std::abort();
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSlotTable slots(m, s);
     auto entry = std::make_unique<BlockBuffer>(), change = std::make_unique<BlockBuffer>(),
          file = std::make_unique<BlockBuffer>();
-    replay_holding_file(slots, {*entry, *change, *file});
+    (void)replay_holding_file(slots, {*entry, *change, *file});  // the files it leaves are what is checked
   }
   const CardOrder standard(kStandardSortOrder);
   for (int d = 0; d < 10; ++d) {

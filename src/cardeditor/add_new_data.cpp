@@ -33,21 +33,15 @@ class AddNewData {
     } catch (const HungUp&) {
       // The window closed: every stored card is in the holding file already; it is written
       // once more on the way out, and the next start saves it.
-      if (holding_created_) holding_write();
+      if (holding_created_) (void)holding_write();  // on the way out: nothing more can be done
       throw;
     }
-    ed_.slots.close(slot::kCardFile);
-    ed_.slots.close(slot::kHolding);
+    ed_.slots.close_quietly(slot::kCardFile);  // only read
+    ed_.slots.close_quietly(slot::kHolding);   // written whole through new versions
     if (e == Ending::Abandoned) return;  // no holding file of ours, or one that must stay
     bool keep = false;
-    if (e == Ending::Finished) {
-      // Every card goes into the holding file before the save begins, so that a save cut short
-      // brings them all in at the next start, whatever came since the last write. The
-      // user is saving already: no capacity warning.
-      holding_.warned_count = cardstore::kCardsPerBlock;
-      holding_write();
-      keep = !save();
-    }
+    // Finished: the holding file holds every card (card_loop wrote it), so the save may begin.
+    if (e == Ending::Finished) keep = !save();
     ed_.entry.clear();
     cardstore::end_holding_file(ed_.slots, keep, failure_);
   }
@@ -95,7 +89,8 @@ class AddNewData {
         st = slots.create(slot::kCardFile);
         if (st) st = slots.write_header(slot::kCardFile, slot::kCardFile);
         if (st) st = slots.flush(slot::kCardFile);
-        slots.close(slot::kCardFile);
+        DosStatus closed = slots.close(slot::kCardFile);
+        if (st) st = closed;
         if (st) {
           ed_.current_order = cardstore::kStandardSortOrder;
           return true;
@@ -109,7 +104,7 @@ class AddNewData {
       }
       if (!slots.read_header(slot::kCardFile)) {
         cardstore::show_not_card_file(s_, slots.at(slot::kCardFile).name);
-        slots.close(slot::kCardFile);
+        slots.close_quietly(slot::kCardFile);  // only read
         continue;
       }
       if (slots.header.kind() != 0) {
@@ -120,7 +115,7 @@ class AddNewData {
         slots.header.set_descriptor(ed_.current_order);
       }
       // Nothing is read from it until the save, which opens it itself.
-      slots.close(slot::kCardFile);
+      slots.close_quietly(slot::kCardFile);  // only its header was read
       return true;
     }
   }
@@ -137,15 +132,25 @@ class AddNewData {
     for (CardField f : {CardField::Title, CardField::LastName, CardField::FirstName, CardField::Middle,
                         CardField::Company, CardField::Street, CardField::Comments})
       t[f].clear();
-    cardstore::pack_text(c, t);
+    (void)cardstore::pack_text(c, t);  // fewer texts than the card held: they fit
     c.zip()[3] = 0;
     c.zip()[4] = 0;
     for (auto& b : c.phone()) b = 0;
     c.set_state(cardstore::CARD_STORED);
   }
 
-  void holding_write() {
-    cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_);
+  // A write that fails has shown its message; the cards stay in the entry buffer.
+  bool holding_write() {
+    return !cardstore::holding_file_write(ed_.slots, ed_.entry, cardstore::HoldingImage::EntryBuffer, holding_).failed;
+  }
+
+  // Before a save every card goes into the holding file, so that a save cut short brings them
+  // all in at the next start. The user is saving already: no capacity warning. When the write
+  // fails no save begins (a card neither saved nor held would be lost): entry goes on at the
+  // card on screen, and End tries again.
+  bool hold_before_saving() {
+    holding_.warned_count = cardstore::kCardsPerBlock;
+    return holding_write();
   }
 
   Ending card_loop() {
@@ -170,8 +175,8 @@ class AddNewData {
         if (p == ed_.entry.card_count()) ed_.entry.set_card_count(p + 1);
         stored = true;
         // Every stored card reaches the holding file at once: a window closed or a crash
-        // costs at most the card being typed.
-        holding_write();
+        // costs at most the card being typed. A failed write is tried again before the save.
+        (void)holding_write();
       }
       if (r.page && r.page_up) {
         if (p > 0) {
@@ -181,29 +186,38 @@ class AddNewData {
         }
         continue;
       }
-      if (r.finished) return Ending::Finished;
+      if (r.finished) {
+        if (hold_before_saving()) return Ending::Finished;
+        continue;
+      }
       if (!stored) {
         s_.two_tone_alert();
         continue;
       }
       ++p;
       d_.clear_bottom_line();
-      if (p == cardstore::kCardsPerBlock && !save_full_buffer()) return Ending::Abandoned;
-      if (p == cardstore::kCardsPerBlock) p = 0;
+      if (p == cardstore::kCardsPerBlock) {
+        if (!hold_before_saving()) {
+          p = cardstore::kCardsPerBlock - 1;  // the last card again; storing it tries once more
+          continue;
+        }
+        if (!save_full_buffer()) return Ending::Abandoned;
+        p = 0;
+      }
     }
   }
 
   // The entry buffer holds its 200 cards: they are saved now and entry goes on with an empty
   // buffer. False when the save could not finish (the holding file then keeps them all).
   bool save_full_buffer() {
-    holding_write();
     if (!save()) {
-      ed_.slots.close(slot::kHolding);
       cardstore::end_holding_file(ed_.slots, true, failure_);
       return false;
     }
     ed_.entry.clear();
-    holding_write();
+    // The cards are saved: a holding file still holding them brings them in once more at the
+    // next start, which changes nothing (its message has been shown).
+    (void)holding_write();
     d_.clear_help_lines();
     return true;
   }

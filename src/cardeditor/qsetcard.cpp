@@ -26,7 +26,7 @@ void load_printer_parameters(CardEditor& ed) {
     if (ed.slots.read_text(slot::kPrinterParameters)) {
       bytes = std::span<const std::uint8_t>(f.buffer.data() + 2, f.byte_count());
     }
-    ed.slots.close(slot::kPrinterParameters);
+    ed.slots.close_quietly(slot::kPrinterParameters);  // only read
   }
   cardstore::PrinterParameters p = cardstore::PrinterParameters::from_file(bytes);
   std::copy(p.bytes().begin(), p.bytes().end(), ed.printer_parameters.begin() + 2);

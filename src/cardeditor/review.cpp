@@ -76,7 +76,9 @@ class Review {
     blank_row(0);
     ed_.change.clear();
     committed_ = 0;
-    slots_.set_buffer(slot::kHolding, ed_.change);
+    // Slot 1 takes the change buffer while the files are reviewed, the entry buffer again after.
+    cardstore::BorrowedSlot holding(slots_, slot::kHolding);
+    holding.set_buffer(ed_.change);
     offset_ = -kSegmentSize;
     engine_.emplace(slots_, s_, ed_.criteria, ed_.file, ed_.entry, target_.other_files, kSegmentSize);
     // A full segment is "more than" only when another card does follow: a selection of exactly
@@ -104,9 +106,16 @@ class Review {
         engine_->close();
         // Every pending change goes into the holding file before the save begins, so that a
         // save cut short brings them all in at the next start: a card whose deletion copy was
-        // saved into one file and whose new version was not yet in another is never lost.
+        // saved into one file and whose new version was not yet in another is never lost. When
+        // that write fails (its message has been shown) the save does not start, for that very
+        // reason: the card files stay as they were and the holding file keeps what it held.
         holding_.warned_count = cardstore::kCardsPerBlock;
-        cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        DosStatus held = cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+        if (!held) {
+          keep = true;
+          failure_ = "Cannot write " + slots_.at(slot::kHolding).name;
+          break;
+        }
         saving_ = true;
         cardstore::SaveOutcome o = cardstore::save_pending_changes(slots_, buffers_, target_, true);
         keep = !o.complete();
@@ -118,14 +127,13 @@ class Review {
   }
 
   // Step 7: the files closed, the holding file gone (or kept after a save that could not
-  // finish), slot 1 back on the entry buffer.
+  // finish); slot 1 gets the entry buffer back as review_and_save ends.
   void finish(bool holding_created, bool keep) {
     if (engine_) engine_->close();
-    slots_.close(slot::kCardFile);
-    slots_.close(slot::kHolding);
+    slots_.close_quietly(slot::kCardFile);  // only read
+    slots_.close_quietly(slot::kHolding);   // written whole through new versions
     if (holding_created) cardstore::end_holding_file(slots_, keep, failure_);
     ed_.entry.clear();
-    slots_.set_buffer(slot::kHolding, ed_.entry);
   }
 
   void blank_row(int row) {
@@ -152,7 +160,7 @@ class Review {
       if (!slots_.read_header(slot::kCardFile)) {
         cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         s_.escape_flag = 0;
-        slots_.close(slot::kCardFile);
+        slots_.close_quietly(slot::kCardFile);  // only read
         continue;
       }
       break;
@@ -206,7 +214,9 @@ class Review {
   // that was changed.
   void holding_write() {
     cardstore::rebuild_change_buffer(ed_.change, committed_, ed_.entry);
-    cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
+    // A write that fails shows its message; the changes stay in memory, and the write before
+    // the save tries again (no save starts without it).
+    (void)cardstore::holding_file_write(slots_, ed_.change, cardstore::HoldingImage::ChangeBuffer, holding_);
   }
 
   // --- the browser --------------------------------------------------------------------------
@@ -371,7 +381,7 @@ class Review {
       // The old version, to be removed from the file when the new one is saved.
       CardRecord old = card;
       old.set_state(CARD_DELETE);
-      ed_.entry.append(old);
+      (void)ed_.entry.append(old);  // room_for made room
       has_copy_[i] = true;
     }
     FormResult r = card_form(d_, ed_.edit_card, FormMode::Change);

@@ -16,7 +16,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_record.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/dos_status.h"
 
 namespace qs::cardstore {

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "cardstore/card_record.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "cardstore/sort_descriptor.h"
 
 namespace qs::cardstore {
@@ -74,7 +74,7 @@ class BlockBuffer {
     return *reinterpret_cast<const CardRecord*>(bytes_.data() + 4 + kCardSize * i);
   }
   // Adds a card at the end; false when the block already holds 200.
-  bool append(const CardRecord& c);
+  [[nodiscard]] bool append(const CardRecord& c);
 
   // The whole buffer, byte count included: what a file slot reads into and writes from.
   std::span<std::uint8_t> raw() { return bytes_; }

@@ -103,7 +103,7 @@ CardRecord CardGenerator::fresh() {
   t[CardField::State] = std::string(p.state);
   t[CardField::Comments] = std::string(kComment[pick(size_of(kComment))]);
   keep_to_entry_limits(t);
-  pack_text(c, t);
+  (void)pack_text(c, t);  // kept to the entry limits: it fits
 
   c.set_update_date(static_cast<std::uint16_t>(31685 + pick(13500)));
   c.set_date1(pick(2) ? static_cast<std::uint16_t>(25000 + pick(20000)) : 0);
@@ -126,7 +126,7 @@ CardRecord CardGenerator::near_duplicate() {
   }
   // A longer street or middle name leaves the comments less room.
   keep_to_entry_limits(t);
-  pack_text(c, t);
+  (void)pack_text(c, t);  // kept to the entry limits: it fits
   return c;
 }
 
@@ -163,7 +163,8 @@ bool write_cards(Disk& disk, const std::string& name, std::uint8_t kind, const S
     ok = disk.write(h, block.data(), block.size(), written) && written == block.size();
   }
   ok = ok && disk.flush(h);
-  disk.close(h);
+  DosStatus closed = disk.close(h);
+  ok = ok && closed;
   if (!ok) error = "cannot write " + name;
   return ok;
 }

@@ -137,7 +137,7 @@ CardRecord blank_card() {
   t[CardField::Street] = "Address";
   t[CardField::City] = "City";
   t[CardField::State] = "ST";
-  pack_text(c, t);
+  (void)pack_text(c, t);  // a few short words: they fit
   return c;
 }
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace qs::cardstore {
 
@@ -111,7 +111,7 @@ struct CardText {
 CardText unpack_text(const CardRecord& card);
 std::string_view field_text(const CardRecord& card, CardField f);
 
-enum class PackResult { Ok, TooLong };
+enum class [[nodiscard]] PackResult { Ok, TooLong };
 // Writes the nine strings from byte 12. A set of texts that needs more than the 141 bytes of the
 // text area is refused with TooLong and the card is left as it was: nothing is ever written past
 // byte 152.

@@ -282,7 +282,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   std::uint32_t length = 0;
   DosStatus st = slots.file_length(slot, length);  // positions the file at its first block
   if (!st) {
-    slots.close(slot);
+    slots.close_quietly(slot);
     return stopped(result, CardSortStop::DiskError, st.code);
   }
   const std::uint64_t data = length > kHeaderSize ? length - kHeaderSize : 0;
@@ -301,11 +301,11 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   if (!bytes) {
     result.external = true;
     if (!out.open(header, data / kCardSize)) {
-      slots.close(slot);
+      slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
     if (!external_card_sort(slots, slot, CardOrder(order), budget, out, result)) {
-      slots.close(slot);
+      slots.close_quietly(slot);
       return result;
     }
   } else {
@@ -314,18 +314,18 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       std::size_t got = 0;
       st = disk.read(slots.at(slot).handle, bytes->data(), static_cast<std::size_t>(data), got);
       if (!st) {
-        slots.close(slot);
+        slots.close_quietly(slot);
         return stopped(result, CardSortStop::DiskError, st.code);
       }
       if (got != data) {
-        slots.close(slot);
+        slots.close_quietly(slot);
         return stopped(result, CardSortStop::DiskError, doserr::kGeneralFailure);
       }
     }
     std::span<std::uint8_t> area = bytes->bytes();
     CardsInMemory cards(area);
     if (!cards.walk(area)) {
-      slots.close(slot);
+      slots.close_quietly(slot);
       return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
     }
     result.cards_read = cards.count();
@@ -333,17 +333,17 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         options.threads > 0 ? options.threads : sort_threads_for(cards.count(), slots.machine().processor_count());
     std::vector<std::uint32_t> sorted = survivors(cards.count(), cards, order, threads);
     if (!out.open(header, sorted.size())) {
-      slots.close(slot);
+      slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
     if (!out.put_all(sorted.size(), [&](std::size_t k) { return &cards(sorted[k]); }, threads)) {
-      slots.close(slot);
+      slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
   }
 
   if (!out.finish_and_replace()) {
-    slots.close(slot);
+    slots.close_quietly(slot);
     return stopped(result, out.stop(), out.dos_code());
   }
   result.cards_written = out.written();

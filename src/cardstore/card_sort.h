@@ -47,7 +47,7 @@ enum class CardSortStop : std::uint8_t {
   DiskError,    // reading, writing or the rename failed otherwise; the file is not changed
 };
 
-struct CardSortResult {
+struct [[nodiscard]] CardSortResult {
   CardSortStop stop = CardSortStop::None;
   std::uint16_t dos_code = 0;
   std::uint64_t cards_read = 0;

@@ -62,17 +62,17 @@ class CardWriter {
   CardWriter(FileSlotTable& slots, int slot, BlockBuffer& block, std::span<std::uint8_t> batch = {});
 
   // Adds a card with state byte 0; a full block goes to the file. False once an append failed.
-  bool put(const CardRecord& card);
+  [[nodiscard]] bool put(const CardRecord& card);
   // The same for n cards in a row (a run of file cards that pass through unchanged).
-  bool put_many(const CardRecord* cards, int n);
+  [[nodiscard]] bool put_many(const CardRecord* cards, int n);
   // Appends the last, shorter block if it holds any card.
-  bool finish();
+  [[nodiscard]] bool finish();
   DosStatus status() const { return status_; }
   std::uint64_t written() const { return written_; }
 
  private:
-  bool flush_block();
-  bool flush_batch();
+  [[nodiscard]] bool flush_block();
+  [[nodiscard]] bool flush_batch();
   FileSlotTable& slots_;
   int slot_;
   BlockBuffer& block_;

@@ -11,8 +11,8 @@ char current_drive_letter(Disk& disk) {
 
 bool disk_space_check(FileSlotTable& slots, std::uint32_t file_size) {
   std::uint32_t free = 0;
-  slots.free_space(free);
-  if (free >= file_size) return true;
+  // Without a figure to go by the save goes ahead: its writes find a full disk themselves.
+  if (!slots.free_space(free) || free >= file_size) return true;
   ui::ScreenUnit& s = slots.screen();
   s.two_tone_alert();
   char drive = current_drive_letter(slots.machine().disk());

@@ -57,7 +57,8 @@ class ScratchFiles {
  public:
   ScratchFiles(Disk& disk, std::string drive) : disk_(disk), drive_(std::move(drive)) {}
   ~ScratchFiles() {
-    for (const auto& n : live_) disk_.remove(n);
+    // A scratch file left behind only takes room: nothing reads it again.
+    for (const auto& n : live_) (void)disk_.remove(n);
   }
   std::string make_name() {
     char name[16];
@@ -66,7 +67,7 @@ class ScratchFiles {
     return live_.back();
   }
   void removed(const std::string& n) {
-    disk_.remove(n);
+    (void)disk_.remove(n);  // read to the end; one left behind only takes room
     live_.erase(std::remove(live_.begin(), live_.end(), n), live_.end());
   }
   Disk& disk() { return disk_; }
@@ -85,7 +86,7 @@ class RunWriter {
     buf_.reserve(cap_);
   }
   ~RunWriter() {
-    if (h_ >= 0) disk_.close(h_);
+    if (h_ >= 0) (void)disk_.close(h_);  // given up: close() was not reached, the sort has failed
   }
   bool create(const std::string& name) {
     DosStatus st = disk_.create(name, h_);
@@ -135,7 +136,7 @@ class RunReader {
     buf_.resize(std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes));
   }
   ~RunReader() {
-    if (h_ >= 0) disk_.close(h_);
+    if (h_ >= 0) (void)disk_.close(h_);  // only read
   }
   RunReader(const RunReader&) = delete;
   RunReader& operator=(const RunReader&) = delete;
@@ -331,11 +332,9 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
 
   // Read the file, each card tagged with its place.
   {
-    FileSlot& f = slots.at(slot);
-    std::span<std::uint8_t> saved_buffer = f.buffer;
-    std::uint32_t saved_capacity = f.capacity;
     auto block = std::make_unique<BlockBuffer>();
-    slots.set_buffer(slot, *block);
+    BorrowedSlot borrowed(slots, slot);
+    borrowed.set_buffer(*block);
     CardReader reader(slots, slot);
     RunRecord r;
     while (const CardRecord* c = reader.next()) {
@@ -343,8 +342,6 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
       r.card = *c;
       if (!by_card.add(r)) break;
     }
-    f.buffer = saved_buffer;
-    f.capacity = saved_capacity;
     result.cards_read = reader.taken();
     if (reader.status().failed) {
       failure.set(reader.status().code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError,

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
 
@@ -59,7 +59,8 @@ FileSlotTable::FileSlotTable(Machine& m, ui::ScreenUnit& s) : m_(m), s_(s) {
 
 FileSlotTable::~FileSlotTable() {
   for (auto& f : slots_) {
-    if (f.state != SlotState::Closed) m_.disk().close(f.handle);
+    // Every writer closes its file itself: what is still open here was only read or given up.
+    if (f.state != SlotState::Closed) (void)m_.disk().close(f.handle);
   }
 }
 
@@ -93,7 +94,7 @@ void FileSlotTable::restore_default_names() {
 
 DosStatus FileSlotTable::fail_and_close(FileSlot& f, DosStatus st) {
   if (f.state != SlotState::Closed) {
-    m_.disk().close(f.handle);
+    (void)m_.disk().close(f.handle);  // `st` is the failure the caller reports
     f.state = SlotState::Closed;
   }
   return st;
@@ -102,7 +103,7 @@ DosStatus FileSlotTable::fail_and_close(FileSlot& f, DosStatus st) {
 DosStatus FileSlotTable::open(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
-  if (f->state != SlotState::Closed) close(number);
+  if (f->state != SlotState::Closed) close_quietly(number);
   f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
   // A file this user may only read is still read: every writer makes a new version through the
@@ -116,7 +117,7 @@ DosStatus FileSlotTable::open(int number) {
 DosStatus FileSlotTable::create(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
-  if (f->state != SlotState::Closed) close(number);
+  if (f->state != SlotState::Closed) close_quietly(number);
   f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().create(f->name, f->handle);
   if (st) {
@@ -150,7 +151,7 @@ DosStatus FileSlotTable::close(int number) {
 DosStatus FileSlotTable::remove(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
-  close(number);
+  close_quietly(number);  // the file goes
   return m_.disk().remove(f->name);
 }
 
@@ -180,9 +181,8 @@ DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion&
   // then no whole file, and the old one stays. The writer may have closed the slot itself.
   FileSlot* f = find(scratch);
   if (!f) return kBadSlot;
-  close(scratch);
-  const DosStatus closed = f->last_close;
-  if (!closed) {
+  close_quietly(scratch);  // how it went is in last_close, whoever closed it
+  if (const DosStatus closed = f->last_close; !closed) {
     drop_new_version(m_.disk(), v);
     return told_if_full(closed);
   }
@@ -326,6 +326,7 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
   Disk& disk = m_.disk();
   std::uint64_t start = 0;
   std::size_t written = 0;
+  DosStatus rescue;
   {
     ui::IndicatorScope wait(s_, ui::Indicator::Wait);
     DosStatus st;
@@ -345,10 +346,12 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
     f.at_end = false;
     // The disk is full. The file goes back to ending where this append began; when this program
     // wrote the header, the whole blocks that fitted stay, followed by the cards of the next
-    // block that fitted, as a last block with its own count.
+    // block that fitted, as a last block with its own count. A rescue that fails itself (the
+    // cut, the rewrite or the flush) leaves a file that may end in part of a block: its error is
+    // returned instead of the full disk, so that no caller takes the file for well formed.
     ui::disk_full(s_);
-    disk.truncate(f.handle, start);
-    if (f.header_written) {
+    rescue = disk.truncate(f.handle, start);
+    if (rescue && f.header_written) {
       std::size_t room = written, at = 0;
       for (;;) {
         BlockStep b = next_block(std::span<const std::uint8_t>(data).subspan(at), true);
@@ -369,14 +372,16 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
           disk.write(f.handle, data.data(), keep, again) && again == keep) {
         f.length = static_cast<std::uint32_t>(start + keep);
       } else {
-        disk.truncate(f.handle, start);
+        rescue = disk.truncate(f.handle, start);
       }
     }
-    disk.flush(f.handle);
+    if (rescue) rescue = disk.flush(f.handle);
   }
-  fail_and_close(f, DosStatus::ok());
+  f.state = SlotState::Closed;
+  DosStatus closed = disk.close(f.handle);
+  if (rescue) rescue = closed;
   s_.timed_key_wait(16);
-  return DosStatus::error(doserr::kShortWrite);
+  return rescue ? DosStatus::error(doserr::kShortWrite) : rescue;
 }
 
 DosStatus FileSlotTable::file_length(int number, std::uint32_t& length) {

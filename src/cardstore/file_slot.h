@@ -92,6 +92,10 @@ class FileSlotTable {
   DosStatus open(int number);
   DosStatus create(int number);
   DosStatus close(int number);
+  // Closes a slot whose file was only read, or one given up while a failure is already being
+  // reported (the slot's scratch file goes, or the caller shows the first error): nothing of
+  // this run's writing can be lost there, so a failed close is not looked at.
+  void close_quietly(int number) { (void)close(number); }
   DosStatus remove(int number);  // by name; closes the slot first if it is open
   // Renames slot a's file to slot b's name; a drive prefix on the new name is dropped.
   DosStatus rename(int a, int b);
@@ -162,5 +166,38 @@ class FileSlotTable {
 
 // The master slot's name for ZIP digit d: "ZIP", d, "0", d, "0.CFD".
 std::string master_file_name(int digit);
+
+// A slot borrowed for a while: it may be given another buffer or name, and gets back the
+// buffer, capacity and name it had when the guard goes, on every way out (an early return or an
+// exception included), so that the next user of the slot finds it as it left it.
+class BorrowedSlot {
+ public:
+  BorrowedSlot(FileSlotTable& slots, int number)
+      : slots_(slots), number_(number), name_(slots.at(number).name), buffer_(slots.at(number).buffer),
+        capacity_(slots.at(number).capacity) {}
+  ~BorrowedSlot() {
+    FileSlot& f = slots_.at(number_);
+    f.name = name_;
+    f.buffer = buffer_;
+    f.capacity = capacity_;
+  }
+  BorrowedSlot(const BorrowedSlot&) = delete;
+  BorrowedSlot& operator=(const BorrowedSlot&) = delete;
+
+  void set_buffer(std::span<std::uint8_t> buffer, std::uint32_t capacity) { slots_.set_buffer(number_, buffer, capacity); }
+  void set_buffer(BlockBuffer& block, std::uint32_t capacity = kCardFileCapacity) {
+    slots_.set_buffer(number_, block, capacity);
+  }
+  void set_name(std::string_view name) { slots_.set_name(number_, name); }
+  // The name the slot had, and gets back.
+  const std::string& own_name() const { return name_; }
+
+ private:
+  FileSlotTable& slots_;
+  int number_;
+  std::string name_;
+  std::span<std::uint8_t> buffer_;
+  std::uint32_t capacity_;
+};
 
 }  // namespace qs::cardstore

@@ -41,7 +41,7 @@ DosStatus begin_new_version(Disk& disk, std::string_view target, std::string_vie
   FileHandle probe = -1;
   st = disk.open(v.place, OpenMode::Write, probe);
   if (!st) return st;
-  (void)disk.close(probe);
+  (void)disk.close(probe);  // opened only to ask; nothing written
   v.target_exists = true;
   v.mode = info.mode;
   v.owner = info.owner;
@@ -56,8 +56,8 @@ DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
     if (v.target_exists) {
       // Both where the file system has them: a FAT stick or a network share may refuse either,
       // and only the superuser may give a file away (anyone else keeps the new file as theirs).
-      (void)disk.set_mode(h, v.mode);
-      (void)disk.set_owner(h, v.owner, v.group);
+      (void)disk.set_mode(h, v.mode);                // may be refused: see above
+      (void)disk.set_owner(h, v.owner, v.group);     // may be refused: see above
     }
     if (st) st = disk.flush(h);
     DosStatus closed = disk.close(h);
@@ -69,6 +69,7 @@ DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
   return st;
 }
 
+// A scratch file that will not go is created afresh by the next writer: nothing reads it.
 void drop_new_version(Disk& disk, const NewVersion& v) { (void)disk.remove(v.scratch); }
 
 DosStatus write_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace qs::cardstore {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
@@ -60,7 +60,7 @@ std::string unreadable_target(FileSlotTable& slots, const BlockBuffer& changes, 
     if (!st) return false;
     st = slots.read_header(n);  // closes the slot when it fails
     if (st) {
-      slots.close(n);
+      slots.close_quietly(n);  // only read
       return false;
     }
     return st.code == kNotCardFile;
@@ -137,11 +137,12 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   }
   if (slots.machine().disk().exists(slots.at(slot::kHolding).name)) {
     // Changes a stopped save left behind come first; a new holding file would overwrite them.
-    std::string names[3] = {slots.at(slot::kTemp).name, slots.at(slot::kTextFile).name, slots.at(slot::kCardFile).name};
-    ReplayOutcome r = replay_holding_file(slots, b, false);
-    slots.set_name(slot::kTemp, names[0]);
-    slots.set_name(slot::kTextFile, names[1]);
-    slots.set_name(slot::kCardFile, names[2]);
+    // The replay names slots 2, 4 and 5 as it needs; this session's names come back after it.
+    ReplayOutcome r;
+    {
+      BorrowedSlot temp(slots, slot::kTemp), text_file(slots, slot::kTextFile), card_file(slots, slot::kCardFile);
+      r = replay_holding_file(slots, b, false);
+    }
     if (held) *held = r;
     if (!r.complete) return HoldingStart::PendingKept;
   }
@@ -152,7 +153,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   st = slots.create(slot::kHolding);
   if (st) st = slots.write_header(slot::kHolding, t);
   if (st) st = slots.flush(slot::kHolding);
-  slots.close(slot::kHolding);
+  DosStatus closed = slots.close(slot::kHolding);
+  if (st) st = closed;
   slots.header = keep;
   // The function does not start: the full-disk message stands a while before the panel returns;
   // a directory this user may not write (or a read-only disk) is named.
@@ -162,7 +164,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
 }
 
 DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingImage what, HoldingState& state) {
-  slots.set_buffer(slot::kHolding, image);
+  BorrowedSlot holding(slots, slot::kHolding);
+  holding.set_buffer(image);
   DosStatus st = slots.open(slot::kHolding);
   if (!st) return st;
   FileSlot& h = slots.at(slot::kHolding);
@@ -180,7 +183,7 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   std::uint64_t pos = 0;
   st = disk.seek(h.handle, 0, SeekFrom::Start, pos);
   if (st) st = disk.read(h.handle, bytes.data(), kHoldingHeaderSize, got);
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // only read: the new version is written whole below
   if (st && got < kHoldingHeaderSize) st = DosStatus::error(kNotCardFile);
   if (!st) return st;
   std::copy_n(image.raw().data() + 2, size, bytes.begin() + kHoldingHeaderSize);
@@ -195,8 +198,8 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   if (!st) return st;
 
   std::uint32_t free = 0;
-  slots.free_space(free);
-  bool low = free < kLowDiskBytes && size + kLowDiskMargin > free;
+  // A free space the disk cannot tell is no warning: a full disk shows itself at the next write.
+  bool low = slots.free_space(free) && free < kLowDiskBytes && size + kLowDiskMargin > free;
   const int change_cards = what == HoldingImage::ChangeBuffer ? cards : 0;
   if (change_cards >= kWarnCards || low) {
     // The holding file is written after every change; the warning comes every tenth card, so
@@ -233,12 +236,14 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
 }
 
 void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why) {
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // written whole through new versions, never through the slot
   if (keep) {
     show_save_incomplete(slots.screen(), why, slots.at(slot::kHolding).name);
     return;
   }
-  slots.remove(slot::kHolding);
+  // The save was complete. A holding file that will not go is saved again at the next start,
+  // which changes nothing: its changes are in their card files already.
+  (void)slots.remove(slot::kHolding);
 }
 
 std::string next_set_aside_name(FileSlotTable& slots) {
@@ -250,7 +255,7 @@ std::string next_set_aside_name(FileSlotTable& slots) {
 }
 
 std::optional<std::string> set_aside_holding_file(FileSlotTable& slots) {
-  slots.close(slot::kHolding);
+  slots.close_quietly(slot::kHolding);  // only read
   std::string name = next_set_aside_name(slots);
   if (name.empty()) return std::nullopt;
   if (!slots.machine().disk().rename(slots.at(slot::kHolding).name, name)) return std::nullopt;
@@ -258,36 +263,47 @@ std::optional<std::string> set_aside_holding_file(FileSlotTable& slots) {
 }
 
 void replay_held_changes(FileSlotTable& slots, ChangeBuffers b) {
-  FileSlot& holding = slots.at(slot::kHolding);
-  const std::string journal = holding.name;
-  for (const std::string& held : set_aside_files(slots)) {
-    slots.set_name(slot::kHolding, held);
-    replay_holding_file(slots, b);
+  {
+    BorrowedSlot holding(slots, slot::kHolding);
+    for (const std::string& held : set_aside_files(slots)) {
+      holding.set_name(held);
+      (void)replay_holding_file(slots, b);  // a replay that stops shows its own notice
+    }
   }
-  slots.set_name(slot::kHolding, journal);
-  replay_holding_file(slots, b);
+  (void)replay_holding_file(slots, b);  // as above: it shows its own notice
 }
 
 ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool notice_waits) {
   ReplayOutcome out;
-  FileSlot& slot5 = slots.at(slot::kCardFile);
-  auto saved_buffer = slot5.buffer;
-  auto saved_capacity = slot5.capacity;
   bool keep = false;
   bool refused = false;
   bool waiting = false;  // for a damaged target to be mended
   std::string why;
-  if (slots.open(slot::kHolding) && slots.read_header(slot::kHolding)) {
+  // A holding file the disk will not give back (not one that is missing, or too damaged to
+  // hold a card) stays as it is: its changes are tried again at the next start.
+  auto unread = [&] {
+    out.complete = false;
+    keep = true;
+    why = "Cannot read " + slots.at(slot::kHolding).name;
+  };
+  DosStatus st = slots.open(slot::kHolding);
+  if (st) st = slots.read_header(slot::kHolding);
+  if (!st && st.code != doserr::kFileNotFound && st.code != doserr::kPathNotFound && st.code != kNotCardFile) {
+    unread();
+  } else if (st) {
     std::uint8_t kind = slots.header.kind();
     if (kind == kKindMaster || kind == kKindOther) {
       SaveTarget target;
       target.other_files = kind == kKindOther;
       target.order = target.other_files ? slots.header.descriptor() : kStandardSortOrder;
       const std::string target_name = slots.holding_name.get();
-      if (target.other_files) slots.set_name(slot::kCardFile, target_name);
-      slots.set_buffer(slot::kCardFile, b.file);
-      if (read_holding_block(slots, b.entry) && b.entry.card_count() > 0) {
-        slots.close(slot::kHolding);
+      BorrowedSlot card_file(slots, slot::kCardFile);
+      if (target.other_files) card_file.set_name(target_name);
+      card_file.set_buffer(b.file);
+      if (!read_holding_block(slots, b.entry)) {
+        unread();
+      } else if (b.entry.card_count() > 0) {
+        slots.close_quietly(slot::kHolding);  // only read
         if (target.other_files && !plain_file_name(target_name)) {
           // Nothing is written; the holding file stays as it is, for the user to deal with.
           out.had_changes = true;
@@ -307,16 +323,14 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
         }
       }
       slots.restore_default_names();
-      slot5.buffer = saved_buffer;
-      slot5.capacity = saved_capacity;
     }
   }
   b.entry.clear();
   if (refused) {
-    slots.close(slot::kHolding);
+    slots.close_quietly(slot::kHolding);
     show_holding_target_refused(slots.screen(), slots.at(slot::kHolding).name);
   } else if (waiting) {
-    slots.close(slot::kHolding);
+    slots.close_quietly(slot::kHolding);
     show_changes_still_held(slots.screen(), slots.at(slot::kHolding).name, out.unreadable, notice_waits);
   } else {
     end_holding_file(slots, keep, why);

@@ -35,7 +35,7 @@ struct SaveTarget {
   SortDescriptor order = kStandardSortOrder;
 };
 
-struct SaveOutcome {
+struct [[nodiscard]] SaveOutcome {
   bool had_changes = false;  // there was anything to save
   MergeResult merge;
   bool complete() const { return merge.complete(); }
@@ -51,8 +51,8 @@ struct HoldingState {
   int warned_count = 0;  // the largest change-buffer card count warned about so far
 };
 
-enum class HoldingStart { Created, PendingKept, Failed };
-struct ReplayOutcome;
+enum class [[nodiscard]] HoldingStart { Created, PendingKept, Failed };
+struct [[nodiscard]] ReplayOutcome;
 
 // Creates HOLDFORM.CFD (header only) for the target at the start of ADD NEW DATA or
 // REVIEW/CHANGE FILES. A holding file still holding changes (a save that stopped early) is saved
@@ -84,7 +84,7 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome);
 // (see save_failure) when it is known.
 void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why = {});
 
-struct ReplayOutcome {
+struct [[nodiscard]] ReplayOutcome {
   bool had_changes = false;
   bool complete = true;
   // A card file the changes belong in that is not a card file any more: nothing was saved, so

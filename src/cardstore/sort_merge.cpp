@@ -91,14 +91,12 @@ bool MergeSession::stop(MergeStop why, DosStatus st) {
 }
 
 void MergeSession::abandon_target() {
-  // The destination keeps its old version; the unfinished new one is removed.
-  slots_.close(target_);
-  FileSlot& t = slots_.at(target_);
-  t.buffer = saved_buffer_;
-  t.capacity = saved_capacity_;
-  slots_.close(slot::kTemp);
-  slots_.remove(slot::kTemp);
-  slots_.at(slot::kTemp).name = scratch_name_;
+  // The destination keeps its old version; the unfinished new one is removed (one left behind
+  // is written over by the next save: TEMPFILE.CFD is always created afresh).
+  slots_.close_quietly(target_);
+  target_loan_.reset();
+  (void)slots_.remove(slot::kTemp);  // one left behind is created afresh by the next save
+  scratch_loan_.reset();
   reader_.reset();
   writer_.reset();
   target_ = -1;
@@ -170,18 +168,17 @@ bool MergeSession::find_deleted_cards(const BlockBuffer& block, const IndexList&
 bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const IndexList& list, int from) {
   target_ = target_slot;
   FileSlot& t = slots_.at(target_);
-  saved_buffer_ = t.buffer;
-  saved_capacity_ = t.capacity;
-  slots_.set_buffer(target_, file_);
+  target_loan_.emplace(slots_, target_);
+  target_loan_->set_buffer(file_);
   file_index_ = 0;
   claimed_.clear();
   claimed_at_ = 0;
 
   // A destination that may not be written is refused before anything is read or made.
-  scratch_name_ = slots_.at(slot::kTemp).name;
+  scratch_loan_.emplace(slots_, slot::kTemp);
   DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
   if (!st) {
-    slots_.at(slot::kTemp).name = scratch_name_;
+    scratch_loan_.reset();
     show_not_written(slots_.screen(), t.name, st.code);
     return stop(MergeStop::Refused, st);
   }
@@ -309,19 +306,17 @@ bool MergeSession::finish_target() {
 
 bool MergeSession::put_new_version_in_place() {
   // The new version reaches the disk before it takes the old one's place in a single rename;
-  // the old file is never deleted first, so a crash leaves one whole version or the other.
-  slots_.close(slot::kTemp);
-  slots_.close(target_);
+  // the old file is never deleted first, so a crash leaves one whole version or the other. The
+  // slot closes TEMPFILE.CFD itself, so that a failed close stops the replace.
+  slots_.close_quietly(target_);  // only read
   reader_.reset();
   writer_.reset();
   // TEMPFILE.CFD is written beside the target (an overflow diskette's drive letter names the
   // same directory here), so the rename never has to cross file systems.
   DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
-  slots_.at(slot::kTemp).name = scratch_name_;
+  scratch_loan_.reset();
   if (!st) return stop(st.code == doserr::kDiskFull ? MergeStop::DiskFull : MergeStop::DiskError, st);
-  FileSlot& t = slots_.at(target_);
-  t.buffer = saved_buffer_;
-  t.capacity = saved_capacity_;
+  target_loan_.reset();
   result_.finished.push_back(target_);
   target_ = -1;
   return true;
@@ -352,7 +347,8 @@ MergeResult sort_and_merge_block(FileSlotTable& slots, BlockBuffer& block, Block
     list.fill(block.card_count());
   }
   MergeSession session(slots, output, file, d);
-  if (list.count > 0 && session.merge(block, list)) session.finish();
+  // A stop is kept in the session's result, which the caller reads.
+  if (list.count > 0 && session.merge(block, list)) (void)session.finish();
   return session.result();
 }
 

@@ -62,7 +62,7 @@ enum class MergeStop : std::uint8_t {
   Refused,       // a destination this user may not write (read-only file or directory, read-only disk)
 };
 
-struct MergeResult {
+struct [[nodiscard]] MergeResult {
   MergeStop stop = MergeStop::None;
   std::uint16_t dos_code = 0;
   int stopped_at = 0;         // the destination slot the merge stopped at, 0 for none
@@ -97,21 +97,21 @@ class MergeSession {
   // its same card if the file has one. False once the session has stopped.
   bool merge(const BlockBuffer& block, const IndexList& list);
   // Finishes the open destination: the rest of its cards, then the new version in its place.
-  bool finish();
+  [[nodiscard]] bool finish();
 
   const MergeResult& result() const { return result_; }
   const CardOrder& order() const { return order_; }
 
  private:
-  bool open_target(int target_slot, const BlockBuffer& block, const IndexList& list, int from);
+  [[nodiscard]] bool open_target(int target_slot, const BlockBuffer& block, const IndexList& list, int from);
   bool merge_card(const CardRecord& change);
-  bool finish_target();
+  [[nodiscard]] bool finish_target();
   void abandon_target();
   bool stop(MergeStop why, DosStatus st = {});
   const CardRecord* next_file_card();  // the file card at the walk's position, skipping claimed ones
   void take_file_card();
   bool find_deleted_cards(const BlockBuffer& block, const IndexList& list, int from, int to);
-  bool put_new_version_in_place();
+  [[nodiscard]] bool put_new_version_in_place();
 
   FileSlotTable& slots_;
   BlockBuffer& output_;
@@ -123,15 +123,16 @@ class MergeSession {
 
   int target_ = -1;  // the open destination's slot, -1 when none
   NewVersion version_;  // where the destination's new version is written and goes
-  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the session named it beside a target
+  // TEMPFILE.CFD's slot, named beside a target, and the target's slot, reading into the
+  // session's block: both get back what they had when the target is done or given up.
+  std::optional<BorrowedSlot> scratch_loan_;
+  std::optional<BorrowedSlot> target_loan_;
   bool target_exists_ = false;
   std::optional<CardReader> reader_;
   std::optional<CardWriter> writer_;
   std::uint64_t file_index_ = 0;          // the walk's position among the destination's cards
   std::vector<std::uint64_t> claimed_;    // file cards removed by CARD_DELETE changes, ascending
   std::size_t claimed_at_ = 0;
-  std::span<std::uint8_t> saved_buffer_;  // the destination slot's buffer before the session
-  std::uint32_t saved_capacity_ = 0;
   std::vector<bool> found_;               // per list position: a CARD_DELETE already dealt with
   std::vector<std::uint8_t> ahead_;       // the destination is read many blocks at a time
   std::vector<std::uint8_t> batch_;       // and TEMPFILE.CFD written many blocks at a time

@@ -18,16 +18,18 @@ constexpr std::size_t kBlocksPerWrite = 128;
 }  // namespace
 
 SortedFileWriter::SortedFileWriter(FileSlotTable& slots, int target)
-    : slots_(slots), target_(target), scratch_name_(slots.at(slot::kTemp).name) {}
+    : slots_(slots), target_(target) {}
 
 SortedFileWriter::~SortedFileWriter() {
   if (open_) abandon();
 }
 
 void SortedFileWriter::abandon() {
-  slots_.close(slot::kTemp);
-  slots_.machine().disk().remove(slots_.at(slot::kTemp).name);
-  slots_.at(slot::kTemp).name = scratch_name_;
+  // Given up after a failure the caller reports; a scratch file left behind is created afresh
+  // by the next writer.
+  slots_.close_quietly(slot::kTemp);
+  (void)slots_.machine().disk().remove(slots_.at(slot::kTemp).name);  // see above
+  scratch_.reset();
   open_ = false;
 }
 
@@ -41,6 +43,7 @@ bool SortedFileWriter::fail(CardSortStop why, std::uint16_t code) {
 }
 
 bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected_cards) {
+  scratch_.emplace(slots_, slot::kTemp);
   DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
   if (!st) {
     show_not_written(slots_.screen(), slots_.at(target_).name, st.code);
@@ -142,10 +145,10 @@ bool SortedFileWriter::finish_and_replace() {
   if (!write_out()) return false;
   // The new version reaches the disk before it takes the old one's place in a single rename;
   // the old file is never deleted first.
-  slots_.close(target_);
+  slots_.close_quietly(target_);  // only read
   DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   if (!st) return fail(CardSortStop::DiskError, st.code);
-  slots_.at(slot::kTemp).name = scratch_name_;
+  scratch_.reset();
   open_ = false;
   if (progress_) progress_(written_, written_);
   return true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,31 +29,32 @@ class SortedFileWriter {
   // `expected_cards` (0 when not known) keeps the write buffer small for a small file and is the
   // total the progress is told. A target that may not be written is refused first, with its
   // message (DiskError, the DOS code).
-  bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
+  [[nodiscard]] bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
   // Called with the cards written and the expected total after every large write, and with the
   // final count twice when the new version is complete.
   void set_progress(std::function<void(std::uint64_t, std::uint64_t)> progress) { progress_ = std::move(progress); }
   // Adds a card with state byte 0.
-  bool put(const CardRecord& card);
+  [[nodiscard]] bool put(const CardRecord& card);
   // Adds `count` cards, card_at(k) the k-th, gathering each large write on `threads` threads.
   // Only put() calls may come before; finish_and_replace() must follow.
-  bool put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at, int threads);
+  [[nodiscard]] bool put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at, int threads);
   // The last block, flush, and the new version in place of the target's file (closed first).
-  bool finish_and_replace();
+  [[nodiscard]] bool finish_and_replace();
 
   CardSortStop stop() const { return stop_; }
   std::uint16_t dos_code() const { return code_; }
   std::uint64_t written() const { return written_; }
 
  private:
-  bool fail(CardSortStop why, std::uint16_t code);
-  bool write_out();
+  [[nodiscard]] bool fail(CardSortStop why, std::uint16_t code);
+  [[nodiscard]] bool write_out();
   void abandon();
 
   FileSlotTable& slots_;
   int target_;
   NewVersion version_;
-  std::string scratch_name_;  // TEMPFILE.CFD's slot name before the writer named it beside the target
+  // TEMPFILE.CFD's slot, named beside the target while the new version is written.
+  std::optional<BorrowedSlot> scratch_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::size_t block_start_ = 0;

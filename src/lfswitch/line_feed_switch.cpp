@@ -28,7 +28,7 @@ bool switch_line_feed(ui::ScreenUnit& s) {
   if (slot.open()) {
     std::vector<std::uint8_t> bytes;
     if (slot.read_block(bytes) && !bytes.empty()) block = PrinterParameters::from_file(bytes);
-    slot.close();
+    (void)slot.close();  // only read
   }
   block.set_auto_line_feed(true);
 
@@ -36,7 +36,7 @@ bool switch_line_feed(ui::ScreenUnit& s) {
   DosStatus st = slot.create();
   if (st) st = slot.append_block(block.bytes());
   if (st) st = slot.commit();
-  slot.close();
+  (void)slot.close();  // commit closed it; after a failure the old file stays and `st` tells why
   return static_cast<bool>(st);
 }
 

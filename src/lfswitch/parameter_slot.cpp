@@ -64,11 +64,15 @@ DosStatus ParameterSlot::append_block(std::span<const std::uint8_t> block) {
   // A full disk: say so, and leave the file ending where the append began; a new version that
   // did not fit is dropped, so the old file stays as it was.
   ui::disk_full(s_);
-  (void)disk().truncate(handle_, start);
   const bool new_version = creating_;
-  close();
+  // A new version that did not fit goes whole, so its cut and close do not matter; the file
+  // itself, appended to in place, must end where the append began.
+  DosStatus rescue = disk().truncate(handle_, start);
+  DosStatus closed = close();
+  if (rescue) rescue = closed;
   if (new_version) cardstore::drop_new_version(disk(), version_);
   s_.timed_key_wait(kDiskFullWait);
+  if (!new_version && !rescue) return rescue;
   return DosStatus::error(doserr::kShortWrite);
 }
 

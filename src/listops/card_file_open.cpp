@@ -22,7 +22,7 @@ OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int
   DosStatus st = slots.open(slot);
   if (st) st = slots.read_header(slot);
   if (st) return OpenOutcome::Opened;
-  slots.close(slot);
+  slots.close_quietly(slot);  // only read
   ui::ScreenUnit& s = d.screen();
   if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
     ui::file_not_found(d);

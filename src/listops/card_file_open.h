@@ -16,7 +16,7 @@ namespace qs::listops {
 // INVALID" and returns true for that name (with or without a drive, in any case).
 bool refuse_scratch_name(ui::Dialogue& d, std::string_view name);
 
-enum class OpenOutcome { Opened, AskAgain, Leave };
+enum class [[nodiscard]] OpenOutcome { Opened, AskAgain, Leave };
 
 // Opens the slot's file and reads its header into the header record. On failure the slot is
 // closed, the message shown, and the caller asks for the name again or leaves.

@@ -105,7 +105,7 @@ DosStatus read_whole(cardstore::FileSlotTable& slots, DocumentBuffer& doc) {
   DosStatus st = slots.open(kTextFile);
   if (!st) return st;
   st = slots.read_text(kTextFile);
-  slots.close(kTextFile);
+  slots.close_quietly(kTextFile);  // only read
   doc.length = st ? slots.at(kTextFile).byte_count() : 0;
   return st;
 }

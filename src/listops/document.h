@@ -52,7 +52,7 @@ enum class DocumentSource { FormLetter, ListFormat };
 // on drive A: again. A missing form letter shows "The specified file cannot be found."; any key
 // asks for the name again (the caller's prompt). ESC gives up. Other errors show "FILE NAME
 // INVALID". Returns Loaded, Respecify (ask for the name again) or Abort.
-enum class OpenResult { Loaded, Respecify, Abort };
+enum class [[nodiscard]] OpenResult { Loaded, Respecify, Abort };
 OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
                          DocumentBuffer& doc);
 

@@ -125,7 +125,7 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
   const std::uint8_t kind = from_master_files ? select_kind::kExport : select_kind::kExportOther;
   const bool selected = define_and_select(setup, kind, consumer);
   if (!selected || write_failed || d.escaped()) {
-    slots.close(slot::kCardFile);
+    slots.close_quietly(slot::kCardFile);  // only read
     ctx.panel_slots();
     return write_failed ? ExportResult::WriteFailed : ExportResult::Escaped;
   }

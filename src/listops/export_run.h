@@ -14,7 +14,7 @@
 
 namespace qs::listops {
 
-enum class ExportResult {
+enum class [[nodiscard]] ExportResult {
   Done,        // every selected card written, and the closing 0x1A
   Escaped,     // ESC in the selection dialogue: nothing written, the text file still open
   WriteFailed  // an append failed: the text file keeps the cards written before and is closed

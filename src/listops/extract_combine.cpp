@@ -82,7 +82,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
   dest.master_files = other.master_files;
   dest.other_slot = slot::kCardFile;
   dest.order = ctx.current_sort;
-  if (!other.master_files) ctx.slots.close(slot::kCardFile);  // the merge opens it afresh
+  if (!other.master_files) ctx.slots.close_quietly(slot::kCardFile);  // only read; the merge opens it afresh
   auto output = std::make_unique<cardstore::BlockBuffer>();
   cardstore::BlockBuffer& block = ctx.areas->selection;
   ctx.slots.set_buffer(slot::kTextFile, block, cardstore::kCardFileCapacity);
@@ -107,10 +107,16 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
     }
     // A source with no cards changes nothing; a stopped merge leaves the destination that was
     // open as it was (the session removes its TEMPFILE.CFD).
-    if (ok) session.finish();
+    if (ok) ok = session.finish();
+    // A damaged file, a refused one and a full disk have shown their messages; a destination
+    // that could not be written otherwise (its new version did not take its place) is named.
+    const cardstore::MergeResult& r = session.result();
+    if (!ok && r.stop == cardstore::MergeStop::DiskError && r.stopped_at > 0) {
+      cardstore::show_not_written(d.screen(), ctx.slots.at(r.stopped_at).name, r.dos_code);
+    }
   }
-  ctx.slots.close(slot::kTextFile);
-  ctx.slots.close(slot::kCardFile);
+  ctx.slots.close_quietly(slot::kTextFile);  // only read
+  ctx.slots.close_quietly(slot::kCardFile);  // the merge wrote it through new versions
   d.busy_off();
 }
 
@@ -123,26 +129,22 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   const int target = from_master_files ? slot::master(0) : slot::kTextFile;  // the kind byte 'M' or 'S'
   // The new version is written beside the destination's real file; one this user may not write
   // is refused before anything is selected.
-  const std::string scratch_name = ctx.slots.at(slot::kTemp).name;
+  // TEMPFILE.CFD's slot, named beside the destination, gets its own name and buffer back on
+  // every way out.
+  cardstore::BorrowedSlot scratch(ctx.slots, slot::kTemp);
   cardstore::NewVersion version;
   DosStatus st = ctx.slots.begin_new_version(slot::kTemp, slot::kTextFile, version);
   if (!st) {
-    ctx.slots.at(slot::kTemp).name = scratch_name;
-    ctx.slots.close(slot::kCardFile);
+    ctx.slots.close_quietly(slot::kCardFile);  // only read
     cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
     return;
   }
-  struct ScratchName {
-    cardstore::FileSlot& slot;
-    std::string name;
-    ~ScratchName() { slot.name = name; }
-  } restore{ctx.slots.at(slot::kTemp), scratch_name};
   st = ctx.slots.create(slot::kTemp);
   if (st) st = ctx.slots.write_header(slot::kTemp, target);
   if (!st) {
-    ctx.slots.close(slot::kTemp);
-    ctx.slots.close(slot::kCardFile);
-    ctx.d.machine().disk().remove(ctx.slots.at(slot::kTemp).name);
+    // Given up: the scratch file goes.
+    ctx.slots.close_quietly(slot::kCardFile);
+    (void)ctx.slots.remove(slot::kTemp);  // one left behind is created afresh by the next writer
     if (st.code == doserr::kShortWrite) {
       // Not even the header fitted: the full-disk message stands for its wait, as it does
       // when a block does not fit.
@@ -152,7 +154,7 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
     }
     return;
   }
-  ctx.slots.set_buffer(slot::kTemp, ctx.areas->selection, cardstore::kCardFileCapacity);
+  scratch.set_buffer(ctx.areas->selection, cardstore::kCardFileCapacity);
   ctx.slots.set_buffer(slot::kCardFile, ctx.areas->card_block, cardstore::kCardFileCapacity);
   clear_area(s);
   bool failed = false;
@@ -172,9 +174,10 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
     if (st) return;
     cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
   }
-  ctx.slots.close(slot::kTemp);
-  ctx.d.machine().disk().remove(ctx.slots.at(slot::kTemp).name);
-  if (created_destination) ctx.d.machine().disk().remove(ctx.slots.at(slot::kTextFile).name);
+  // Given up, or its new version did not take the destination's place (the reason is shown):
+  // the scratch file goes, and so does a destination this run made, so that none is left empty.
+  (void)ctx.slots.remove(slot::kTemp);  // one left behind is created afresh by the next writer
+  if (created_destination) (void)ctx.d.machine().disk().remove(ctx.slots.at(slot::kTextFile).name);  // gone already
 }
 
 }  // namespace
@@ -211,7 +214,8 @@ void extract_combine(ListContext& ctx) {
         // and removed again at once: a run cut short leaves no empty card file behind. The
         // extract's new version takes the name in one step at its end.
         DosStatus st = ctx.slots.create(slot::kTextFile);
-        ctx.slots.close(slot::kTextFile);
+        ctx.slots.close_quietly(slot::kTextFile);  // nothing written; it goes at once
+        // An empty file left behind is written over by the extract's new version.
         if (st) (void)d.machine().disk().remove(first_name);
         if (!st) {
           ui::file_name_invalid(d);
@@ -220,8 +224,8 @@ void extract_combine(ListContext& ctx) {
         created_destination = true;
       }
       auto give_up_first = [&] {
-        ctx.slots.close(slot::kTextFile);
-        if (created_destination) d.machine().disk().remove(first_name);
+        ctx.slots.close_quietly(slot::kTextFile);  // only read
+        if (created_destination) (void)d.machine().disk().remove(first_name);  // removed at once already
       };
 
       // Step 4: the MASTER FILES or another card file on the other side.
@@ -249,15 +253,15 @@ void extract_combine(ListContext& ctx) {
         if (combine) ctx.current_sort = ctx.slots.header.descriptor();
       }
       if (combine && source_order != ctx.current_sort) {
-        ctx.slots.close(slot::kTextFile);
-        ctx.slots.close(slot::kCardFile);
+        ctx.slots.close_quietly(slot::kTextFile);  // only read
+        ctx.slots.close_quietly(slot::kCardFile);
         show_sort_error(d, first_name, other.name);
         return;
       }
       if (combine) combine_run(ctx, other);
       else extract_run(ctx, master_files, created_destination);
-      ctx.slots.close(slot::kTextFile);
-      ctx.slots.close(slot::kCardFile);
+      ctx.slots.close_quietly(slot::kTextFile);  // the runs closed what they wrote
+      ctx.slots.close_quietly(slot::kCardFile);
       return;
     }
   }

@@ -86,8 +86,10 @@ class ImportExportDialogue {
         case Step::Done: break;
       }
     }
-    slots_.close(slot::kTextFile);
-    slots_.close(slot::kCardFile);
+    // Every writer closed what it wrote (its new version takes the place through the slot, which
+    // looks at the close); what is still open here was only read.
+    slots_.close_quietly(slot::kTextFile);
+    slots_.close_quietly(slot::kCardFile);
     ctx_.panel_slots();
     s_.escape_flag = 0;
   }
@@ -181,7 +183,7 @@ class ImportExportDialogue {
       clear_from(s_, 8);
       label(s_, 8, 12, "DESTINATION FILE: ");
       if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kCardFileSlot | prompt_mode::kCardFileName)) {
-        slots_.close(slot::kTextFile);
+        slots_.close_quietly(slot::kTextFile);  // only read
         return Step::TextName;
       }
       destination = slots_.at(slot::kCardFile).name;
@@ -236,7 +238,7 @@ class ImportExportDialogue {
       s_.timed_key_wait(16);
     }
     if (st) st = slots_.flush(slot::kTemp);  // a short write has flushed what it kept already
-    slots_.close(slot::kTemp);
+    // The new version's close is looked at when it takes the destination's place.
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
     if (whole || rescued) {
@@ -246,7 +248,8 @@ class ImportExportDialogue {
       if (whole) cardstore::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
       return false;
     }
-    (void)disk.remove(scratch.name);
+    slots_.close_quietly(slot::kTemp);  // given up: the scratch file goes
+    (void)disk.remove(scratch.name);  // one left behind is created afresh by the next writer
     slots_.at(slot::kTemp).name = std::string(kScratchName);
     return false;
   }
@@ -278,7 +281,8 @@ class ImportExportDialogue {
       if (r == ExportResult::WriteFailed) {
         // The cards that fitted are kept where there was no file; a file there stays whole.
         if (version_.target_exists) give_up_export();
-        else (void)slots_.put_new_version_in_place(slot::kTextFile, version_);
+        else if (DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_); !st)
+          cardstore::show_not_written(s_, export_target_, st.code);
         slots_.at(slot::kTextFile).name = export_target_;
         return Step::TextName;
       }
@@ -289,7 +293,7 @@ class ImportExportDialogue {
 
   // An export given up: its new version goes, the text file stays as it was.
   void give_up_export() {
-    slots_.close(slot::kTextFile);
+    slots_.close_quietly(slot::kTextFile);  // the new version goes
     cardstore::drop_new_version(ctx_.machine.disk(), version_);
     slots_.at(slot::kTextFile).name = export_target_;
   }

@@ -51,7 +51,7 @@ class RecordReader {
   // The file has ended. True when the record in progress lacked only its line end: it is then
   // complete and record() holds it. Otherwise cut_short_line() tells whether a record was left
   // unfinished (the text file's line it began on), or 0 when nothing was.
-  bool finish();
+  [[nodiscard]] bool finish();
   long cut_short_line() const { return cut_short_line_; }
   // The text file's line the record just completed began on.
   long record_line() const { return record_line_; }

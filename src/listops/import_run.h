@@ -13,7 +13,7 @@
 
 namespace qs::listops {
 
-struct ImportOutcome {
+struct [[nodiscard]] ImportOutcome {
   // The status of the read or write that failed (code 0xFF: the disk was full and the file
   // holds the cards that fitted), or ok.
   DosStatus status;

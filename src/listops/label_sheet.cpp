@@ -44,7 +44,7 @@ std::string read_table(Disk& disk, std::string_view name) {
   std::string text(kTableMax, '\0');
   std::size_t got = 0;
   if (!disk.read(h, text.data(), text.size(), got)) got = 0;
-  (void)disk.close(h);
+  (void)disk.close(h);  // only read
   text.resize(got);
   return text;
 }

@@ -38,7 +38,7 @@ void ListContext::load_printer_parameters() {
   std::size_t got = 0;
   if (slots.open(n)) {
     if (slots.read_text(n)) got = slots.at(n).byte_count();
-    slots.close(n);
+    slots.close_quietly(n);  // only read
   }
   d.escape_flag() = 0;
   got = std::min(got, cardstore::kPrinterParametersSize);

@@ -197,23 +197,20 @@ void LabelRun::finish(bool escaped) {
     cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
     return;
   }
-  cardstore::FileSlot& f = env_.slots.at(kTextFile);
-  const std::string name = f.name;
-  const std::span<std::uint8_t> saved_buffer = f.buffer;
-  const std::uint32_t saved_capacity = f.capacity;
-  f.name = v.scratch;
+  cardstore::BorrowedSlot text_file(env_.slots, kTextFile);
+  env_.slots.at(kTextFile).name = v.scratch;  // a whole path: not cut to a slot name's length
   const std::span<std::uint8_t> buf = zips_->slot_buffer();
-  env_.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(buf.size() - 2));
-  bool ok = static_cast<bool>(env_.slots.create(kTextFile));
-  if (ok) ok = static_cast<bool>(env_.slots.append_block(kTextFile));
-  if (ok) {
-    (void)env_.slots.put_new_version_in_place(kTextFile, v);
+  text_file.set_buffer(buf, static_cast<std::uint32_t>(buf.size() - 2));
+  DosStatus st = env_.slots.create(kTextFile);
+  if (st) st = env_.slots.append_block(kTextFile);
+  if (st) {
+    st = env_.slots.put_new_version_in_place(kTextFile, v);
   } else {
-    env_.slots.close(kTextFile);
+    env_.slots.close_quietly(kTextFile);  // the new version goes
     cardstore::drop_new_version(disk, v);
   }
-  env_.slots.set_name(kTextFile, name);
-  env_.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
+  // A full disk has shown its own message; any other failure is named, the old table stays.
+  if (!st && st.code != doserr::kShortWrite) cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
 }
 
 // --- documents -----------------------------------------------------------------------------------

@@ -62,7 +62,7 @@ class LabelRun final : public PrintRun {
   const ZipCountTable& zip_table() const { return *zips_; }
 
  private:
-  bool put(const cardstore::CardRecord& card);
+  [[nodiscard]] bool put(const cardstore::CardRecord& card);
   bool print_row();
   bool print_cards(std::span<const cardstore::CardRecord> cards);
 

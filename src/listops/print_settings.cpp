@@ -72,16 +72,16 @@ int choose_in_place(ui::Dialogue& d, const ChoiceMenu& menu, int start) {
 
 PrinterParameters load_printer_parameters(cardstore::FileSlotTable& slots) {
   std::array<std::uint8_t, 2 + cardstore::kPrinterParametersSize> buf{};
-  slots.set_name(kPrinterParameters, kPrinterParameterFile);
-  slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
+  cardstore::BorrowedSlot parameters(slots, kPrinterParameters);
+  parameters.set_name(kPrinterParameterFile);
+  parameters.set_buffer(buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   PrinterParameters p = PrinterParameters::defaults();
   if (slots.open(kPrinterParameters)) {
     const bool read = static_cast<bool>(slots.read_text(kPrinterParameters));
     const std::size_t got = read ? slots.at(kPrinterParameters).byte_count() : 0;
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // only read
     if (got > 0) p = PrinterParameters::from_file(std::span<const std::uint8_t>(buf.data() + 2, got));
   }
-  slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return p;
 }
 
@@ -98,21 +98,20 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
     cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
     return false;
   }
-  slots.at(kPrinterParameters).name = v.scratch;
-  slots.set_buffer(kPrinterParameters, buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
+  cardstore::BorrowedSlot parameters(slots, kPrinterParameters);
+  slots.at(kPrinterParameters).name = v.scratch;  // a whole path: not cut to a slot name's length
+  parameters.set_buffer(buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   slots.at(kPrinterParameters).set_byte_count(static_cast<std::uint16_t>(cardstore::kPrinterParametersSize));
   st = slots.create(kPrinterParameters);
   if (st) st = slots.append_block(kPrinterParameters);
   if (st) st = slots.put_new_version_in_place(kPrinterParameters, v);
   const bool ok = static_cast<bool>(st);
   if (!ok) {
-    slots.close(kPrinterParameters);
+    slots.close_quietly(kPrinterParameters);  // the new version goes; the failure is said below
     cardstore::drop_new_version(disk, v);
     // A block that did not fit has said so already; anything else is said here.
     if (st.code != doserr::kShortWrite) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
   }
-  slots.set_name(kPrinterParameters, kPrinterParameterFile);
-  slots.set_buffer(kPrinterParameters, std::span<std::uint8_t>{}, 0);
   return ok;
 }
 
@@ -296,7 +295,7 @@ bool PrintSettingsDialogue::run() {
                                    before_.begin() + static_cast<std::ptrdiff_t>(at + cardstore::kPrinterEntrySize),
                                    params_.bytes().begin() + static_cast<std::ptrdiff_t>(at));
   if (!proof_ && changed) {
-    save_printer_parameters(slots_, params_);
+    (void)save_printer_parameters(slots_, params_);  // a failure shows its own message
     before_ = params_.bytes();
   }
   d_.screen().clear_window(24, kLabelCol, 24, 74);

@@ -20,7 +20,7 @@ inline constexpr std::string_view kPrinterParameterFile = "PRNPARAM.CFS";
 // Reads PRNPARAM.CFS through slot 3; defaults when it cannot be opened or reads as empty.
 cardstore::PrinterParameters load_printer_parameters(cardstore::FileSlotTable& slots);
 // Creates PRNPARAM.CFS anew with the 195 bytes; false when that failed.
-bool save_printer_parameters(cardstore::FileSlotTable& slots, const cardstore::PrinterParameters& params);
+[[nodiscard]] bool save_printer_parameters(cardstore::FileSlotTable& slots, const cardstore::PrinterParameters& params);
 
 enum class SettingsKind { Labels = 1, Documents = 2 };
 
@@ -58,6 +58,6 @@ class PrintSettingsDialogue {
 };
 
 // Sends the printer reset and the entry's option commands when its flag is set.
-bool send_option_commands(PrinterChannel& channel, const cardstore::PrinterEntry& entry);
+[[nodiscard]] bool send_option_commands(PrinterChannel& channel, const cardstore::PrinterEntry& entry);
 
 }  // namespace qs::listops

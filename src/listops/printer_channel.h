@@ -27,12 +27,12 @@ class PrinterChannel {
 
   // Each returns false when the user aborted (the escape flag is then set); once aborted, the
   // channel sends nothing more until clear_abort().
-  bool send_byte(std::uint8_t b);
-  bool send(std::span<const std::uint8_t> bytes);
-  bool send(std::string_view text);
+  [[nodiscard]] bool send_byte(std::uint8_t b);
+  [[nodiscard]] bool send(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] bool send(std::string_view text);
   // Sends bytes up to and including the first line feed (all of them when there is none);
   // `used` tells how many bytes of the span were taken.
-  bool send_line(std::span<const std::uint8_t> bytes, std::size_t& used);
+  [[nodiscard]] bool send_line(std::span<const std::uint8_t> bytes, std::size_t& used);
   // Carriage return and line feed.
   bool new_line();
   // Waits until the printer is ready; false when the user aborted.
@@ -42,7 +42,7 @@ class PrinterChannel {
   void clear_abort() { aborted_ = false; }
   // Puts everything sent out to the device (the end of a run). A write that fails shows
   // "PRINTER ERROR" as a poll does; false when the user then aborted.
-  bool flush();
+  [[nodiscard]] bool flush();
 
  private:
   bool printer_error();

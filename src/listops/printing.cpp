@@ -67,21 +67,18 @@ bool select_and_print(PrintingContext& pc, int kind, PrintRun& run) {
 
 bool print_zip_report(PrintingContext& pc) {
   std::vector<std::uint8_t> buf(2 + kZipFileCapacity);
-  cardstore::FileSlot& f = pc.slots.at(kTextFile);
-  const std::string name = f.name;
-  const std::span<std::uint8_t> saved_buffer = f.buffer;
-  const std::uint32_t saved_capacity = f.capacity;
-  pc.slots.set_name(kTextFile, kZipCountFile);
-  pc.slots.set_buffer(kTextFile, buf, static_cast<std::uint32_t>(kZipFileCapacity));
   std::size_t got = 0;
   bool present = false;
-  if (pc.slots.open(kTextFile)) {
-    present = static_cast<bool>(pc.slots.read_text(kTextFile));
-    got = present ? pc.slots.at(kTextFile).byte_count() : 0;
-    pc.slots.close(kTextFile);
+  {
+    cardstore::BorrowedSlot text_file(pc.slots, kTextFile);
+    text_file.set_name(kZipCountFile);
+    text_file.set_buffer(buf, static_cast<std::uint32_t>(kZipFileCapacity));
+    if (pc.slots.open(kTextFile)) {
+      present = static_cast<bool>(pc.slots.read_text(kTextFile));
+      got = present ? pc.slots.at(kTextFile).byte_count() : 0;
+      pc.slots.close_quietly(kTextFile);  // only read
+    }
   }
-  pc.slots.set_name(kTextFile, name);
-  pc.slots.set_buffer(kTextFile, saved_buffer, saved_capacity);
   if (!present) return true;
   const std::vector<std::uint8_t> report = zip_report(std::span<const std::uint8_t>(buf.data() + 2, got));
   PrinterChannel channel(pc.d.screen(), pc.params.auto_line_feed());

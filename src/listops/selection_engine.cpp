@@ -23,7 +23,7 @@ SelectionEngine::SelectionEngine(FileSlotTable& slots, ui::ScreenUnit& s, const 
       test_(&card_test) {}
 
 void SelectionEngine::close() {
-  if (slot_ != 0) slots_.close(slot_);
+  if (slot_ != 0) slots_.close_quietly(slot_);  // only read
   slot_ = 0;
   index_ = count_ = 0;
 }

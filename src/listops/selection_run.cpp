@@ -552,7 +552,7 @@ bool define_criteria(SelectionSetup& u, std::uint8_t kind) {
   }
   CriteriaDialogue dialogue(u);
   if (!dialogue.run()) {
-    if (kind_reads_other_file(kind)) u.slots.close(slot::kCardFile);
+    if (kind_reads_other_file(kind)) u.slots.close_quietly(slot::kCardFile);  // only read
     return false;
   }
   return true;
@@ -582,7 +582,7 @@ void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer
     offset += engine.segment_size();
   }
   engine.close();
-  if (other) u.slots.close(slot::kCardFile);
+  if (other) u.slots.close_quietly(slot::kCardFile);  // only read
   const std::uint8_t whole = kind;
   if ((whole == select_kind::kLetters || whole == select_kind::kOtherLetters) && !d.escaped() && u.printer) {
     // A failure has shown its PRINTER ERROR message; the run is over either way.

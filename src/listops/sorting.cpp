@@ -47,11 +47,11 @@ void run_sort(ListContext& ctx) {
   std::uint32_t length = 0;
   DosStatus st = ctx.slots.file_length(kTextFile, length);
   if (!st) {
-    ctx.slots.close(kTextFile);
+    ctx.slots.close_quietly(kTextFile);
     show_sort_malfunction(d);
   } else if (!cardstore::disk_space_check(ctx.slots, length)) {
     // A fixed disk too small, or the overflow diskette refused: nothing is changed.
-    ctx.slots.close(kTextFile);
+    ctx.slots.close_quietly(kTextFile);
     d.clear_help_lines();
     s.clear_window(0, 12, 0, 74);
   } else {
@@ -74,7 +74,7 @@ void run_sort(ListContext& ctx) {
       show_sort_malfunction(d);
     }
   }
-  ctx.slots.close(kTextFile);
+  ctx.slots.close_quietly(kTextFile);
   d.busy_off();
   s.escape_flag = 0;
 }
@@ -122,7 +122,7 @@ void sorting(ListContext& ctx) {
     if (opened == OpenOutcome::Leave) return;
     if (opened == OpenOutcome::AskAgain) continue;
     if (!choose_order(ctx)) {
-      ctx.slots.close(kTextFile);
+      ctx.slots.close_quietly(kTextFile);
       continue;
     }
     run_sort(ctx);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace qs::listops {
 namespace {
@@ -49,9 +49,9 @@ void ZipCountTable::count(const cardstore::CardRecord& card) {
   if (entries_ > 0) {
     std::uint8_t* last = e + (entries_ - 1) * kZipEntrySize;
     const std::span<std::uint8_t> count(last + 3, 2);
-    const unsigned n = cardstore::get_u16(count, 0);
+    const unsigned n = get_u16(count, 0);
     if (last[0] == zip[0] && last[1] == zip[1] && last[2] == zip[2] && n < 0xFFFF) {
-      cardstore::put_u16(count, 0, static_cast<std::uint16_t>(n + 1));
+      put_u16(count, 0, static_cast<std::uint16_t>(n + 1));
       return;
     }
   }
@@ -67,7 +67,7 @@ void ZipCountTable::count(const cardstore::CardRecord& card) {
 
 std::span<std::uint8_t> ZipCountTable::slot_buffer() {
   const std::size_t n = entries_ * kZipEntrySize;
-  cardstore::put_u16(raw_, 0, static_cast<std::uint16_t>(n));
+  put_u16(raw_, 0, static_cast<std::uint16_t>(n));
   return {raw_.data(), 2 + n};
 }
 
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
     const int d[5] = {e[0] & 0x0F, e[1] >> 4, e[1] & 0x0F, e[2] >> 4, e[2] & 0x0F};
     for (int k : d) line += static_cast<char>('0' + (k > 9 ? 9 : k));
     line += ':';
-    const unsigned n = cardstore::get_u16(std::span<const std::uint8_t>(e + 3, 2), 0);
+    const unsigned n = get_u16(std::span<const std::uint8_t>(e + 3, 2), 0);
     digits(line, n, 5);
     line += ' ';
     total += n;

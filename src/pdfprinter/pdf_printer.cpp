@@ -190,7 +190,7 @@ void PdfPrinter::retry() {
     }
     return;
   }
-  (void)print_kept_job(false);
+  (void)print_kept_job(false);  // a failure leaves failed_ set: the status shows the error again
 }
 
 void PdfPrinter::cancel() { forget_job(); }

@@ -90,12 +90,12 @@ ChildRun run_child_program(const std::string& path, std::uint8_t chain_code, con
     if (channel[1] >= 0) ::fcntl(channel[1], F_SETFD, 0);  // the child's end stays open across exec
     if (::chdir(given.directory.c_str()) != 0) {
       int e = errno;
-      (void)!::write(report[1], &e, sizeof e);
+      (void)!::write(report[1], &e, sizeof e);  // without it the exit code 127 still tells
       ::_exit(127);
     }
     ::execve(path.c_str(), argv, envp.data());
     int e = errno;
-    (void)!::write(report[1], &e, sizeof e);
+    (void)!::write(report[1], &e, sizeof e);  // without it the exit code 127 still tells
     ::_exit(127);
   }
   ::close(report[1]);
@@ -131,7 +131,7 @@ ChildRun run_child_program(const std::string& path, std::uint8_t chain_code, con
 }
 
 void exec_shell_command(const std::string& command, const std::string& directory) {
-  (void)!::chdir(directory.c_str());
+  (void)!::chdir(directory.c_str());  // the command runs where it can; it names its own errors
   // The return command is the user's own setting: starting it in our place is the job.
   ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
 }

@@ -84,7 +84,9 @@ class Disk {
   // DOS rename: refuses when the new name exists.
   virtual DosStatus rename(std::string_view from, std::string_view to) = 0;
   // Atomic replacement: `from` takes the place of `to` in one step, whether or not `to` exists;
-  // the directory is flushed so the new name survives a crash.
+  // the directory is flushed so the new name survives a crash. A failed flush is not returned:
+  // the new version has taken its place already (reporting the file as not changed would be
+  // wrong), and some file systems (network shares, FUSE) cannot flush a directory at all.
   virtual DosStatus replace(std::string_view from, std::string_view to) = 0;
   // Flushes the directory that holds `name` (fsync), so that a create, rename or delete in it
   // survives a crash.

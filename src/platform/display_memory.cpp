@@ -1,5 +1,7 @@
 #include "platform/display_memory.h"
 
+#include "platform/le_bytes.h"
+
 namespace qs {
 namespace {
 
@@ -32,8 +34,8 @@ void poke(Machine& m, std::size_t offset, std::uint8_t byte) {
 void load_display_memory(Machine& m, std::span<const std::uint8_t> file) {
   std::size_t start = 0, offset = 0, length = file.size();
   if (file.size() >= 7 && file[0] == 0xFD) {
-    offset = static_cast<std::size_t>(file[3] | (file[4] << 8));
-    length = static_cast<std::size_t>(file[5] | (file[6] << 8));
+    offset = get_u16(file, 3);
+    length = get_u16(file, 5);
     start = 7;
     // A header that promises more than the file holds loads what is there.
     if (length > file.size() - start) length = file.size() - start;

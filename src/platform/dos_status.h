@@ -23,7 +23,7 @@ inline constexpr std::uint16_t kFailOnCritical = 83;  // the critical-error hand
 inline constexpr std::uint16_t kShortWrite = 0xFF;    // the slot layer's "disk full"
 }  // namespace doserr
 
-struct DosStatus {
+struct [[nodiscard]] DosStatus {
   bool failed = false;
   std::uint16_t code = 0;
 

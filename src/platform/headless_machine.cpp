@@ -1,6 +1,7 @@
 #include "platform/headless_machine.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/chain_exit.h"
 #include "platform/child_process.h"
@@ -9,9 +10,18 @@
 namespace qs {
 namespace {
 
+// A directory given relative to where the process stands is made absolute at once: the disk
+// resolves every name against it, and the process may stand elsewhere later.
+std::string absolute_dir(const std::string& dir) {
+  if (dir.empty()) return dir;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  return ec ? dir : p.lexically_normal().string();
+}
+
 std::string default_sysdir(const std::string& given) {
-  if (!given.empty()) return given;
-  if (auto s = posix::environment("QUILLSET_SYSDIR")) return *s;
+  if (!given.empty()) return absolute_dir(given);
+  if (auto s = posix::environment("QUILLSET_SYSDIR")) return absolute_dir(*s);
   return "/nonexistent-system-directory";
 }
 
@@ -25,8 +35,8 @@ constexpr std::uint64_t kEmptyPollUs = 1000;
 }  // namespace
 
 HeadlessMachine::HeadlessMachine(const std::string& data_dir, const std::string& system_dir)
-    : real_disk_(data_dir, default_sysdir(system_dir)),
-      program_dir_(data_dir),
+    : real_disk_(absolute_dir(data_dir), default_sysdir(system_dir)),
+      program_dir_(absolute_dir(data_dir)),
       physical_memory_(posix::physical_memory()),
       processors_(posix::processor_count()) {}
 
@@ -176,6 +186,7 @@ RunResult HeadlessMachine::run_program(const std::string& path, std::uint8_t cha
   }
   ChildRun run = run_child_program(path, chain_code, given);
   if (run.handed_back) {
+    // The child's directory is ours from now on; one that has gone since leaves ours as it was.
     if (!run.handed_back->directory.empty()) (void)disk_.change_directory(run.handed_back->directory);
     // The keys the child was given are its; what it did not use comes back to the front.
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(given.keys.size()));

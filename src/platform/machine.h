@@ -35,7 +35,7 @@ struct DosDate {
 enum class ToneUse { Alert, AlertSecond, Buzz, Effect, Music };
 
 // How a child program run went, in the launcher's terms.
-struct RunResult {
+struct [[nodiscard]] RunResult {
   enum class Outcome { Exited, NotFound, StartFailed, NoMemory } outcome = Outcome::Exited;
   std::uint8_t exit_code = 0;
 };

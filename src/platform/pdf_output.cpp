@@ -23,7 +23,7 @@ class SpoolFile final : public pdf::JobSpool {
   ~SpoolFile() override { ::close(fd_); }
 
   void clear() override {
-    (void)::ftruncate(fd_, 0);
+    (void)::ftruncate(fd_, 0);  // size_ is what counts: bytes past it are written over
     size_ = 0;
   }
   bool append(std::span<const std::uint8_t> bytes) override {

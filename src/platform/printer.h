@@ -42,15 +42,15 @@ class Printer {
   virtual std::uint8_t status() = 0;
   // Sends one byte and returns the status after it. The byte is taken when the status before it
   // read ready; callers poll first.
-  virtual std::uint8_t send(std::uint8_t byte) = 0;
+  [[nodiscard]] virtual std::uint8_t send(std::uint8_t byte) = 0;
   // Sends bytes one after another for as long as the status before each reads ready and returns
   // how many were taken (never counting one that was not): what polling the status before every
   // byte does, at the speed of a copy where a backend can tell its status cannot change between
   // two bytes.
-  virtual std::size_t send_while_ready(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] virtual std::size_t send_while_ready(std::span<const std::uint8_t> bytes);
   // Puts every byte taken so far out to the device and returns the status after it: ready, or
   // the error of a write that failed (its bytes are kept for retry()).
-  virtual std::uint8_t flush() { return status(); }
+  [[nodiscard]] virtual std::uint8_t flush() { return status(); }
   // The user has put the printer right and asks to go on: a failed write is tried again, on a
   // connection opened afresh.
   virtual void retry() {}
@@ -66,9 +66,9 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   // Opens the connection unless it is open; false when it cannot be opened.
-  virtual bool open() = 0;
+  [[nodiscard]] virtual bool open() = 0;
   // Writes the bytes to the open connection; how many got there (fewer only when a write failed).
-  virtual std::size_t write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual std::size_t write(std::span<const std::uint8_t> bytes) = 0;
   // Whether the connection still takes bytes: false once a pipe's command has ended (true while
   // nothing is open).
   virtual bool alive() = 0;

@@ -35,7 +35,7 @@ std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command
   return std::unique_ptr<PrinterCommand>(new PrinterCommand(fds[1], pid));
 }
 
-PrinterCommand::~PrinterCommand() { (void)finish(); }
+PrinterCommand::~PrinterCommand() { (void)finish(); }  // the job's outcome was asked for already, or given up
 
 std::size_t PrinterCommand::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return 0;
@@ -75,7 +75,7 @@ bool PrinterCommand::finish() {
 
 void PrinterCommand::stop() {
   if (!ended_) ::kill(pid_, SIGTERM);
-  (void)finish();
+  (void)finish();  // stopped on purpose: how it ended does not matter
 }
 
 }  // namespace qs

@@ -59,7 +59,7 @@ void get_document(Typewriter& tw) {
       kept += take;
     });
   }
-  (void)disk.close(h);
+  (void)disk.close(h);  // only read
   data.resize(kept);
   const bool all_text = load_document_image(data, tw.lines, tw.set);
   tw.option_buffer = tw.set.option_commands;

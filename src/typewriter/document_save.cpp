@@ -113,7 +113,7 @@ Step save_under_name(Typewriter& tw) {
     FileHandle h;
     DosStatus st = disk.open(tw.document_name, OpenMode::Read, h);
     if (st) {
-      (void)disk.close(h);
+      (void)disk.close(h);  // opened only to see that it is there
       if (!confirm_replacing(tw, path)) {
         clear_prompt_rows(tw);
         return Step::Done;

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "typewriter/line_store.h"
 
 namespace qs::typewriter {
 namespace {
 
-std::uint16_t get16(const std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at) { return cardstore::get_u16(b, at); }
+std::uint16_t get16(const std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at) { return get_u16(b, at); }
 void put16(std::array<std::uint8_t, kSettingsBytes>& b, std::size_t at, int v) {
-  cardstore::put_u16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
+  put_u16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
 }
 
 }  // namespace

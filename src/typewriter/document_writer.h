@@ -14,7 +14,7 @@
 
 namespace qs::typewriter {
 
-enum class WriteOutcome {
+enum class [[nodiscard]] WriteOutcome {
   Saved,
   PathMissing,   // a directory of the name does not exist
   AccessDenied,  // the directory (or the file) may not be written

@@ -31,7 +31,7 @@ std::optional<FileFingerprint> read_fingerprint(Disk& disk, std::string_view nam
   if (!disk.open(name, OpenMode::Read, h)) return std::nullopt;
   FileFingerprint f;
   const bool ok = read_to_end(disk, h, [&f](std::span<const std::uint8_t> piece) { f.add(piece); });
-  (void)disk.close(h);
+  (void)disk.close(h);  // only read
   if (!ok) return std::nullopt;
   return f;
 }

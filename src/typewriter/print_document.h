@@ -9,6 +9,6 @@
 namespace qs::typewriter {
 
 // Sends the document; false when the user aborted at a printer error.
-bool print_document(Typewriter& tw, listops::PrinterChannel& channel);
+[[nodiscard]] bool print_document(Typewriter& tw, listops::PrinterChannel& channel);
 
 }  // namespace qs::typewriter

@@ -21,7 +21,7 @@ bool read_auto_line_feed(Disk& disk) {
     if (!disk.read(h, bytes.data() + total, bytes.size() - total, got) || got == 0) break;
     total += got;
   }
-  disk.close(h);
+  (void)disk.close(h);  // only read
   bytes.resize(total);
   return cardstore::PrinterParameters::from_file(bytes).auto_line_feed();
 }

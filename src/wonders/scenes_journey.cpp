@@ -348,7 +348,7 @@ void scene_16(Show& s) {
   pause(s, 400);
   s.step = 0;
   Point at = move_figure(s, {36, 186, 4, -3, 22, {1, &kTumbleCycle}, 60, 1});
-  (void)at;
+  (void)at;  // where the figure stops is not needed here
   use_frames(s, FrameSet::Walking);
   const int climb[][2] = {{126, 118}, {132, 112}, {140, 108}, {146, 110}};
   for (const auto& p : climb) {

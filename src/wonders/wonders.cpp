@@ -18,7 +18,7 @@ bool read_whole(Disk& d, const std::string& name, std::vector<std::uint8_t>& out
   out.resize(kDisplayMemoryBytes + 7);
   std::size_t got = 0;
   bool ok = static_cast<bool>(d.read(h, out.data(), out.size(), got));
-  d.close(h);
+  (void)d.close(h);  // only read
   out.resize(got);
   return ok;
 }

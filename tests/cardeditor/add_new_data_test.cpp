@@ -339,6 +339,44 @@ TEST(AddNewData, AnInterruptedRunIsSavedOnceAtTheNextStart) {
   EXPECT_EQ(master_cards(b).size(), 11u);
 }
 
+// The holding file written before the save could not be: no save starts (a card neither saved
+// nor held would be lost if it stopped), entry goes on at the card on screen, and END again
+// saves every card.
+TEST(AddNewData, AFailedHoldingWriteBeforeTheSaveLetsEntryGoOn) {
+  const std::string typed = numbered_cards(1, 2) + "{END}Y";
+  auto holding_creates = [](DiskOp op, const std::string& name) {
+    return op == DiskOp::Create && name.find("HOLDFORM.$$$") != std::string::npos;
+  };
+  int writes = 0;  // in a run without faults; the last is the one before the save
+  {
+    Bench b;
+    b.m.disk().faults().inject = [&](DiskOp op, const std::string& name) {
+      if (holding_creates(op, name)) ++writes;
+      return 0;
+    };
+    ASSERT_EQ(b.run(1, typed + "{ESC}Y"), 7);
+    ASSERT_EQ(master_cards(b).size(), 2u);
+  }
+  Bench b;
+  int seen = 0;
+  bool retried = false, saved_early = false;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string& name) {
+    if (!holding_creates(op, name)) return 0;
+    if (seen == writes) {  // the second END's write: nothing may have been saved before it
+      retried = true;
+      saved_early = !master_cards(b).empty();
+    }
+    return ++seen == writes ? EACCES : 0;
+  };
+  // A key ends the write's message; END again, then leave the panel.
+  ASSERT_EQ(b.run(1, typed + " {END}Y{ESC}Y"), 7);
+  EXPECT_TRUE(retried);
+  EXPECT_FALSE(saved_early);
+  EXPECT_TRUE(b.first_showing(1, 12, "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY") != nullptr);
+  EXPECT_EQ(master_cards(b).size(), 2u);
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
 TEST(AddNewData, TheFullEntryBufferIsSavedAndEntryGoesOn) {
   Bench b;
   std::string keys;

@@ -183,6 +183,49 @@ TEST(Review, ChangedTwiceAddsOneDeletionCopyAndAKilledReviewIsReplayed) {
   EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
 }
 
+// The holding file written before the save could not be: no save starts (a save cut short
+// would then lose a card that is in neither file), the card file stays as it was, and the
+// holding file keeps the change written after it was made, for the next start to save.
+TEST(Review, AFailedHoldingWriteBeforeTheSaveKeepsTheCardFileAsItWas) {
+  const std::string keys = std::string(kAllCards) + "{F1}{ENTER}Zed{PGUP}Y" + "{PGDN}";
+  // A run without faults tells how many new versions of the holding file a session makes: the
+  // last is the one written before the save.
+  int writes = 0;
+  {
+    Bench b;
+    write_master_files(b, {file_card("Adams", "30301")});
+    b.m.disk().faults().inject = [&](DiskOp op, const std::string& name) {
+      if (op == DiskOp::Create && name.find("HOLDFORM.$$$") != std::string::npos) ++writes;
+      return 0;
+    };
+    ASSERT_EQ(b.run(6, keys + kLeave), 7);
+  }
+  ASSERT_GE(writes, 2);
+  Bench b;
+  write_master_files(b, {file_card("Adams", "30301")});
+  int seen = 0;
+  b.m.disk().faults().inject = [&](DiskOp op, const std::string& name) {
+    if (op != DiskOp::Create || name.find("HOLDFORM.$$$") == std::string::npos) return 0;
+    return ++seen == writes ? EACCES : 0;
+  };
+  // A key ends each of the two messages: the write's and the save's.
+  ASSERT_EQ(b.run(6, keys + "  " + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 1, 12, "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY"));
+  EXPECT_TRUE(ever_shown(b, 1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN HOLDFORM.CFD"));
+  CardFileImage img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Adams");
+  std::vector<std::uint8_t> want{cardstore::CARD_INSERT, cardstore::CARD_DELETE};
+  EXPECT_EQ(held_states(b), want);
+  // The next start saves it.
+  b.m.disk().faults().inject = nullptr;
+  ASSERT_EQ(b.run(0, kLeave), 7);
+  img = read_cards(b.file("ZIP3030.CFD"));
+  ASSERT_EQ(img.cards.size(), 1u);
+  EXPECT_EQ(last_name(img.cards[0]), "Zed");
+  EXPECT_FALSE(b.exists("HOLDFORM.CFD"));
+}
+
 TEST(Review, TakenBackChangesLeaveNothingPending) {
   const std::pair<const char*, std::size_t> cases[] = {
       {"{F1}{ESC}{F5}", 0},           // ESC in the Reference Nr of a change

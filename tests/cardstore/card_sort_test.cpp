@@ -81,7 +81,7 @@ struct SortBench : test::StoreBench {
   std::vector<CardRecord> result(CardFileHeader* h = nullptr) { return test::read_card_file(file("LIST.CFD"), h); }
   bool scratch_left() {
     std::vector<std::string> names;
-    m.disk().list_files(names);
+    EXPECT_TRUE(m.disk().list_files(names));
     for (const auto& n : names) {
       if (n != "LIST.CFD") return true;
     }

@@ -45,7 +45,7 @@ void set_up(const std::string& dir) {
   ASSERT_EQ(create_holding_file(slots, {*entry, *change, *file}, {}, state), HoldingStart::Created);
   auto add = [&](CardSpec c, std::uint8_t st) {
     c.card_state = st;
-    entry->append(make_card(c));
+    EXPECT_TRUE(entry->append(make_card(c)));
   };
   add(person("01000-0000", "New zero", 1), CARD_INSERT);
   CardSpec replaced = person("01000-0000", "Zero", 100);
@@ -74,7 +74,7 @@ void replay(const std::string& dir) {
   FileSlotTable slots(m, s);
   auto entry = std::make_unique<BlockBuffer>(), change = std::make_unique<BlockBuffer>(),
        file = std::make_unique<BlockBuffer>();
-  replay_holding_file(slots, {*entry, *change, *file});
+  (void)replay_holding_file(slots, {*entry, *change, *file});  // the files on disk are what is checked
 }
 
 struct KillPoint {
@@ -123,7 +123,7 @@ TEST(CrashSafety, KilledWhileSavingEveryFileIsWholeAndTheReplayBringsEachChangeO
         if (op == p.op && name == p.name && ++seen == p.occurrence) ::raise(SIGKILL);
         return 0;
       };
-      replay_holding_file(slots, {*entry, *change, *file});
+      (void)replay_holding_file(slots, {*entry, *change, *file});  // the parent checks the files
       _exit(0);
     }
     int status = 0;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 #include "card_fixtures.h"
 #include "cardstore/card_stream.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {
@@ -91,7 +92,34 @@ TEST(FileSlot, AFileThatMayOnlyBeReadIsOpenedForReading) {
   ASSERT_TRUE(b.slots.read_header(slot::master(3)));
   ASSERT_TRUE(b.slots.read_block(slot::master(3)));
   EXPECT_EQ(b.slots.at(slot::master(3)).byte_count(), 2 + kCardSize);
-  b.slots.close(slot::master(3));
+  EXPECT_TRUE(b.slots.close(slot::master(3)));
+}
+
+// A slot lent another buffer and name gets its own back however the borrower leaves: at the end
+// of its scope, or on an exception thrown while it reads through the slot.
+TEST(FileSlot, ABorrowedSlotGetsItsBufferAndNameBackOnEveryWayOut) {
+  StoreBench b;
+  BlockBuffer own, lent;
+  b.slots.set_buffer(slot::kTextFile, own, 500);
+  b.slots.set_name(slot::kTextFile, "LETTER.TXT");
+  auto unchanged = [&] {
+    const FileSlot& f = b.slots.at(slot::kTextFile);
+    EXPECT_EQ(f.name, "LETTER.TXT");
+    EXPECT_EQ(f.buffer.data(), own.raw().data());
+    EXPECT_EQ(f.capacity, 500u);
+  };
+  for (bool thrown : {false, true}) {
+    try {
+      BorrowedSlot t(b.slots, slot::kTextFile);
+      t.set_name("ZIPCOUNT.CFS");
+      t.set_buffer(lent);
+      EXPECT_EQ(b.slots.at(slot::kTextFile).name, "ZIPCOUNT.CFS");
+      EXPECT_EQ(b.slots.at(slot::kTextFile).buffer.data(), lent.raw().data());
+      if (thrown) throw std::runtime_error("gone");
+    } catch (const std::runtime_error&) {
+    }
+    unchanged();
+  }
 }
 
 TEST(FileSlot, LayoutOf200And201Cards) {
@@ -201,7 +229,7 @@ TEST(FileSlot, NoRescueInAFileThisProgramDidNotStart) {
   test::write_card_file(b.file("CARDFILE.CFD"), numbered_cards(200), kKindOther, {});
   b.m.disk().faults().write_budget = 1000;
   BlockBuffer out;
-  for (int i = 0; i < 50; ++i) out.append(numbered_cards(1)[0]);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(out.append(numbered_cards(1)[0]));
   b.slots.set_buffer(slot::kCardFile, out);
   ASSERT_TRUE(b.slots.open(slot::kCardFile));
   DosStatus st = b.slots.append_block(slot::kCardFile);
@@ -251,7 +279,7 @@ TEST(FileSlot, HoldingFileHeaderNamesTheTarget) {
   b.slots.header = CardFileHeader::make(0, kStandardSortOrder);
   ASSERT_TRUE(b.slots.create(slot::kHolding));
   ASSERT_TRUE(b.slots.write_header(slot::kHolding, slot::master(0)));
-  b.slots.close(slot::kHolding);
+  ASSERT_TRUE(b.slots.close(slot::kHolding));
   auto bytes = qs::test::read_file(b.file("HOLDFORM.CFD"));
   ASSERT_EQ(bytes.size(), 64u);
   EXPECT_EQ(bytes[3], 'M');

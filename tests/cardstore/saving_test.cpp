@@ -458,8 +458,8 @@ TEST(Saving, FromReviewTheChangeBufferIsSaved) {
   rebuild_change_buffer(*b.change, 0, *b.entry);
   CardSpec gone = zip("10000-0000", "Adams");
   gone.card_state = CARD_DELETE;
-  b.entry->append(make_card(gone));
-  b.entry->append(make_card(zip("10000-0000", "Stored")));  // unchanged card of the segment
+  ASSERT_TRUE(b.entry->append(make_card(gone)));
+  ASSERT_TRUE(b.entry->append(make_card(zip("10000-0000", "Stored"))));  // unchanged card of the segment
   rebuild_change_buffer(*b.change, 0, *b.entry);
   ASSERT_EQ(b.change->card_count(), 1);
   ASSERT_TRUE(save_pending_changes(b.slots, b.buffers(), {}, true).complete());

@@ -269,7 +269,7 @@ TEST(DocumentFile, TheSystemDisketteIsAskedForOnlyWhenDriveALacksTheFile) {
   b.slots.set_name(cardstore::slot::kTextFile, "RLDXFORM.CFS");
   // The message; meanwhile the file is put on drive A:, and any key finds it there.
   b.m.type("x");
-  EXPECT_THROW(open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), KeysExhausted);
+  EXPECT_THROW((void)open_document(b.d, b.slots, DocumentSource::ListFormat, *b.doc), KeysExhausted);
   EXPECT_NE(b.m.dump().find("INSERT QUILLSET SYSTEM DISKETTE IN DRIVE A:"), std::string::npos);
   qs::test::write_file(b.sysdir.file("RLDXFORM.CFS"), std::string("[City]\x1A"));
   b.m.type("x");

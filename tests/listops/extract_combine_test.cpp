@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cardstore/card_compare.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "list_fixtures.h"
 #include "platform/chain_exit.h"
 #include "support/temp_dir.h"
@@ -23,7 +23,7 @@ std::vector<CardRecord> read_cards(const std::string& path, cardstore::CardFileH
   if (b.size() < cardstore::kHeaderSize) return cards;
   if (header) std::copy_n(b.begin(), cardstore::kHeaderSize, header->bytes.begin());
   for (std::size_t at = cardstore::kHeaderSize; at + 2 <= b.size();) {
-    std::size_t n = cardstore::get_u16(b, at);
+    std::size_t n = get_u16(b, at);
     at += 2;
     for (std::size_t i = 0; i < n && at + cardstore::kCardSize <= b.size(); ++i, at += cardstore::kCardSize) {
       CardRecord c;
@@ -64,7 +64,7 @@ struct ExtractCombineTest : ::testing::Test {
   }
   std::vector<std::string> files() {
     std::vector<std::string> names;
-    m.disk().list_files(names);
+    EXPECT_TRUE(m.disk().list_files(names));
     return names;
   }
 };
@@ -182,7 +182,7 @@ TEST_F(ExtractCombineTest, ExtractFromMasterFilesByZipRange) {
   EXPECT_EQ(h.kind(), cardstore::kKindMaster);
   // Blocks of 200 and 50.
   const auto bytes = qs::test::read_file(file("OUT.CFD"));
-  EXPECT_EQ(cardstore::get_u16(bytes, 32), 200);
+  EXPECT_EQ(get_u16(bytes, 32), 200);
   EXPECT_EQ(bytes.size(), 32u + 2 + 200 * 160 + 2 + 50 * 160);
   EXPECT_FALSE(qs::test::file_exists(file("TEMPFILE.CFD")));
 }

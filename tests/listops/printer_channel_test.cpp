@@ -41,7 +41,7 @@ TEST_F(PrinterChannelTest, ErrorShowsTheMessageWhileItWaits) {
   m.buffer_printer().set_status(prnstatus::kOutOfPaper | 0x80);
   PrinterChannel ch(s, false);
   // With no keys at all the message stays up, timeout after timeout, until the script gives up.
-  EXPECT_THROW(ch.send_byte('A'), KeysExhausted);
+  EXPECT_THROW((void)ch.send_byte('A'), KeysExhausted);
   EXPECT_EQ(m.text_at(1, 11, 13), "PRINTER ERROR");
   EXPECT_EQ(m.text_at(24, 12, 42), "PRESS ANY KEY TO CONTINUE... ESC to abort.");
   EXPECT_TRUE(m.buffer_printer().bytes().empty());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cardstore/card_compare.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "list_fixtures.h"
 #include "listops/sort_key_menu.h"
 #include "platform/chain_exit.h"
@@ -24,7 +24,7 @@ std::vector<CardRecord> read_cards(const std::string& path, cardstore::CardFileH
   if (b.size() < cardstore::kHeaderSize) return cards;
   if (header) std::copy_n(b.begin(), cardstore::kHeaderSize, header->bytes.begin());
   for (std::size_t at = cardstore::kHeaderSize; at + 2 <= b.size();) {
-    std::size_t n = cardstore::get_u16(b, at);
+    std::size_t n = get_u16(b, at);
     at += 2;
     for (std::size_t i = 0; i < n && at + cardstore::kCardSize <= b.size(); ++i, at += cardstore::kCardSize) {
       CardRecord c;
@@ -211,7 +211,7 @@ TEST_F(SortingTest, ThroughScratchFilesTheLaterDuplicateStays) {
   expect_sorted(got, cardstore::kStandardSortOrder, 450);
   EXPECT_EQ(got[349].update_date(), 20000);
   std::vector<std::string> names;
-  m.disk().list_files(names);
+  EXPECT_TRUE(m.disk().list_files(names));
   EXPECT_EQ(names, std::vector<std::string>{"LIST.CFD"});
 }
 

@@ -12,7 +12,7 @@
 #include "cardstore/card_compare.h"
 #include "cardstore/card_sort.h"
 #include "cardstore/card_file.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -24,7 +24,7 @@ using namespace qs::cardstore;
 std::vector<CardRecord> cards_of(const std::vector<std::uint8_t>& b) {
   std::vector<CardRecord> cards;
   for (std::size_t at = kHeaderSize; at + 2 <= b.size();) {
-    std::size_t n = get_u16(b, at);
+    std::size_t n = qs::get_u16(b, at);
     at += 2;
     for (std::size_t i = 0; i < n && at + kCardSize <= b.size(); ++i, at += kCardSize) {
       CardRecord c;

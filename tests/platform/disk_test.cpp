@@ -41,10 +41,10 @@ TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
   EXPECT_EQ(st.code, doserr::kFileNotFound);
   test::write_file(dir.file("zip3030.cfd"), "x");
   EXPECT_TRUE(d.open("ZIP3030.CFD", OpenMode::Read, h));
-  d.close(h);
+  EXPECT_TRUE(d.close(h));
   // Creating under the capital name reuses the existing file instead of adding a second one.
   ASSERT_TRUE(d.create("ZIP3030.CFD", h));
-  d.close(h);
+  EXPECT_TRUE(d.close(h));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -126,7 +126,7 @@ TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
   DosStatus st = d.write(h, "abc", 3, n);
   EXPECT_TRUE(st.failed);
   EXPECT_EQ(st.code, doserr::kFailOnCritical);
-  d.close(h);
+  EXPECT_TRUE(d.close(h));
 }
 
 // A close that failed once has let its handle go: a retry the handler asks for must not turn it
@@ -161,7 +161,7 @@ TEST(Disk, WriteBudgetGivesAShortWrite) {
   std::size_t n;
   EXPECT_TRUE(d.write(h, "abcdef", 6, n));
   EXPECT_EQ(n, 4u);
-  d.close(h);
+  EXPECT_TRUE(d.close(h));
   EXPECT_EQ(test::read_file(dir.file("X")).size(), 4u);
 }
 

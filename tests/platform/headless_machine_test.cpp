@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/chain_exit.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +77,27 @@ TEST(HeadlessMachine, MemoryLimitSetting) {
   m.set_setting("QUILLSET_MEMORY_LIMIT", "100000");
   EXPECT_FALSE(m.memory_available(200000));
   EXPECT_TRUE(m.memory_available(1000));
+}
+
+// A data directory given relative to where the program was started still holds the files once
+// the process works elsewhere: the name is made absolute when the machine is made.
+TEST(HeadlessMachine, ARelativeDataDirectoryTakesNewFiles) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.file("data"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{before};
+  std::filesystem::current_path(dir.path());
+  HeadlessMachine m("data");
+  std::filesystem::current_path(before);  // the machine must not depend on the process's directory
+  FileHandle h;
+  ASSERT_TRUE(m.disk().create("NEW.CFD", h));
+  std::size_t written = 0;
+  EXPECT_TRUE(m.disk().write(h, "abc", 3, written));
+  EXPECT_TRUE(m.disk().close(h));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("data/NEW.CFD")), 3u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "cardeditor/qsetcard.h"
 #include "cardstore/card_generator.h"
 #include "cardstore/file_slot.h"
-#include "cardstore/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "card_image.h"

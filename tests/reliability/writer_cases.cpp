@@ -263,7 +263,7 @@ WriterCase print_settings_saved() {
     auto e = p.entry(0);
     e.labels_across = 3;
     p.set_entry(0, e);
-    listops::save_printer_parameters(slots, p);
+    (void)listops::save_printer_parameters(slots, p);  // the files it leaves are what is checked
   };
   c.full_disk_messages = {kDiskFull};
   return c;

@@ -34,8 +34,8 @@ struct DiskErrorHandlerTest : ::testing::Test {
     if (!st) return st;
     std::size_t written = 0;
     st = m.disk().write(h, text.data(), text.size(), written);
-    m.disk().close(h);
-    return st;
+    DosStatus closed = m.disk().close(h);
+    return st ? closed : st;
   }
 };
 

@@ -141,7 +141,7 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
       for (std::string& w : card_text_warnings(in, at + csv_columns()[col] + ": ")) out.warnings.push_back(std::move(w));
     }
     for (const FieldCut& c : fit_card_text(t)) out.warnings.push_back(at + describe_cut(c));
-    pack_text(card, t);  // fitted: cannot be too long
+    (void)pack_text(card, t);  // fitted: cannot be too long
 
     if (std::string z = cell(kZip); !z.empty() && !read_zip(z, card)) {
       out.warnings.push_back(at + "zip \"" + message_text(z) + "\" is not a ZIP code of 5 or 9 digits; left empty");

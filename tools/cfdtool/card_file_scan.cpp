@@ -128,7 +128,7 @@ bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& sca
     return false;
   }
   auto fail = [&](std::string why) {
-    disk.close(h);
+    (void)disk.close(h);  // only read
     scan.problem = std::move(why);
     return false;
   };
@@ -190,7 +190,7 @@ void scan_card_file(Disk& disk, const std::string& path, CardFileScan& scan, con
     scan.cards += cards.size();
     ++scan.blocks;
   }
-  disk.close(h);
+  (void)disk.close(h);  // only read
   if (blocks.status().failed) {
     scan.problem = "read error (DOS error " + std::to_string(blocks.status().code) + ")";
   } else if (blocks.fault() != BlockFault::None) {
@@ -235,7 +235,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
     ++scan.blocks;
     at += block_size(static_cast<std::size_t>(count));
   }
-  disk.close(h);
+  (void)disk.close(h);  // only read
   return scan;
 }
 

@@ -506,7 +506,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     }
     if (p.note) set(CardField::Comments, unescape(text_of(p.note)), p.note->line);
     for (const FieldCut& cut : fit_card_text(t)) out.warnings.push_back(at + describe_cut(cut));
-    pack_text(c, t);
+    (void)pack_text(c, t);  // fitted: cannot be too long
     if (!zip.empty() && !read_zip(zip, c)) {
       out.warnings.push_back("line " + std::to_string(zip_line) + ": ADR postal code \"" + message_text(zip) +
                              "\" is not a ZIP code of 5 or 9 digits; left empty");

@@ -31,7 +31,7 @@ struct PieceSink {
 // error.
 using InputSource = std::function<bool(char* into, std::size_t room, std::size_t& got)>;
 
-struct PieceImportResult {
+struct [[nodiscard]] PieceImportResult {
   std::string error;      // the reader's error (with the input's line), or empty
   bool read_failed = false;
   bool stopped = false;   // the sink refused a card

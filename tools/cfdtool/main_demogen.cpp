@@ -117,7 +117,7 @@ CardRecord make_member(Dice& d, int number) {
   t[CardField::Comments] = d.from(kComments);
   qs::cfdtool::fit_card_text(t);
   CardRecord c;
-  pack_text(c, t);
+  (void)pack_text(c, t);  // fitted: cannot be too long
   std::string zip = std::string(p.zip3) + digits(d, 2) + (d.pick(3) ? digits(d, 4) : "0000");
   text_to_zip(zip, c);
   if (d.pick(8)) text_to_phone(std::string(p.area) + "555" + digits(d, 4), c);

@@ -144,7 +144,7 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   if (DosStatus st = slots.open(slot::kCardFile); !st) return problem("cannot be opened (DOS error " + std::to_string(st.code) + ")");
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
   CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
-  slots.close(slot::kCardFile);
+  slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
   switch (r.stop) {
     case CardSortStop::None: break;
     case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
