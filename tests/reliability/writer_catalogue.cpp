@@ -11,21 +11,6 @@ namespace {
 // writer loses nothing and only differs from what the model expects, the line says so.
 const std::map<std::string, std::string>& disk_failure_findings() {
   static const std::map<std::string, std::string> findings = {
-      {"ADD NEW DATA",
-       "a holding file whose first close fails (EIO) still starts the session, and every later holding-file write "
-       "fails with GENERAL DISK FAILURE; the typed cards stay in memory and are saved once, at END or by the next "
-       "start, where the model expects the cards of the last holding-file write only: no card is lost or doubled"},
-      {"REVIEW/CHANGE FILES",
-       "a holding file that cannot be made, flushed, closed or renamed (EIO) does not end the review: each write "
-       "says GENERAL DISK FAILURE, the keys typed while it stands are lost, and the changes made are saved once at "
-       "END and the holding file removed, where the model expects the changes of the last holding-file write only: "
-       "no card is lost or doubled"},
-      {"ADD NEW DATA into a new OTHER FILE",
-       "a holding file whose first close fails (EIO) still starts the session; the typed cards are saved once, at "
-       "END or by the next start, where the model expects the cards of the last holding-file write only"},
-      {"REVIEW/CHANGE FILES on an OTHER FILE",
-       "a holding file that cannot be made, flushed, closed or renamed (EIO) does not end the review; the changes "
-       "made are saved once at END, where the model expects the changes of the last holding-file write only"},
       // The labels that did print were printed: their ZIP counts are kept on purpose.
       {"PRINTING labels to the printer file",
        "a run cut short by a failing disk (PRNPARAM.$$$ failing with EIO) keeps the ZIP counts of the labels "
