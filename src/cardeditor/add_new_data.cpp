@@ -4,6 +4,7 @@
 #include "cardeditor/card_form.h"
 #include "cardeditor/held_changes.h"
 #include "cardstore/dates.h"
+#include "cardstore/new_version.h"
 #include "cardstore/saving.h"
 #include "cardstore/store_messages.h"
 #include "platform/chain_exit.h"
@@ -16,6 +17,8 @@ using cardstore::CardRecord;
 namespace slot = cardstore::slot;
 
 namespace {
+
+constexpr unsigned kDiskFullWait = 16;  // the full-disk message stands this long
 
 enum class Ending { Finished, Quit, Abandoned };
 
@@ -85,17 +88,26 @@ class AddNewData {
       if (!card_file_name_prompt(ed_, 3, 50)) return false;
       DosStatus st = slots.open(slot::kCardFile);
       if (!st && st.code == doserr::kFileNotFound) {
-        // A new file: a header of its own (kind 'S', the standard sort order) and no cards.
-        st = slots.create(slot::kCardFile);
-        if (st) st = slots.write_header(slot::kCardFile, slot::kCardFile);
-        if (st) st = slots.flush(slot::kCardFile);
-        DosStatus closed = slots.close(slot::kCardFile);
-        if (st) st = closed;
+        // A new file: a header of its own (kind 'S', the standard sort order) and no cards,
+        // made through the replace routine so that a crash never leaves a torn header behind.
+        std::vector<std::uint8_t> header(slots.header.bytes.begin(), slots.header.bytes.end());
+        header[0] = 'C';
+        header[1] = 'F';
+        header[2] = 'D';
+        header[3] = cardstore::kKindOther;
+        const std::string& name = slots.at(slot::kCardFile).name;
+        st = cardstore::write_new_version(slots.machine().disk(), name, cardstore::scratch_leaf_for(name), header);
         if (st) {
           ed_.current_order = cardstore::kStandardSortOrder;
           return true;
         }
-        ui::file_name_invalid(d_);
+        if (st.code == doserr::kShortWrite || st.code == doserr::kDiskFull) {
+          // No room for even the header: said as a write that does not fit, and the name asked again.
+          ui::disk_full(s_);
+          s_.timed_key_wait(kDiskFullWait);
+        } else {
+          ui::file_name_invalid(d_);
+        }
         continue;
       }
       if (!st) {

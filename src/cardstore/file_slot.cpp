@@ -104,6 +104,7 @@ DosStatus FileSlotTable::open(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close_quietly(number);
+  f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().open(f->name, OpenMode::ReadWrite, f->handle);
   // A file this user may only read is still read: every writer makes a new version through the
   // replace routine, which refuses such a file itself.
@@ -117,12 +118,23 @@ DosStatus FileSlotTable::create(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state != SlotState::Closed) close_quietly(number);
+  f->last_close = DosStatus::ok();
   DosStatus st = m_.disk().create(f->name, f->handle);
   if (st) {
     f->state = SlotState::Created;
     f->header_written = false;  // a new file: no header of this run yet
     f->length = 0;
     f->at_end = true;
+  }
+  return told_if_full(st);
+}
+
+DosStatus FileSlotTable::told_if_full(DosStatus st) {
+  // No room for the file itself: the user is told as for a write that does not fit, and the
+  // writer gives the file up as it does then.
+  if (st.code == doserr::kDiskFull) {
+    ui::disk_full(s_);
+    s_.timed_key_wait(16);
   }
   return st;
 }
@@ -132,7 +144,8 @@ DosStatus FileSlotTable::close(int number) {
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::ok();
   f->state = SlotState::Closed;
-  return m_.disk().close(f->handle);
+  f->last_close = m_.disk().close(f->handle);
+  return f->last_close;
 }
 
 DosStatus FileSlotTable::remove(int number) {
@@ -164,19 +177,23 @@ DosStatus FileSlotTable::begin_new_version(int scratch, int target, NewVersion& 
 }
 
 DosStatus FileSlotTable::put_new_version_in_place(int scratch, const NewVersion& v) {
-  // A close that fails may have lost the last of the scratch file's bytes: the target stays.
-  if (DosStatus closed = close(scratch); !closed) {
+  // A close that fails may be where a network disk reports a write it lost: the new version is
+  // then no whole file, and the old one stays. The writer may have closed the slot itself.
+  FileSlot* f = find(scratch);
+  if (!f) return kBadSlot;
+  close_quietly(scratch);  // how it went is in last_close, whoever closed it
+  if (const DosStatus closed = f->last_close; !closed) {
     drop_new_version(m_.disk(), v);
-    return closed;
+    return told_if_full(closed);
   }
-  return cardstore::put_new_version_in_place(m_.disk(), v);
+  return told_if_full(cardstore::put_new_version_in_place(m_.disk(), v));
 }
 
 DosStatus FileSlotTable::flush(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  return m_.disk().flush(f->handle);
+  return told_if_full(m_.disk().flush(f->handle));
 }
 
 DosStatus FileSlotTable::read_header(int number) {

@@ -3,7 +3,8 @@
 // colon may lead it), the DOS handle, the buffer reads go into and appends come from, the file
 // length and a saved position, and the header-written mark that allows the partial-file rescue.
 // Every operation returns an error flag and, when it is set, the DOS code (0xFF: a short write,
-// that is a full disk); a slot number not in the table is code 1.
+// that is a full disk; 39: no room to make or flush a file, said with the same disk-full
+// message); a slot number not in the table is code 1.
 //
 // Slots: 1 HOLDFORM.CFD, 2 TEMPFILE.CFD, 3 PRNPARAM.CFS, 4 TEXTFILE, 5 CARDFILE.CFD, 16 + d the
 // MASTER FILE of ZIP digit d (ZIP0000.CFD ... ZIP9090.CFD).
@@ -60,6 +61,7 @@ struct FileSlot {
   std::string name;                   // at most 32 characters
   std::string default_name;
   bool at_end = false;                // the file position is the end of the file (appends need no seek)
+  DosStatus last_close{};             // how the last close went (until the next open or create)
 
   std::uint16_t byte_count() const;
   void set_byte_count(std::uint16_t b);
@@ -104,7 +106,9 @@ class FileSlotTable {
   // scratch slot is named beside the target's real file. A scratch name with a drive in front
   // (the overflow diskette) keeps it.
   DosStatus begin_new_version(int scratch, int target, NewVersion& v);
-  // Closes the scratch slot and puts the new version in place; on failure the scratch file goes.
+  // Closes the scratch slot and puts the new version in place; on failure (a failed close among
+  // them) the scratch file goes and the target stays as it was. No room to finish it shows the
+  // disk-full message here.
   DosStatus put_new_version_in_place(int scratch, const NewVersion& v);
 
   // Reads and checks the header (64 bytes for slot 1); on success the header record (and for
@@ -151,6 +155,8 @@ class FileSlotTable {
  private:
   DosStatus write_all(FileSlot& f, std::span<const std::uint8_t> bytes, std::size_t& written);
   DosStatus fail_and_close(FileSlot& f, DosStatus st);
+  // Shows the disk-full message when `st` says the disk had no room; gives `st` back.
+  DosStatus told_if_full(DosStatus st);
   DosStatus append_bytes(FileSlot& f, std::span<std::uint8_t> data);
 
   Machine& m_;

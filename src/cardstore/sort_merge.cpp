@@ -315,7 +315,7 @@ bool MergeSession::put_new_version_in_place() {
   // same directory here), so the rename never has to cross file systems.
   DosStatus st = slots_.put_new_version_in_place(slot::kTemp, version_);
   scratch_loan_.reset();
-  if (!st) return stop(MergeStop::DiskError, st);
+  if (!st) return stop(st.code == doserr::kDiskFull ? MergeStop::DiskFull : MergeStop::DiskError, st);
   target_loan_.reset();
   result_.finished.push_back(target_);
   target_ = -1;

@@ -102,15 +102,15 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
   slots.at(kPrinterParameters).name = v.scratch;  // a whole path: not cut to a slot name's length
   parameters.set_buffer(buf, static_cast<std::uint32_t>(cardstore::kPrinterParametersSize));
   slots.at(kPrinterParameters).set_byte_count(static_cast<std::uint16_t>(cardstore::kPrinterParametersSize));
-  bool ok = static_cast<bool>(slots.create(kPrinterParameters));
-  if (ok) ok = static_cast<bool>(slots.append_block(kPrinterParameters));
-  if (ok) {
-    st = slots.put_new_version_in_place(kPrinterParameters, v);
-    if (!st) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
-    ok = static_cast<bool>(st);
-  } else {
-    slots.close_quietly(kPrinterParameters);  // the new version goes; the disk said why already
+  st = slots.create(kPrinterParameters);
+  if (st) st = slots.append_block(kPrinterParameters);
+  if (st) st = slots.put_new_version_in_place(kPrinterParameters, v);
+  const bool ok = static_cast<bool>(st);
+  if (!ok) {
+    slots.close_quietly(kPrinterParameters);  // the new version goes; the failure is said below
     cardstore::drop_new_version(disk, v);
+    // A block that did not fit has said so already; anything else is said here.
+    if (st.code != doserr::kShortWrite) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
   }
   return ok;
 }

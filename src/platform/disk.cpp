@@ -31,6 +31,11 @@ std::uint16_t dos_code_for_errno(int e) {
     case EBADF: return doserr::kInvalidHandle;
     case ENOMEM: return doserr::kNotEnoughMemory;
     case EEXIST: return doserr::kFileExists;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return doserr::kDiskFull;
     default: return doserr::kGeneralFailure;
   }
 }

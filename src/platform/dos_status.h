@@ -16,6 +16,7 @@ inline constexpr std::uint16_t kInvalidHandle = 6;
 inline constexpr std::uint16_t kNotEnoughMemory = 8;
 inline constexpr std::uint16_t kInvalidDrive = 15;
 inline constexpr std::uint16_t kNoMoreFiles = 18;
+inline constexpr std::uint16_t kDiskFull = 39;       // no room left for a new file, a flush or a rename
 inline constexpr std::uint16_t kGeneralFailure = 31;
 inline constexpr std::uint16_t kFileExists = 80;
 inline constexpr std::uint16_t kFailOnCritical = 83;  // the critical-error handler gave up

@@ -85,15 +85,12 @@ DosStatus FaultInjectingDisk::set_owner(FileHandle h, std::uint32_t owner, std::
 
 DosStatus FaultInjectingDisk::close(FileHandle h) {
   std::string name = inner_.handle_name(h);
-  // A failed close still lets the handle go, as POSIX close does.
-  int err = injected(DiskOp::Close, name);
+  // A failed close still lets the handle go, as POSIX close does, and a retry finds it failed
+  // again: what the close could not write is not written by asking once more.
+  const int err = injected(DiskOp::Close, name);
   DosStatus st = inner_.close(h);
   if (err == 0) return st;
-  return with_critical_retries(critical_, [&] {
-    int e = err;
-    err = 0;
-    return e;
-  });
+  return with_critical_retries(critical_, [&] { return err; });
 }
 
 DosStatus FaultInjectingDisk::remove(std::string_view name) {

@@ -287,13 +287,10 @@ DosStatus PosixDisk::close(FileHandle h) {
   if (!f) return DosStatus::error(doserr::kInvalidHandle);
   int fd = f->fd;
   files_.erase(h);
-  // The descriptor is gone whatever close says: it is tried once, never again.
-  int err = ::close(fd) < 0 && errno != EINTR ? errno : 0;
-  return run([&] {
-    int e = err;
-    err = 0;
-    return e;
-  });
+  // The descriptor is gone whatever close says: it is tried once, never again, and a retry the
+  // disk-error handler asks for finds the same failure (a write the disk lost stays lost).
+  const int err = ::close(fd) < 0 && errno != EINTR ? errno : 0;
+  return run([&] { return err; });
 }
 
 DosStatus PosixDisk::remove(std::string_view name) {

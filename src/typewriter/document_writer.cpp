@@ -13,6 +13,7 @@ WriteOutcome outcome_of_create(const DosStatus& st) {
     case doserr::kPathNotFound: return WriteOutcome::PathMissing;
     case doserr::kAccessDenied: return WriteOutcome::AccessDenied;
     case doserr::kFailOnCritical: return WriteOutcome::GaveUp;
+    case doserr::kDiskFull: return WriteOutcome::DiskFull;
     default: return WriteOutcome::BadName;
   }
 }
@@ -41,6 +42,7 @@ WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<
   WriteOutcome failed = WriteOutcome::WriteFailed;
   if (!st) {
     if (st.code == doserr::kFailOnCritical) failed = WriteOutcome::GaveUp;
+    if (st.code == doserr::kDiskFull) failed = WriteOutcome::DiskFull;
   } else if (written < bytes.size()) {
     failed = WriteOutcome::DiskFull;
   } else {
@@ -48,6 +50,7 @@ WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<
     if (st) return WriteOutcome::Saved;
     if (st.code == doserr::kAccessDenied) failed = WriteOutcome::AccessDenied;
     if (st.code == doserr::kFailOnCritical) failed = WriteOutcome::GaveUp;
+    if (st.code == doserr::kDiskFull) failed = WriteOutcome::DiskFull;
   }
   cardstore::drop_new_version(disk, v);
   return failed;

@@ -129,6 +129,28 @@ TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
   EXPECT_TRUE(d.close(h));
 }
 
+// A close that failed once has let its handle go: a retry the handler asks for must not turn it
+// into success, or a write the disk lost would be put in place as a whole file.
+TEST(Disk, AFailedCloseStaysFailedThroughTheHandlersRetries) {
+  test::TempDir dir;
+  PosixDisk real(dir.path(), dir.path());
+  FaultInjectingDisk d(real);
+  int injected = 0;
+  d.faults().inject = [&](DiskOp op, const std::string&) { return op == DiskOp::Close && injected++ == 0 ? EIO : 0; };
+  int asked = 0;
+  d.set_critical_error_handler([&](std::uint8_t code) {
+    EXPECT_EQ(code, 12);
+    return ++asked < 3 ? CriticalAnswer::Retry : CriticalAnswer::Fail;
+  });
+  FileHandle h;
+  ASSERT_TRUE(d.create("X", h));
+  DosStatus st = d.close(h);
+  EXPECT_TRUE(st.failed);
+  EXPECT_EQ(st.code, doserr::kFailOnCritical);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(injected, 1);  // the handle went at the first close; no second close reached the disk
+}
+
 TEST(Disk, WriteBudgetGivesAShortWrite) {
   test::TempDir dir;
   PosixDisk real(dir.path(), dir.path());
@@ -186,7 +208,7 @@ TEST(FaultInjectingDisk, FailsAnyStepWithAnErrnoAndRecordsTheOrder) {
       {Write, EIO, doserr::kFailOnCritical, {Create, Write, Close}},
       {Flush, EIO, doserr::kFailOnCritical, {Create, Write, Flush, Close}},
       {SetMode, EPERM, doserr::kAccessDenied, {Create, Write, Flush, SetMode, Close}},
-      {Close, ENOSPC, doserr::kGeneralFailure, {Create, Write, Flush, SetMode, Close}},
+      {Close, ENOSPC, doserr::kDiskFull, {Create, Write, Flush, SetMode, Close}},
       {Rename, EXDEV, doserr::kGeneralFailure, {Create, Write, Flush, SetMode, Close, Rename}},
       {SyncDirectory, EIO, doserr::kFailOnCritical, {Create, Write, Flush, SetMode, Close, Rename, SyncDirectory}},
   };

@@ -9,6 +9,7 @@
 #include "figure_total.h"
 #include "figures.h"
 #include "full_disk.h"
+#include "platform/chain_exit.h"
 
 namespace qs::reliability {
 namespace {
@@ -81,16 +82,38 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDisk, testing::Range<std::size_t>(0, e
 namespace qs::reliability {
 namespace {
 
-// The open findings are real: FILE SORTING held to the rule without its finding fails it.
+// The harness catches a writer that takes a failed close as done: FILE SORTING's sorted file is
+// written again after the run by a careless replace that closes without looking and renames.
 TEST(FailedDiskOperations, FailAWriterThatPutsAFileInPlaceAfterItsCloseFailed) {
   WriterCase c;
   for (auto& w : every_writer_case())
     if (w.name == "FILE SORTING") c = w;
-  ASSERT_FALSE(c.disk_failure_open_finding.empty());
-  c.disk_failure_open_finding.clear();
+  ASSERT_TRUE(c.disk_failure_open_finding.empty());
+  auto run = c.run;
+  c.run = [run](HeadlessMachine& m) {
+    try {
+      run(m);
+    } catch (const KeysExhausted&) {
+    }
+    Disk& disk = m.disk();
+    disk.set_critical_error_handler([](std::uint8_t) { return CriticalAnswer::Fail; });
+    FileHandle in = -1, out = -1;
+    if (!disk.open("LIST.CFD", OpenMode::Read, in)) return;
+    std::vector<std::uint8_t> bytes(1 << 16);
+    std::size_t got = 0;
+    (void)disk.read(in, bytes.data(), bytes.size(), got);
+    (void)disk.close(in);
+    if (!disk.create("CARELESS.$$$", out)) return;
+    std::size_t written = 0;
+    (void)disk.write(out, bytes.data(), got, written);
+    (void)disk.flush(out);
+    (void)disk.close(out);  // the fault: its result not looked at
+    (void)disk.replace("CARELESS.$$$", "LIST.CFD");
+  };
+  c.scratch.push_back("CARELESS.$$$");
   DiskFailureFigures f = run_disk_failures(c);
   EXPECT_TRUE(std::any_of(f.failures.begin(), f.failures.end(), [](const std::string& s) {
-    return s.find("TEMPFILE.CFD was put in place after its close failed") != std::string::npos;
+    return s.find("CARELESS.$$$ was put in place after its close failed") != std::string::npos;
   }));
   EXPECT_EQ(f.open_findings, 0u);
 }

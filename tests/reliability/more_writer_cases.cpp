@@ -136,13 +136,14 @@ void lay_out_file_by_name(const std::string& dir, const std::string& name, std::
   std::filesystem::remove(dir + "/SORTED.TXT");
 }
 
-// ADD NEW DATA into a new OTHER FILE, FRIENDS.CFD: made at the start (empty), then 23 cards
+// ADD NEW DATA into a new OTHER FILE, FRIENDS.CFD: made at the start (empty, its header put in
+// place whole through FRIENDS.$$$), then 23 cards
 // (the holding file written after each), END and YES.
 WriterCase add_new_data_to_new_other_file() {
   WriterCase c;
   c.name = "ADD NEW DATA into a new OTHER FILE";
   c.files = {"FRIENDS.CFD"};
-  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK"};
+  c.scratch = {"TEMPFILE.CFD", "QUILLSET.LCK", "FRIENDS.$$$"};
   c.journal = "HOLDFORM.CFD";
   c.set_up = lay_out_master_files;
   c.run = [](HeadlessMachine& m) {
@@ -155,9 +156,10 @@ WriterCase add_new_data_to_new_other_file() {
   c.full_disk_messages = {kDiskFull, kSaveIncomplete};
   // The new file stands empty (its header only) from the start of the entry until the save.
   c.well_formed = card_file_well_formed;
-  c.open_finding = "the new file is made in place: a kill while its header is written leaves an empty or torn "
-                   "file of the name just given, which is no card file; a kill later leaves it made and empty";
-  c.full_disk_open_finding = "a full disk while the new file's header is written is not told, and the torn file stays";
+  c.open_finding = "the new file is made at the start, before the holding file: a kill before the save leaves it "
+                   "made and empty (its header only, a card file of no cards), where the model expects no file";
+  c.full_disk_open_finding = "a full disk at the holding file leaves the new file made and empty (its header only), "
+                             "where the model expects no file";
   c.changes = [](const Snapshot&) { return typed_new_cards(23, {"60601", "02134", "94110"}); };
   c.expected = [changes = c.changes](const Snapshot& before) {
     return saved_model(before, "FRIENDS.CFD", kStandardOrder, changes(before));
