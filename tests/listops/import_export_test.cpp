@@ -524,14 +524,14 @@ std::vector<CardRecord> awkward_cards() {
     EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
     return c;
   };
-  const Texts specs[] = {
+  const Texts given[] = {
       {"Mme", "Beno\x8Ct", "Luc\x8D" "a", "", "", "4 | 5 Bar St", "St. Louis", "MO", "Met at the fair, 1988"},
       {"Dr.", "van der Berg", "Mary Ann", "J.", "Quill & Ink, Inc.", "\"The Oaks\", 12 Elm St", "Z\x81rich", "",
        "Gr\x81\xE1" "e aus Z\x81rich; \x9A" "ber 38 Zeichen lang, \"ganz\""},
       {"", "O'Brien", "", "", "  leading blanks", "trailing blanks  ", ",", "\"", std::string(70, 'x')},
   };
   std::vector<CardRecord> cards;
-  for (const Texts& t : specs) cards.push_back(card(t));
+  for (const Texts& t : given) cards.push_back(card(t));
   return cards;
 }
 

@@ -287,20 +287,25 @@ struct MachineContract : ::testing::TestWithParam<Backend> {
 // The cases that need a keyboard, a terminal or other programs: the batch machine has none.
 struct KeyboardContract : MachineContract {};
 
+// A delay of 300 ms and the two-tone alert, each timed on the machine's steady clock.
+void time_a_delay_and_a_tone(Machine& m, Answers& a) {
+  SteadyTime t0 = m.now();
+  m.sleep(300ms);
+  a.push_back("slept its length: " + yes(m.now() - t0 >= 300ms));
+  ui::ScreenUnit s(m);
+  t0 = m.now();
+  s.two_tone_alert();
+  a.push_back("alert took its length: " + yes(m.now() - t0 >= 120ms));
+}
+
 // Delays, tones and an empty poll let their time pass on every machine's steady clock.
 TEST_P(MachineContract, DelaysLastTheirLength) {
   Answers got = run([](Rig& r) {
     Machine& m = r.machine();
     Answers a;
-    SteadyTime t0 = m.now();
-    m.sleep(300ms);
-    a.push_back("slept its length: " + yes(m.now() - t0 >= 300ms));
-    ui::ScreenUnit s(m);
-    t0 = m.now();
-    s.two_tone_alert();
-    a.push_back("alert took its length: " + yes(m.now() - t0 >= 120ms));
+    time_a_delay_and_a_tone(m, a);
     // A poll that finds nothing lets a moment pass: a loop of polls cannot spin.
-    t0 = m.now();
+    const SteadyTime t0 = m.now();
     bool none = !m.poll_key();
     a.push_back("empty poll: " + yes(none) + ", time passed: " + yes(m.now() > t0));
     return a;
@@ -316,13 +321,7 @@ TEST_P(KeyboardContract, DelaysWithAKeyWaitingLastAndKeepTheKey) {
     r.type("x", "x");
     Answers a;
     a.push_back("key arrived: " + yes(m.wait_key(m.now() + 2s)));
-    SteadyTime t0 = m.now();
-    m.sleep(300ms);
-    a.push_back("slept its length: " + yes(m.now() - t0 >= 300ms));
-    ui::ScreenUnit s(m);
-    t0 = m.now();
-    s.two_tone_alert();
-    a.push_back("alert took its length: " + yes(m.now() - t0 >= 120ms));
+    time_a_delay_and_a_tone(m, a);
     a.push_back("key still waiting: " + yes(m.key_waiting()));
     a.push_back("key: " + next_key(m));
     return a;

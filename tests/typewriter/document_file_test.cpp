@@ -14,6 +14,15 @@ Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct DocumentFileTest : TypewriterTest {
   Bytes file(const std::string& name) { return qs::test::read_file(dir.file(name)); }
+  // GET of a file holding `text`: the lines of the work space, blank ones at its end left out.
+  std::vector<std::string> lines_got(const std::string& text) {
+    qs::test::write_file(dir.file("IN.TXT"), text);
+    run("{F9}{F2}IN.TXT{ENTER}");
+    std::vector<std::string> got;
+    for (int n = 1; n <= tw->last(); ++n) got.push_back(line(n));
+    while (!got.empty() && got.back().empty()) got.pop_back();
+    return got;
+  }
 };
 
 TEST_F(DocumentFileTest, SaveOfAOneLineDocumentGivesTheExactBytes) {
@@ -112,12 +121,7 @@ TEST_F(DocumentFileTest, GetReadsALoneLineFeedAsALineEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    qs::test::write_file(dir.file("IN.TXT"), c.file);
-    run("{F9}{F2}IN.TXT{ENTER}");
-    std::vector<std::string> got;
-    for (int n = 1; n <= tw->last(); ++n) got.push_back(line(n));
-    while (!got.empty() && got.back().empty()) got.pop_back();
-    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(lines_got(c.file), c.want);
   }
   // What the typewriter writes keeps carriage return and line feed.
   qs::test::write_file(dir.file("IN.TXT"), "short\n\nlf only");
@@ -144,12 +148,7 @@ TEST_F(DocumentFileTest, GetOfAUtf8TextGivesThePcLetters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    qs::test::write_file(dir.file("IN.TXT"), c.file);
-    run("{F9}{F2}IN.TXT{ENTER}");
-    std::vector<std::string> got;
-    for (int n = 1; n <= tw->last(); ++n) got.push_back(line(n));
-    while (!got.empty() && got.back().empty()) got.pop_back();
-    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(lines_got(c.file), c.want);
   }
 }
 
