@@ -39,6 +39,12 @@ inline ImportOptions import_options(std::uint16_t today = 0, DateOrder dates = D
   return o;
 }
 
+// The first warning of a CSV import without an address column.
+inline std::string no_address_column() {
+  return "line 1: no address column (address, city, state, zip, or as address books name them: Home Street, Business "
+         "City, Address 1 - Postal Code, ...); the cards get no address";
+}
+
 // The names of the files in a directory, sorted: what a command left behind.
 std::vector<std::string> names_in(const std::string& dir);
 

@@ -1,6 +1,7 @@
 // The command line: help, version, exit codes, files named or the MASTER FILES, stat, and card
 // files that are never written in place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,12 +54,51 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_EQ(v.out, "cfdtool (QUILLSET) " QUILLSET_VERSION "\n");
 }
 
-TEST(Cli, MissingFileIsAProblemNotAUsageError) {
+// A file that cannot be read is a problem with the input (exit 1), told in the system's words
+// with its name; the command writes nothing to standard output, not even a header row.
+TEST(Cli, AFileThatCannotBeReadIsNamedInTheSystemsWordsAndNothingGoesOut) {
   TempDir dir;
-  CfdRun r = cfd(dir.path(), {"dump", "NOPE.CFD"});
-  EXPECT_EQ(r.code, kExitProblem);
-  EXPECT_EQ(r.err, "cfdtool: NOPE.CFD: no such file\n");
-  EXPECT_EQ(r.out, "title,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,ref_nr\r\n");
+  qs::test::write_file(dir.file("LOCKED.CFD"), card_file_bytes({card({})}, kKindOther, SortDescriptor{}));
+  ::chmod(dir.file("LOCKED.CFD").c_str(), 0);
+  const bool root = ::geteuid() == 0;  // root reads any file
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"dump", "NOPE.CFD"}, "cfdtool: NOPE.CFD: No such file or directory\n"},
+      {{"vcard", "out", "NOPE.CFD"}, "cfdtool: NOPE.CFD: No such file or directory\n"},
+      {{"import", "NOPE.csv", "A.CFD"}, "cfdtool: NOPE.csv: No such file or directory\n"},
+      {{"dump", "LOCKED.CFD"}, "cfdtool: LOCKED.CFD: Permission denied\n"},
+      {{"vcard", "in", "LOCKED.CFD", "A.CFD"}, "cfdtool: LOCKED.CFD: Permission denied\n"},
+  };
+  for (const Case& k : cases) {
+    if (root && k.err.find("Permission") != std::string::npos) continue;
+    CfdRun r = cfd(dir.path(), k.args);
+    EXPECT_EQ(r.code, kExitProblem) << k.args[0] << " " << k.args[1];
+    EXPECT_EQ(r.err, k.err);
+    EXPECT_EQ(r.out, "") << k.args[0] << " " << k.args[1];
+  }
+  EXPECT_FALSE(qs::test::file_exists(dir.file("A.CFD")));
+}
+
+// "--" ends the options: a name that begins with "-" is a name after it.
+TEST(Cli, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  qs::test::write_file(dir.file("-odd.CFD"), card_file_bytes({card({})}, kKindOther, SortDescriptor{}));
+  qs::test::write_file(dir.file("-in.csv"), "last_name,zip\nLee,60606\n");
+  CfdRun dump = cfd(dir.path(), {"dump", "--", "-odd.CFD"});
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find(",Smith,Ann,"), std::string::npos);
+  EXPECT_EQ(cfd(dir.path(), {"dump", "-odd.CFD"}).code, kExitUsage);
+  CfdRun imp = cfd(dir.path(), {"import", "--", "-in.csv", "IN.CFD"});
+  EXPECT_EQ(imp.code, 0) << imp.err;
+  CfdRun vc = cfd(dir.path(), {"vcard", "out", "--", "-odd.CFD"});
+  EXPECT_EQ(vc.code, 0) << vc.err;
+  EXPECT_NE(vc.out.find("N:Smith;Ann;;;"), std::string::npos);
+  CfdRun help = cfd(dir.path(), {"dump", "--", "--help"});  // a file named --help, not the help
+  EXPECT_EQ(help.code, kExitProblem);
+  EXPECT_EQ(help.err, "cfdtool: --help: No such file or directory\n");
 }
 
 TEST(Cli, MasterReadsTheTenFilesInOrderAndStatCountsThem) {
@@ -178,19 +218,19 @@ TEST(Cli, ExitCodesSayWhetherTheCommandOrTheInputWasAtFault) {
        "cfdtool: dump: --master: '/nonexistent/lists' is not a directory"},
       {{"check", "--master", "nowhere"}, "", kExitProblem, "cfdtool: check: --master: 'nowhere' is not a directory"},
       {{"vcard", "out", "--master", "nowhere"}, "", kExitProblem, "cfdtool: vcard out: --master:"},
-      {{"import", "-", "A.CFD"}, "last_name\r\n", kExitProblem, "cfdtool: stdin: no card in the input below the header row"},
-      {{"import", "-", "A.CFD"}, "last_name\r\rLee\r", kExitOk, ""},
+      {{"import", "-", "A.CFD"}, "last_name,zip\r\n", kExitProblem, "cfdtool: stdin: no card in the input below the header row"},
+      {{"import", "-", "A.CFD"}, "last_name,zip\r\rLee,\r", kExitOk, ""},
       {{"vcard", "in", "-", "A.CFD"}, "N:Lee;Ann\r\n", kExitProblem, "cfdtool: stdin: no vCard"},
-      {{"import", "-", "A.CFD"}, "last_name,date1\nLee,1/5/1988\n", kExitProblem,
+      {{"import", "-", "A.CFD"}, "last_name,zip,date1\nLee,,1/5/1988\n", kExitProblem,
        "cfdtool: stdin: line 2: date1 \"1/5/1988\" could be"},
-      {{"import", "--dates", "mdy", "-", "A.CFD"}, "last_name,date1\nLee,1/5/1988\n", kExitOk, ""},
+      {{"import", "--dates", "mdy", "-", "A.CFD"}, "last_name,zip,date1\nLee,,1/5/1988\n", kExitOk, ""},
       {{"vcard", "in", "--dates=dmy", "-", "A.CFD"}, "BEGIN:VCARD\nN:Lee\nREV:1/5/1988\nEND:VCARD\n", kExitOk, ""},
       {{"import", "--dates=ydm", "-", "A.CFD"}, "last_name\nLee\n", kExitUsage,
        "cfdtool: import: --dates takes dmy, mdy or ymd, not 'ydm'"},
       {{"import", "--dates"}, "", kExitUsage, "cfdtool: import: --dates needs a value"},
       {{"import", "--charset", "no-such-set", "-", "A.CFD"}, "last_name\nLee\n", kExitUsage,
        "cfdtool: import: unknown character set 'no-such-set'"},
-      {{"import", "--charset=latin1", "-", "A.CFD"}, "last_name\nM\xFCller\n", kExitOk, ""},
+      {{"import", "--charset=latin1", "-", "A.CFD"}, "last_name,zip\nM\xFCller,\n", kExitOk, ""},
       {{"sort", "-", "--standard"}, "", kExitUsage, "cfdtool: sort: a card file is sorted where it lies"},
   };
   for (const Case& k : cases) {

@@ -102,12 +102,27 @@ TEST(CsvTrip, AccentedNameIsCodePage437OnTheCardAndUtf8Outside) {
   EXPECT_NE(dump.out.find("\r\n,Lefèvre,José,"), std::string::npos) << dump.out;
 }
 
-TEST(CsvImport, CharactersCodePage437LacksBecomeQuestionMarksWithAWarning) {
-  CardImport imp = import_csv("last_name\nŁukasz?\n", import_options());
-  ASSERT_EQ(imp.cards.size(), 1u);
-  EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "?ukasz?");
-  ASSERT_EQ(imp.warnings.size(), 1u);
-  EXPECT_EQ(imp.warnings[0], "line 2: last_name: 1 character(s) that code page 437 lacks replaced by '?'");
+// A letter code page 437 lacks becomes the nearest one it has, named in the warning; one with
+// nothing near becomes '?'.
+TEST(CsvImport, LettersCodePage437LacksBecomeTheNearestOnesItHas) {
+  struct Case {
+    std::string in, card, warning;
+  };
+  const Case cases[] = {
+      {"Wałęsa", "Walesa", "line 2: last_name: ł as l, ę as e (code page 437 lacks the character; the nearest one taken)"},
+      {"Dvořák", "Dvor\xA0k", "line 2: last_name: ř as r (code page 437 lacks the character; the nearest one taken)"},
+      {"O’Brien", "O'Brien", "line 2: last_name: ’ as ' (code page 437 lacks the character; the nearest one taken)"},
+      {"“Noir”", "\"Noir\"", "line 2: last_name: “ as \", ” as \" (code page 437 lacks the character; the nearest one taken)"},
+      {"Erdős", "Erd\x94s", "line 2: last_name: ő as ö (code page 437 lacks the character; the nearest one taken)"},
+      {"Œuvre", "OEuvre", "line 2: last_name: Œ as OE (code page 437 lacks the character; the nearest one taken)"},
+      {"李?", "??", "line 2: last_name: 1 character(s) that code page 437 lacks replaced by '?'"},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv("last_name,zip\n" + k.in + ",\n", import_options());
+    ASSERT_EQ(imp.cards.size(), 1u) << k.in;
+    EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), k.card) << k.in;
+    EXPECT_EQ(imp.warnings, std::vector<std::string>{k.warning}) << k.in;
+  }
 }
 
 TEST(CsvImport, ColumnsAreFoundByTheirNamesInAnyOrderAndCase) {
@@ -173,8 +188,9 @@ TEST(CsvImport, TextsAreCutToTheRoomsOfTheCardWithAWarningEach) {
     CardImport imp = import_csv(k.csv, import_options());
     ASSERT_EQ(imp.cards.size(), 1u) << k.csv;
     EXPECT_EQ(field_text(imp.cards[0], k.field).size(), k.kept) << k.csv;
-    ASSERT_EQ(imp.warnings.size(), 1u) << k.csv;
-    EXPECT_EQ(imp.warnings[0], k.warning);
+    std::vector<std::string> w = imp.warnings;  // the cut, after the word of no address column
+    if (!w.empty() && w[0].rfind("line 1: no address column", 0) == 0) w.erase(w.begin());
+    EXPECT_EQ(w, std::vector<std::string>{k.warning}) << k.csv;
   }
 }
 
@@ -278,7 +294,7 @@ TEST(CsvImport, DatesOfThreeNumbersAreReadInTheOrderGivenOrOnlyWhenJustOneOrderF
       {"5--1-88", DateOrder::DayMonthYear, 0},
   };
   for (const Case& k : cases) {
-    CardImport imp = import_csv("last_name,date1\nLee,\"" + k.date + "\"\n", import_options(0, k.order));
+    CardImport imp = import_csv("last_name,zip,date1\nLee,,\"" + k.date + "\"\n", import_options(0, k.order));
     ASSERT_EQ(imp.error, "") << k.date;
     ASSERT_EQ(imp.cards.size(), 1u) << k.date;
     EXPECT_EQ(imp.cards[0].date1(), k.day) << k.date;

@@ -157,7 +157,7 @@ TEST(Find, ProblemsAndUsageErrors) {
 
   CfdRun missing = cfd(dir.path(), {"find", "NOPE.CFD", "ONE.CFD"});
   EXPECT_EQ(missing.code, kExitProblem);
-  EXPECT_EQ(missing.err, "cfdtool: NOPE.CFD: no such file\n");
+  EXPECT_EQ(missing.err, "cfdtool: NOPE.CFD: No such file or directory\n");
   EXPECT_EQ(last_names(missing.out), "Smith");  // the other file is still searched
   CfdRun damaged = cfd(dir.path(), {"find", "CUT.CFD"});
   EXPECT_EQ(damaged.code, kExitProblem);

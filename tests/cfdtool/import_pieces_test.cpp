@@ -95,7 +95,7 @@ TEST(ImportPieces, AnErrorInALaterPieceNamesItsLineAndWritesNothing) {
   csv += "\"never closed\n";
   CfdRun r = cfd(dir.path(), {"import", "-", "BIG.CFD"}, csv);
   EXPECT_EQ(r.code, kExitProblem);
-  EXPECT_EQ(r.err, "cfdtool: stdin: line 200002: a quoted field is not closed before the end of the input; nothing written\n");
+  EXPECT_EQ(r.err, "cfdtool: stdin: " + no_address_column() + "\ncfdtool: stdin: line 200002: a quoted field is not closed before the end of the input; nothing written\n");
   EXPECT_FALSE(qs::test::file_exists(dir.file("BIG.CFD")));
 }
 

@@ -46,11 +46,12 @@ CardRecord cards_for_out() {
 TEST(VcardOut, PropertiesEscapingAndFolding) {
   std::string v = card_to_vcard(cards_for_out());
   EXPECT_EQ(v.substr(0, 26), "BEGIN:VCARD\r\nVERSION:4.0\r\n");
+  EXPECT_NE(v.find("\r\nUID:" + card_uid(cards_for_out()) + "\r\n"), std::string::npos) << v;
   EXPECT_NE(v.find("\r\nN:Lee;Ann;;Dr.;\r\n"), std::string::npos) << v;
   EXPECT_NE(v.find("\r\nFN:Dr. Ann Lee\r\n"), std::string::npos);
   EXPECT_NE(v.find("\r\nORG:Smith\\, Jones \\; Co.\r\n"), std::string::npos) << v;
   EXPECT_NE(v.find("\r\nADR:;;1 Main St;Austin;TX;78701;\r\n"), std::string::npos);
-  EXPECT_NE(v.find("\r\nTEL;VALUE=uri;TYPE=voice:tel:+1-512-555-1234\r\n"), std::string::npos);
+  EXPECT_NE(v.find("\r\nTEL;TYPE=home,voice:+1-512-555-1234\r\n"), std::string::npos);
   EXPECT_NE(v.find("\r\nREV:19861001T000000Z\r\n"), std::string::npos);
   EXPECT_NE(v.find("\r\nX-QUILLSET-DATE1;VALUE=date:19880105\r\n"), std::string::npos);
   EXPECT_EQ(v.find("X-QUILLSET-DATE2"), std::string::npos);  // zero: left out

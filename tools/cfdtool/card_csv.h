@@ -4,8 +4,16 @@
 //   date1, date2, updated, ref_nr
 // Texts are UTF-8 (code page 437 on the card); an empty ZIP, telephone or date stands for the
 // card's zero; dates are YYYY-MM-DD. The importer matches columns by their header names (any
-// letter case; blanks, hyphens and underscores ignored; a few common other names such as
-// "surname" or "zip code" understood), ignores columns it does not know with a warning, cuts
+// letter case; blanks, hyphens, underscores, slashes, periods and brackets ignored), and knows
+// the names the address books use in their exports (Google Contacts, Outlook, Thunderbird, Apple,
+// LibreOffice's address templates): the table is kAddressBookNames in card_csv.cpp and the man
+// page. Of several addresses (Home Street ..., Business Street ..., Address 1 - Street ...) a
+// card takes one, as vcard in chooses: one it can hold (a ZIP code, in the United States), then
+// the plain columns, then home before work; of several telephones one it can hold, then the
+// plain one, home, work, mobile, fax and pager last. Each one dropped is named in a warning. A
+// header without any address column says so in the first warning. The separator (comma,
+// semicolon or tab) is found from the header row unless given. The importer ignores columns it
+// does not know with a warning, cuts
 // texts to the card's rooms with a warning for each cut, and gives a card the import function's
 // dates where a date column is missing altogether: date 1 and date 2 1 January 1987, the date
 // of last update today. A line break or tab inside a quoted field becomes a blank, with a
@@ -39,6 +47,7 @@ struct ImportOptions {
   std::uint16_t today = 0;              // the date of last update of cards that bring none
   DateOrder dates = DateOrder::Unknown; // how dates of three numbers are read
   std::string charset;                  // the input's character set; empty for UTF-8
+  char separator = 0;                   // a CSV input's field separator; 0: found from its header row
 };
 
 CardImport import_csv(std::string_view input, const ImportOptions& options);

@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/card_file_scan.h"
 
 #include <cctype>
@@ -124,7 +125,7 @@ bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& sca
   }
   DosStatus st = disk.open(path, OpenMode::Read, h);
   if (!st) {
-    scan.problem = st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")";
+    scan.problem = system_words(st);
     return false;
   }
   auto fail = [&](std::string why) {
@@ -135,12 +136,12 @@ bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& sca
   std::uint64_t end = 0, pos = 0;
   st = disk.seek(h, 0, SeekFrom::End, end);
   if (st) st = disk.seek(h, 0, SeekFrom::Start, pos);
-  if (!st) return fail("read error (DOS error " + std::to_string(st.code) + ")");
+  if (!st) return fail("read error: " + system_words(st));
   scan.opened = true;
   scan.file_size = end;
   std::size_t got = 0;
   st = disk.read(h, scan.header.bytes.data(), kHeaderSize, got);
-  if (!st) return fail("read error (DOS error " + std::to_string(st.code) + ")");
+  if (!st) return fail("read error: " + system_words(st));
   if (got < kHeaderSize) {
     return fail("not a card file: " + std::to_string(got) + " bytes, too short for the 32-byte header");
   }
@@ -192,7 +193,7 @@ void scan_card_file(Disk& disk, const std::string& path, CardFileScan& scan, con
   }
   (void)disk.close(h);  // only read
   if (blocks.status().failed) {
-    scan.problem = "read error (DOS error " + std::to_string(blocks.status().code) + ")";
+    scan.problem = "read error: " + system_words(blocks.status());
   } else if (blocks.fault() != BlockFault::None) {
     scan.problem = block_problem(blocks.fault(), blocks.block_number(), kHeaderSize + blocks.block_offset(),
                                  blocks.block_count(), blocks.bytes_left(), blocks.previous_count());
@@ -213,7 +214,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
     DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
     if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
     if (!st) {
-      scan.problem = "read error (DOS error " + std::to_string(st.code) + ")";
+      scan.problem = "read error: " + system_words(st);
       break;
     }
     BlockFault fault = BlockFault::None;

@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/card_file_write.h"
 
 #include "cardstore/new_version.h"
@@ -50,8 +51,8 @@ namespace {
 
 // What a refusal of the shared replace routine says.
 std::string refusal(const DosStatus& st) {
-  return st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
-                                          : "cannot write there (DOS error " + std::to_string(st.code) + ")";
+  return st.code == doserr::kAccessDenied ? system_words(st) + ": the file or its directory is read-only"
+                                          : "cannot write there: " + system_words(st);
 }
 
 }  // namespace
@@ -69,8 +70,7 @@ CardFileWriter::CardFileWriter(Disk& disk, std::string path, const CardFileHeade
   DosStatus st = disk_.create(version_.scratch, h_);
   if (!st) {
     h_ = -1;
-    error_ = st.code == doserr::kAccessDenied ? "permission denied: cannot create the new file beside it"
-                                              : "cannot create the new file beside it (DOS error " + std::to_string(st.code) + ")";
+    error_ = "cannot create the new file beside it: " + system_words(st);
     return;
   }
   buffer_.reserve(kBatchBlocks * kBlockBytes + kHeaderSize);
@@ -95,7 +95,7 @@ bool CardFileWriter::write_out() {
   if (st && written < buffer_.size()) {
     error_ = "the disk is full after " + std::to_string(total_ + written) + " bytes";
   } else if (!st) {
-    error_ = "write error (DOS error " + std::to_string(st.code) + ")";
+    error_ = "write error: " + system_words(st);
   }
   if (!error_.empty()) {
     abandon();
@@ -132,14 +132,14 @@ bool CardFileWriter::finish() {
   DosStatus c = disk_.close(h_);
   h_ = -1;
   if (!c) {
-    error_ = "close failed (DOS error " + std::to_string(c.code) + ")";
+    error_ = "close failed: " + system_words(c);
     drop_new_version(disk_, version_);
     return false;
   }
   // The shared routine flushes the new version, gives it the old one's permission bits, renames
   // it over the target and flushes the directory; on failure it removes it.
   if (DosStatus r = put_new_version_in_place(disk_, version_); !r) {
-    error_ = "cannot put the new file in place (DOS error " + std::to_string(r.code) + ")";
+    error_ = "cannot put the new file in place: " + system_words(r);
     return false;
   }
   return true;

@@ -225,4 +225,12 @@ bool read_ref_nr(std::string_view text, std::uint16_t& ref) {
   return true;
 }
 
+bool united_states(std::string_view country) {
+  std::string f;
+  for (char c : country) {
+    if (c != '.' && c != ' ') f += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return f.empty() || f == "US" || f == "USA" || f == "UNITEDSTATES" || f == "UNITEDSTATESOFAMERICA";
+}
+
 }  // namespace qs::cfdtool

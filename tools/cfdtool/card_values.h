@@ -43,6 +43,9 @@ bool zip_is_zero(const cardstore::CardRecord& c);
 bool phone_is_zero(const cardstore::CardRecord& c);
 bool read_zip(std::string_view text, cardstore::CardRecord& c);
 bool read_phone(std::string_view text, cardstore::CardRecord& c);
+// An address's country where a card can hold it: none given, or the United States in one of
+// its usual names (US, U.S.A., United States, United States of America, any letter case).
+bool united_states(std::string_view country);
 // 0 to 9999, digits only (blanks around them allowed).
 bool read_ref_nr(std::string_view text, std::uint16_t& ref);
 

@@ -1,6 +1,7 @@
 #include "cfdtool/card_vcard.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -273,6 +274,17 @@ std::string value_text(const ContentLine& cl, const std::string& default_charset
   return *utf8;
 }
 
+// The properties that carry what a person would miss, which a card has no field for; the
+// others (VERSION, PRODID, UID, KIND, X- extensions of other programs ...) are left quietly.
+bool holds_data_a_card_cannot(const std::string& name) {
+  for (const char* n : {"EMAIL", "BDAY", "ANNIVERSARY", "URL", "IMPP", "NICKNAME", "TITLE", "ROLE", "GENDER", "RELATED",
+                        "CATEGORIES", "PHOTO", "LOGO", "SOUND", "KEY", "GEO", "TZ", "LABEL", "MAILER", "AGENT", "FBURL",
+                        "CALURI", "CALADRURI", "LANG", "MEMBER"}) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
 // A telephone or an address of a vCard, one of those a card chooses from.
 struct Candidate {
   ContentLine cl;
@@ -313,20 +325,13 @@ int tel_fits(const std::string& text) {
   return read_phone(tel_number(text), scratch) ? 1 : 0;
 }
 
-// A voice number first, then a cell phone, then fax, pager and the like.
+// A voice number first, home before work, then a cell phone, then fax, pager and the like.
 int tel_kind(const ContentLine& cl) {
-  if (has_type(cl, {"VOICE"})) return 2;
+  const int home = has_type(cl, {"HOME"}) ? 1 : 0;
+  if (has_type(cl, {"VOICE"})) return 2 * 2 + home;
   if (has_type(cl, {"FAX", "PAGER", "MODEM", "BBS", "TEXTPHONE", "TEXT", "VIDEO"})) return 0;
-  if (has_type(cl, {"CELL"})) return 1;
-  return 2;
-}
-
-bool united_states(std::string country) {
-  std::string f;
-  for (char c : upper(std::move(country))) {
-    if (c != '.' && c != ' ') f += c;
-  }
-  return f.empty() || f == "US" || f == "USA" || f == "UNITEDSTATES" || f == "UNITEDSTATESOFAMERICA";
+  if (has_type(cl, {"CELL"})) return 1 * 2;
+  return 2 * 2 + home;
 }
 
 // Whether a card can hold an address: 2 with a ZIP code in the United States, 1 without a postal
@@ -341,8 +346,10 @@ int adr_fits(const std::string& text) {
 }
 
 // Home and work addresses (and postal ones, and those without TYPE) are what a mailing list wants.
+// Home before work, as a club writes to its members at home.
 int adr_kind(const ContentLine& cl) {
-  return cl.types().empty() || has_type(cl, {"HOME", "WORK", "POSTAL", "DOM", "INTL", "PREF"}) ? 1 : 0;
+  if (has_type(cl, {"HOME"})) return 2;
+  return cl.types().empty() || has_type(cl, {"WORK", "POSTAL", "DOM", "INTL", "PREF"}) ? 1 : 0;
 }
 
 std::string adr_shown(const std::string& text) {
@@ -370,7 +377,44 @@ std::size_t choose(const std::vector<Candidate>& c, Fits fits, Kind kind) {
 
 }  // namespace
 
-std::string card_to_vcard(const CardRecord& c) {
+std::string card_uid(const CardRecord& c) {
+  // What the duplicate-test order compares, in a fixed form: the ZIP code and telephone as
+  // stored, dates 1 and 2 and the Reference Nr, and the texts but the comments with 'a' to 'z'
+  // as capitals, each after its length.
+  std::string key(reinterpret_cast<const char*>(c.bytes.data()), 10);
+  for (std::uint16_t n : {c.date1(), c.date2(), c.ref_nr()}) {
+    key += static_cast<char>(n >> 8);
+    key += static_cast<char>(n & 0xFF);
+  }
+  CardText t = unpack_text(c);
+  for (int f = 0; f < kCardFields; ++f) {
+    if (static_cast<CardField>(f) == CardField::Comments) continue;
+    const std::string& v = t[static_cast<CardField>(f)];
+    key += static_cast<char>(v.size());
+    for (char ch : v) key += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  }
+  // Two 64-bit FNV-1a hashes of it from different starting values, each mixed once more.
+  auto hash = [&](std::uint64_t h) {
+    for (unsigned char ch : key) h = (h ^ ch) * 0x100000001B3ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+  };
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "quillset-%016llx%016llx", static_cast<unsigned long long>(hash(0xCBF29CE484222325ull)),
+                static_cast<unsigned long long>(hash(0x84222325CBF29CE4ull)));
+  return buf;
+}
+
+bool is_card_uid(std::string_view uid) {
+  if (uid.size() != 41 || uid.substr(0, 9) != "quillset-") return false;
+  return uid.substr(9).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string card_to_vcard(const CardRecord& c, VcardVersion version) {
+  const bool v3 = version == VcardVersion::V3;
   std::string title = text_of(c, CardField::Title), last = text_of(c, CardField::LastName),
               first = text_of(c, CardField::FirstName), middle = text_of(c, CardField::Middle),
               company = text_of(c, CardField::Company), street = text_of(c, CardField::Street),
@@ -384,7 +428,9 @@ std::string card_to_vcard(const CardRecord& c) {
   }
   if (fn.empty()) fn = company;
 
-  std::string out = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  std::string out = v3 ? "BEGIN:VCARD\r\nVERSION:3.0\r\n" : "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  out += "PRODID:-//QUILLSET//cfdtool//EN\r\n";
+  out += "UID:" + card_uid(c) + "\r\n";
   out += fold_line("FN:" + escape(fn));
   out += fold_line("N:" + escape(last) + ";" + escape(first) + ";" + escape(middle) + ";" + escape(title) + ";");
   if (!company.empty()) out += fold_line("ORG:" + escape(company));
@@ -399,8 +445,10 @@ std::string card_to_vcard(const CardRecord& c) {
   if (!phone_is_zero(c)) {
     std::string p = phone_to_text(c);  // "(312) 555-1234"
     std::string area = p.substr(1, 3), local = p.substr(6);
-    if (area == "000") out += "TEL;VALUE=text;TYPE=voice:" + local + "\r\n";
-    else out += "TEL;VALUE=uri;TYPE=voice:tel:+1-" + area + "-" + local + "\r\n";
+    // As text, the form address books and phones read whatever their version (a tel: URI is
+    // lost on several).
+    out += v3 ? "TEL;TYPE=HOME,VOICE:" : "TEL;TYPE=home,voice:";
+    out += (area == "000" ? local : "+1-" + area + "-" + local) + "\r\n";
   }
   if (!comments.empty()) out += fold_line("NOTE:" + escape(comments));
   out += "REV:" + iso_date_basic(c.update_date()) + "T000000Z\r\n";
@@ -457,7 +505,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     auto set = [&](CardField f, const std::string& utf8, std::size_t line) {
       CardTextIn in = utf8_to_card_text(utf8);
       t[f] = std::move(in.text);
-      if (!in.blanked && !in.lacking && !in.not_utf8) return;  // nothing to say
+      if (!in.blanked && !in.lacking && !in.not_utf8 && in.near.empty()) return;  // nothing to say
       std::string what = "line " + std::to_string(line) + ": " + field_column_name(f) + ": ";
       for (std::string& w : card_text_warnings(in, what)) out.warnings.push_back(std::move(w));
     };
@@ -597,7 +645,15 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     else if (cl->name == "X-QUILLSET-DATE1") take(card->date1);
     else if (cl->name == "X-QUILLSET-DATE2") take(card->date2);
     else if (cl->name == "X-QUILLSET-REF") take(card->ref);
-    else if (cl->name == "TEL" || cl->name == "ADR") {
+    else if (holds_data_a_card_cannot(cl->name)) {
+      std::string v = value_text(*cl, opt.charset, out.warnings);
+      if (v.size() > 60) v = v.substr(0, 57) + "...";
+      if (cl->name == "PHOTO" || cl->name == "LOGO" || cl->name == "SOUND" || cl->name == "KEY") v.clear();  // data, not text
+      while (!v.empty() && (static_cast<unsigned char>(v.back()) & 0xC0) == 0x80) v.pop_back();  // a cut character
+      if (!v.empty() && static_cast<unsigned char>(v.back()) >= 0xC0) v.pop_back();
+      out.warnings.push_back("line " + std::to_string(cl->line) + ": " + cl->name + (v.empty() ? "" : " \"" + message_text(unescape(v)) + "\"") +
+                             " dropped: a card has no field for it");
+    } else if (cl->name == "TEL" || cl->name == "ADR") {
       std::string v = value_text(*cl, opt.charset, out.warnings);
       bool empty = cl->name == "TEL" ? v.find_first_not_of(" \t") == std::string::npos : adr_empty(v);
       if (!empty) {

@@ -32,7 +32,17 @@
 
 namespace qs::cfdtool {
 
-std::string card_to_vcard(const cardstore::CardRecord& c);
+enum class VcardVersion { V4, V3 };
+
+std::string card_to_vcard(const cardstore::CardRecord& c, VcardVersion version = VcardVersion::V4);
+
+// A card's UID, the same for the same card from run to run: "quillset-" and 32 hex digits,
+// derived from what makes it the same card for the duplicate test (every field but the
+// comments and the date of last update, letter case aside). A card has no room to keep one,
+// so a card read back gets the UID its fields give it.
+std::string card_uid(const cardstore::CardRecord& c);
+// A UID of that form.
+bool is_card_uid(std::string_view uid);
 
 CardImport import_vcards(std::string_view input, const ImportOptions& options);
 

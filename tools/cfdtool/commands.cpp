@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/commands.h"
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "cfdtool/pdf_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
+#include "cfdtool/vdir.h"
 #include "quillset_version.h"
 
 namespace qs::cfdtool {
@@ -173,8 +175,11 @@ int file_list_failure(Context& cx, const std::string& command, const FileList& f
 FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_t from, bool* quiet = nullptr) {
   FileList fl;
   std::vector<std::string> rest;
+  bool options = true;
   for (std::size_t i = from; i < args.size(); ++i) {
-    if (args[i] == "--master") fl.master = true;
+    if (!options) rest.push_back(args[i]);
+    else if (args[i] == "--") options = false;
+    else if (args[i] == "--master") fl.master = true;
     else if (quiet && (args[i] == "-q" || args[i] == "--quiet")) *quiet = true;
     else if (args[i].size() > 1 && args[i][0] == '-') {
       fl.error = "unknown option '" + args[i] + "'";
@@ -228,9 +233,28 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
   return ok;
 }
 
+// Whether every file named can be opened, so that a run that fails at its first file writes
+// nothing to standard output (not even a header row); each one that cannot is named.
+bool all_openable(Context& cx, const FileList& fl) {
+  bool ok = true;
+  for (const std::string& name : fl.names) {
+    if (name == "-") continue;
+    FileHandle h = -1;
+    DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
+    if (!st) {
+      cx.problem(name, system_words(st));
+      ok = false;
+    } else {
+      (void)cx.disk().close(h);  // read only: nothing to lose
+    }
+  }
+  return ok;
+}
+
 int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
+  if (!all_openable(cx, fl)) return kExitProblem;
   cx.out << csv_record(csv_columns());
   CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); },
                        worker_threads(cx.machine.processor_count()));
@@ -273,7 +297,7 @@ int stream_import(Context& cx, const std::string& name, const std::string& out, 
   if (name != "-") {
     DosStatus st = cx.disk().open(cx.path(name), OpenMode::Read, h);
     if (!st) {
-      cx.problem(source, st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+      cx.problem(source, system_words(st));
       return kExitProblem;
     }
   }
@@ -308,19 +332,67 @@ int stream_import(Context& cx, const std::string& name, const std::string& out, 
   return kExitOk;
 }
 
+// The cards of a vdir's vCard files into a new card file; on an error nothing written.
+int vdir_import(Context& cx, const std::string& dir, const std::string& out, const ImportOptions& opt) {
+  CardFileWriter writer(cx.disk(), cx.path(out), CardFileHeader::make(kKindOther, SortDescriptor{}));
+  if (!writer.error().empty()) {
+    cx.problem(out, writer.error());
+    return kExitProblem;
+  }
+  bool stopped = false;
+  VdirRead r = read_vdir(cx.path(dir), opt, [&](const CardRecord& c) { return !(stopped = !writer.put(c)); });
+  for (const std::string& w : r.warnings) cx.err << "cfdtool: " << dir << "/" << w << "\n";
+  if (!r.error.empty() && !stopped) {
+    writer.abandon();
+    cx.problem(dir, r.error.rfind(cx.path(dir), 0) == 0 ? r.error.substr(cx.path(dir).size() + 2) + "; nothing written"
+                                                         : r.error + "; nothing written");
+    return kExitProblem;
+  }
+  if (!writer.error().empty() || !writer.finish()) {
+    cx.problem(out, writer.error());
+    return kExitProblem;
+  }
+  return kExitOk;
+}
+
 int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t from, bool vcard) {
   const std::string what = vcard ? "vcard in" : "import";
   std::vector<std::string> pos;
   ImportOptions opt;
+  std::optional<std::string> vdir;
+  bool options = true;
   for (std::size_t i = from; i < args.size(); ++i) {
     std::string a = args[i], value;
+    if (!options || a == "-" || a.empty() || a[0] != '-') {
+      pos.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
     bool has_value = false;
     if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = a.substr(eq + 1);
       a.resize(eq);
       has_value = true;
     }
-    if (a == "--dates" || a == "--charset") {
+    if (a == "--delimiter" && !vcard) {
+      if (!has_value) {
+        if (i + 1 >= args.size()) return cx.usage(what + ": --delimiter needs a value");
+        value = args[++i];
+      }
+      if (value == "," || value == "comma") opt.separator = ',';
+      else if (value == ";" || value == "semicolon") opt.separator = ';';
+      else if (value == "\t" || value == "\\t" || value == "tab") opt.separator = '\t';
+      else return cx.usage(what + ": --delimiter takes comma, semicolon or tab (or , ; \\t), not '" + value + "'");
+    } else if (a == "--vdir" && vcard) {
+      if (!has_value) {
+        if (i + 1 >= args.size()) return cx.usage(what + ": --vdir needs a directory");
+        value = args[++i];
+      }
+      vdir = value;
+    } else if (a == "--dates" || a == "--charset") {
       if (!has_value) {
         if (i + 1 >= args.size()) return cx.usage(what + ": " + a + " needs a value");
         value = args[++i];
@@ -333,26 +405,102 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
         if (!charset_known(value)) return cx.usage(what + ": unknown character set '" + value + "' (see iconv --list)");
         opt.charset = value;
       }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return cx.usage(what + ": unknown option '" + args[i] + "'");
     } else {
-      pos.push_back(a);
+      return cx.usage(what + ": unknown option '" + args[i] + "'");
     }
+  }
+  if (vdir) {
+    if (pos.size() != 1) return cx.usage(what + ": --vdir DIR needs the card file to write, and no other input");
+    pos.insert(pos.begin(), *vdir);
   }
   if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
+  if (vdir) return vdir_import(cx, *vdir, pos[1], opt);
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
+}
+
+// The cards as a vdir (vdir.h): one UID.vcf a card, only changed files rewritten, the files of
+// cards no longer there removed, unless a card file could not be read whole. A line on what
+// changed goes to standard output.
+int vdir_export(Context& cx, const FileList& fl, const std::string& dir, VcardVersion version) {
+  std::vector<CardRecord> cards;
+  bool ok = true;
+  for (const std::string& name : fl.names) {
+    auto path = cx.input_path(name);
+    if (!path) {
+      cx.problem(Context::shown(name), "cannot be copied into a temporary file to be read");
+      ok = false;
+      continue;
+    }
+    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace&) { cards.push_back(c); });
+    if (scan.problem) {
+      cx.problem(Context::shown(name), *scan.problem);
+      ok = false;
+    }
+  }
+  VdirWrite w = write_vdir(cx.path(dir), cards, version, ok);
+  for (const std::string& m : w.warnings) cx.err << "cfdtool: " << dir << "/" << m << "\n";
+  if (!w.error.empty()) {
+    cx.err << "cfdtool: " << (w.error.rfind(cx.path(dir), 0) == 0 ? dir + w.error.substr(cx.path(dir).size()) : w.error) << "\n";
+    return kExitProblem;
+  }
+  std::string counts = std::to_string(w.written) + " written, " + std::to_string(w.unchanged) + " unchanged, " +
+                       std::to_string(w.removed) + " removed";
+  if (!ok) {
+    cx.err << "cfdtool: " << dir << ": " << counts << "; no file removed, since not every card could be read\n";
+    return kExitProblem;
+  }
+  if (cards.empty()) cx.err << "cfdtool: " << dir << ": no card read; no file removed\n";
+  cx.out << dir << ": " << counts << "\n";
+  return kExitOk;
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args.size() < 2) return cx.usage("vcard: say 'out' or 'in'");
   if (args[1] == "in") return cmd_import(cx, args, 2, true);
   if (args[1] != "out") return cx.usage("vcard: say 'out' or 'in', not '" + args[1] + "'");
-  FileList fl = file_list(cx, args, 2);
+  // Its own options first; the rest (--master, the files) as every reading command takes them.
+  std::vector<std::string> rest(args.begin(), args.begin() + 2);
+  VcardVersion version = VcardVersion::V4;
+  std::optional<std::string> vdir;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    std::string a = args[i], value;
+    if (a == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    bool has_value = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a.resize(eq);
+      has_value = true;
+    }
+    if (a != "--vcard-version" && a != "--vdir") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (!has_value) {
+      if (i + 1 >= args.size()) return cx.usage("vcard out: " + a + " needs a value");
+      value = args[++i];
+    }
+    if (a == "--vdir") {
+      if (value.empty()) return cx.usage("vcard out: --vdir needs a directory");
+      vdir = value;
+    } else if (value == "4.0" || value == "4") {
+      version = VcardVersion::V4;
+    } else if (value == "3.0" || value == "3") {
+      version = VcardVersion::V3;
+    } else {
+      return cx.usage("vcard out: --vcard-version takes 4.0 or 3.0, not '" + value + "'");
+    }
+  }
+  FileList fl = file_list(cx, rest, 2);
   if (!fl.error.empty()) return file_list_failure(cx, "vcard out", fl);
-  CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += card_to_vcard(c); },
+  if (!all_openable(cx, fl)) return kExitProblem;
+  if (vdir) return vdir_export(cx, fl, *vdir, version);
+  CardTextBatches text(cx.out, [version](const CardRecord& c, std::string& t) { t += card_to_vcard(c, version); },
                        worker_threads(cx.machine.processor_count()));
   bool ok = for_each_card(cx, fl, text);
   cx.out.flush();
@@ -421,6 +569,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (args.empty()) return cx.usage("no command given");
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
+    if (a == "--") break;  // what follows is a name, whatever it looks like
     if (a == "--help" || a == "-h") {
       out << cfdtool_usage();
       return kExitOk;

@@ -23,7 +23,24 @@ std::string csv_record(const std::vector<std::string>& fields) {
   return out;
 }
 
-CsvReader::CsvReader(std::string_view text) : text_(text) {
+char detect_separator(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::size_t comma = 0, semicolon = 0, tab = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
+    else if (quoted) continue;
+    else if (c == '\r' || c == '\n') break;
+    else if (c == ',') ++comma;
+    else if (c == ';') ++semicolon;
+    else if (c == '\t') ++tab;
+  }
+  if (semicolon > comma && semicolon >= tab) return ';';
+  if (tab > comma && tab > semicolon) return '\t';
+  return ',';
+}
+
+CsvReader::CsvReader(std::string_view text, char separator) : text_(text), sep_(separator) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
 }
 
@@ -49,7 +66,7 @@ std::optional<CsvRecord> CsvReader::next() {
       if (quoted) {
         while (j < text_.size() && text_[j] != '"' && text_[j] != '\r' && text_[j] != '\n') ++j;
       } else {
-        while (j < text_.size() && text_[j] != '"' && text_[j] != ',' && text_[j] != '\r' && text_[j] != '\n') ++j;
+        while (j < text_.size() && text_[j] != '"' && text_[j] != sep_ && text_[j] != '\r' && text_[j] != '\n') ++j;
       }
       if (j > at_) {
         field.append(text_.substr(at_, j - at_));
@@ -85,7 +102,7 @@ std::optional<CsvRecord> CsvReader::next() {
     }
     if (c == '"' && field.empty() && !was_quoted) {
       quoted = was_quoted = true;
-    } else if (c == ',') {
+    } else if (c == sep_) {
       rec.fields.push_back(std::move(field));
       field.clear();
       was_quoted = false;

@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/find_command.h"
 
 #include <algorithm>
@@ -227,7 +228,8 @@ bool parse_find_request(const std::vector<std::string>& args, FindRequest& rq, s
   if (fields && !search) return error = "--field needs a field search (--range, --wildcard, --exact or --approx)", false;
   if (search) {
     const CardTextIn in = utf8_to_card_text(pattern);
-    if (in.lacking || in.not_utf8)
+    // A pattern is matched as typed: a letter a card cannot hold is not taken for a near one.
+    if (in.lacking || in.not_utf8 || !in.near.empty())
       return error = search_option + ": '" + message_text(pattern) + "' holds letters a card cannot hold", false;
     std::string typed = in.text;
     if (typed.size() > listops::kPatternMax)
@@ -339,8 +341,7 @@ struct FindRun {
     BlockBuffer header_block;
     slots.set_buffer(slot::kCardFile, header_block);
     if (DosStatus st = slots.open(slot::kCardFile); !st) {
-      return report(shown, st.code == doserr::kFileNotFound ? "no such file"
-                                                            : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+      return report(shown, system_words(st));
     }
     // A header that is not a card file's closes the slot.
     if (DosStatus st = slots.read_header(slot::kCardFile); !st) return explain(m.disk(), shown, path);

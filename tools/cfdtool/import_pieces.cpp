@@ -6,6 +6,7 @@
 
 #include "cardstore/parallel_sort.h"
 #include "cfdtool/card_vcard.h"
+#include "cfdtool/csv.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -14,13 +15,13 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
 
 // Where the CSV records of `text` end: the end of the first whole one, or of the last.
-std::size_t csv_record_end(std::string_view text, bool first_only) {
+std::size_t csv_record_end(std::string_view text, bool first_only, char sep) {
   std::size_t last = 0;
   bool quoted = false, field_start = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     // Most bytes are ordinary text in the middle of a field, where even a quote means nothing.
-    if (!quoted && !field_start && c != ',' && c != '\r' && c != '\n') continue;
+    if (!quoted && !field_start && c != sep && c != '\r' && c != '\n') continue;
     if (quoted) {
       if (c == '"') {
         if (i + 1 >= text.size()) return last;  // a doubled quote may follow in the next piece
@@ -37,7 +38,7 @@ std::size_t csv_record_end(std::string_view text, bool first_only) {
       last = i + 1;
       if (first_only) return last;
       field_start = true;
-    } else if (c == ',') {
+    } else if (c == sep) {
       field_start = true;
     } else if (c == '"' && field_start) {
       quoted = true;
@@ -77,7 +78,7 @@ struct Piece {
 
 }  // namespace
 
-std::size_t csv_records_end(std::string_view text) { return csv_record_end(text, false); }
+std::size_t csv_records_end(std::string_view text, char separator) { return csv_record_end(text, false, separator); }
 
 std::size_t vcards_end(std::string_view text) {
   std::size_t last = 0;
@@ -112,9 +113,10 @@ std::size_t count_lines(std::string_view text) {
   return n;
 }
 
-PieceImportResult import_in_pieces(ImportFormat format, const InputSource& source, const ImportOptions& options,
+PieceImportResult import_in_pieces(ImportFormat format, const InputSource& source, const ImportOptions& given,
                                    const PieceSink& sink, int thread_count) {
   PieceImportResult out;
+  ImportOptions options = given;  // a CSV input's separator, once its header row is read
   const int threads = std::max(thread_count, 1);
   std::string pending;  // read but not yet in a piece
   bool eof = false;
@@ -145,12 +147,15 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
     for (;;) {
       if (!read_more(want)) return false;
       if (first && !whole && wide_input(pending, options)) whole = true;
+      // Every piece is cut and read with the separator of the header row.
+      if (first && format == ImportFormat::Csv && !options.separator && !whole) options.separator = detect_separator(pending);
       if (whole && !eof) {
         want = std::max(pending.size() * 2, kPieceBytes);
         continue;
       }
       std::size_t end = eof ? pending.size()
-                            : format == ImportFormat::Csv ? csv_records_end(pending) : vcards_end(pending);
+                            : format == ImportFormat::Csv ? csv_records_end(pending, options.separator ? options.separator : ',')
+                                                          : vcards_end(pending);
       if (end == 0 && !eof) {
         want = std::max(pending.size() * 2, kPieceBytes);  // one record longer than a piece
         continue;
@@ -179,7 +184,7 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
         p.text = header + text;
       } else {
         if (format == ImportFormat::Csv) {
-          header = text.substr(0, csv_record_end(text, true));
+          header = text.substr(0, csv_record_end(text, true, options.separator ? options.separator : ','));
           header_lines = count_lines(header);
         }
         p.text = std::move(text);

@@ -45,7 +45,7 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
 // Where the last whole CSV record of `text` ends (0 when none does), read by the same rules as
 // the CSV reader: quotes open a field only at its start, line ends inside quotes belong to the
 // field, and a CR at the very end may still be followed by its LF.
-std::size_t csv_records_end(std::string_view text);
+std::size_t csv_records_end(std::string_view text, char separator = ',');
 // Where the last line "END:VCARD" of `text` ends, line end included (0 when there is none).
 std::size_t vcards_end(std::string_view text);
 // The line ends in `text` as the readers count them: CR LF, LF or a lone CR, each one.

@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/pdf_command.h"
 
 #include <cerrno>
@@ -117,8 +118,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
         !st) {
       if (FileInfo info; disk.file_info(out_path, info) && info.directory) return cannot_write(std::strerror(EISDIR));
       err << "cfdtool: " << out_name << ": "
-          << (st.code == doserr::kAccessDenied ? "permission denied: the file or its directory is read-only"
-                                               : "cannot be written (DOS error " + std::to_string(st.code) + ")")
+          << (st.code == doserr::kAccessDenied ? system_words(st) + ": the file or its directory is read-only"
+                                               : "cannot be written: " + system_words(st))
           << "\n";
       return kExitProblem;
     }
@@ -159,7 +160,7 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   }
   if (out_name != "-") {
     if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {
-      err << "cfdtool: " << out_name << ": cannot put the new file in place (DOS error " << st.code << ")\n";
+      err << "cfdtool: " << out_name << ": cannot put the new file in place: " << system_words(st) << "\n";
       return kExitProblem;
     }
   }

@@ -1,3 +1,4 @@
+#include "cfdtool/system_words.h"
 #include "cfdtool/sort_command.h"
 
 #include <optional>
@@ -141,7 +142,7 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   // Not TEMPFILE.CFD: one left behind by the suite may be the only copy of something.
   slots.set_name(slot::kTemp, scratch_leaf());
   remove_stale_scratch_files(dir);
-  if (DosStatus st = slots.open(slot::kCardFile); !st) return problem("cannot be opened (DOS error " + std::to_string(st.code) + ")");
+  if (DosStatus st = slots.open(slot::kCardFile); !st) return problem(system_words(st));
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
   CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
   slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
@@ -150,7 +151,7 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
     case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
     case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
     case CardSortStop::DiskError:
-      if (r.dos_code == doserr::kAccessDenied) return problem("permission denied: the file or its directory is read-only; the file is as it was");
+      if (r.dos_code == doserr::kAccessDenied) return problem("Permission denied: the file or its directory is read-only; the file is as it was");
       return problem("disk error " + std::to_string(r.dos_code) + " while sorting; the file is as it was");
   }
   out << file << ": " << r.cards_written << (r.cards_written == 1 ? " card" : " cards") << " sorted by "
