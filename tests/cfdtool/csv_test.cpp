@@ -332,3 +332,134 @@ TEST(CsvImport, WarningsShowControlBytesEscaped) {
 
 }  // namespace
 }  // namespace qs::cfdtool::test
+
+namespace qs::cfdtool::test {
+namespace {
+
+// The exports of the address books, each with the header names it really uses: the address,
+// telephone and company come in, home before work, and every one dropped is named.
+TEST(CsvImport, AddressBookExportsComeInWhole) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string last, first, company, street, city, state, zip, phone;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"Google Contacts",
+       "Given Name,Family Name,Organization 1 - Name,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,"
+       "Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+       "Address 1 - Postal Code,Address 1 - Country,Address 2 - Type,Address 2 - Street,Address 2 - City,"
+       "Address 2 - Region,Address 2 - Postal Code\n"
+       "Ann,Lee,Acme,ann@example.org,Mobile,207-555-0111,Home,207-555-0199,Work,\"10 Mill St\nBangor\",10 Mill St,Bangor,ME,"
+       "04401,United States,Home,22 Dock Rd,Bar Harbor,ME,04609\n",
+       "Lee", "Ann", "Acme", "22 Dock Rd", "Bar Harbor", "ME", "04609-0000", "(207) 555-0199",
+       {"line 1: column \"E-mail 1 - Value\" is not a card field; ignored",
+        "line 1: column \"Address 1 - Formatted\" is not a card field; ignored",
+        "line 2: \"10 Mill St, Bangor, ME, 04401, United States\" (address 1 address) dropped: a card holds one address and "
+        "keeps \"22 Dock Rd, Bar Harbor, ME, 04609\" (address 2 address)",
+        "line 2: phone \"207-555-0111\" (Phone 1 - Value) dropped: a card holds one telephone and keeps \"207-555-0199\" "
+        "(Phone 2 - Value)"}},
+      {"Outlook",
+       "Title,First Name,Last Name,Company,Business Street,Business City,Business State,Business Postal Code,"
+       "Home Street,Home Street 2,Home City,Home State,Home Postal Code,Home Country/Region,Business Phone,Home Phone,"
+       "Mobile Phone\n"
+       "Dr.,Ann,Lee,Acme,10 Mill St,Bangor,ME,04401,1 Main St,Apt 4,Springfield,IL,62701,USA,207-555-0100,,217-555-0199\n",
+       "Lee", "Ann", "Acme", "1 Main St Apt 4", "Springfield", "IL", "62701-0000", "(207) 555-0100",
+       {"line 2: \"10 Mill St, Bangor, ME, 04401\" (business address) dropped: a card holds one address and keeps "
+        "\"1 Main St, Apt 4, Springfield, IL, 62701, USA\" (home address)",
+        "line 2: phone \"217-555-0199\" (Mobile Phone) dropped: a card holds one telephone and keeps \"207-555-0100\" "
+        "(Business Phone)"}},
+      {"Thunderbird: only a work address",
+       "First Name,Last Name,Display Name,Work Phone,Home Address,Home City,Home ZipCode,Work Address,Work City,Work State,"
+       "Work ZipCode,Organization\n"
+       "Ann,Lee,Ann Lee,(207) 555-0100,,,,10 Mill St,Bangor,ME,04401,Acme\n",
+       "Lee", "Ann", "Acme", "10 Mill St", "Bangor", "ME", "04401-0000", "(207) 555-0100",
+       {"line 1: column \"Display Name\" is not a card field; ignored"}},
+      {"forms and templates: State/Province, ZIP/Postal Code, Postcode, Mobile",
+       "FirstName,LastName,CompanyName,Address,City,State/Province,ZIP/Postal Code,Mobile\n"
+       "Ann,Lee,Acme,1 Main St,Springfield,IL,62701-1234,217 555 0199\n",
+       "Lee", "Ann", "Acme", "1 Main St", "Springfield", "IL", "62701-1234", "(217) 555-0199", {}},
+      {"LibreOffice's address template", "FirstName,LastName,Address,City,StateOrProvince,PostalCode,CountryOrRegion,PhoneNumber\n"
+       "Ann,Lee,1 Main St,Springfield,IL,62701,USA,217-555-0199\n",
+       "Lee", "Ann", "", "1 Main St", "Springfield", "IL", "62701-0000", "(217) 555-0199", {}},
+      {"Apple's short names", "First,Last,Street,City,State,ZIP,Phone\nAnn,Lee,1 Main St,Springfield,IL,62701,217-555-0199\n",
+       "Lee", "Ann", "", "1 Main St", "Springfield", "IL", "62701-0000", "(217) 555-0199", {}},
+  };
+  for (const Case& k : cases) {
+    CardImport imp = import_csv(k.csv, import_options());
+    ASSERT_EQ(imp.error, "") << k.what;
+    ASSERT_EQ(imp.cards.size(), 1u) << k.what;
+    const CardRecord& c = imp.cards[0];
+    EXPECT_EQ(field_text(c, CardField::LastName), k.last) << k.what;
+    EXPECT_EQ(field_text(c, CardField::FirstName), k.first) << k.what;
+    EXPECT_EQ(field_text(c, CardField::Company), k.company) << k.what;
+    EXPECT_EQ(field_text(c, CardField::Street), k.street) << k.what;
+    EXPECT_EQ(field_text(c, CardField::City), k.city) << k.what;
+    EXPECT_EQ(field_text(c, CardField::State), k.state) << k.what;
+    EXPECT_EQ(zip_to_text(c), k.zip) << k.what;
+    EXPECT_EQ(phone_to_text(c), k.phone) << k.what;
+    EXPECT_EQ(imp.warnings, k.warnings) << k.what;
+  }
+}
+
+TEST(CsvImport, AHeaderWithoutAnAddressColumnSaysSoFirst) {
+  CardImport imp = import_csv("Given Name,Family Name,Nickname\nAnn,Lee,Annie\n", import_options());
+  ASSERT_EQ(imp.cards.size(), 1u);
+  ASSERT_EQ(imp.warnings.size(), 2u);
+  EXPECT_EQ(imp.warnings[0], no_address_column());
+  EXPECT_EQ(imp.warnings[1], "line 1: column \"Nickname\" is not a card field; ignored");
+}
+
+// The separator comes from the header row: LibreOffice's European export (semicolons, a UTF-8
+// byte order mark), Excel's "Unicode Text" (UTF-16 with tabs); --delimiter says it outright.
+TEST(CsvImport, SemicolonsAndTabsAreFoundFromTheHeaderRow) {
+  auto utf16le = [](std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t ch : text) {
+      bytes += static_cast<char>(ch & 0xFF);
+      bytes += static_cast<char>(ch >> 8);
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string csv;
+    char separator;
+    std::string street;
+  };
+  const Case cases[] = {
+      {"semicolons and a byte order mark", "\xEF\xBB\xBFTitle;First Name;Last Name;Address;City;ZIP\r\n"
+                                           ";Ann;Lée;\"1 Main St; Rear\";Springfield;62701\r\n", 0, "1 Main St; Rear"},
+      {"UTF-16 with tabs", utf16le(u"Last Name\tFirst Name\tAddress\tCity\tZIP\r\nLée\tAnn\t1 Main St, Rear\tSpringfield\t62701\r\n"),
+       0, "1 Main St, Rear"},
+      {"a tab said outright where the header has as many commas", "Last Name\tAddress\tZIP\tNote, if any, or none\n"
+                                                                  "Lée\t1 Main St\t62701\t\n", '\t', "1 Main St"},
+  };
+  for (const Case& k : cases) {
+    ImportOptions o = import_options();
+    o.separator = k.separator;
+    CardImport imp = import_csv(k.csv, o);
+    ASSERT_EQ(imp.error, "") << k.what;
+    ASSERT_EQ(imp.cards.size(), 1u) << k.what;
+    EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "L\x82" "e") << k.what;
+    EXPECT_EQ(field_text(imp.cards[0], CardField::Street), k.street) << k.what;
+    EXPECT_EQ(zip_to_text(imp.cards[0]), "62701-0000") << k.what;
+  }
+  // Through the command, in pieces as a long file is read: a quoted semicolon far down.
+  TempDir dir;
+  std::string csv = "Last Name;Address;ZIP\n";
+  for (int i = 0; i < 30000; ++i) csv += "Lee" + std::to_string(i) + ";\"" + std::to_string(i) + " Main St; Rear\";62701\n";
+  CfdRun r = cfd(dir.path(), {"import", "-", "SEMI.CFD"}, csv);
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 500);
+  EXPECT_EQ(r.err, "");
+  CfdRun dump = cfd(dir.path(), {"dump", "SEMI.CFD"});
+  EXPECT_NE(dump.out.find(",Lee29999,,,,29999 Main St; Rear,,,62701-0000,"), std::string::npos);
+  CfdRun bad = cfd(dir.path(), {"import", "--delimiter", "pipe", "-", "X.CFD"}, csv);
+  EXPECT_EQ(bad.code, kExitUsage);
+  CfdRun comma = cfd(dir.path(), {"import", "--delimiter=comma", "-", "X.CFD"}, "Last Name;ZIP\nLee;62701\n");
+  EXPECT_EQ(comma.code, kExitProblem);  // one column named "Last Name;ZIP": none of the card's
+}
+
+}  // namespace
+}  // namespace qs::cfdtool::test
