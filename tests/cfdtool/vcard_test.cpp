@@ -2,13 +2,16 @@
 // lines folded as RFC 6350 asks, and vCards from address books are read.
 #include <gtest/gtest.h>
 
+#include "cardstore/card_file.h"
 #include "cfdtool/card_vcard.h"
+#include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
 
 namespace qs::cfdtool::test {
 namespace {
 
 using namespace qs::cardstore;
+using qs::test::TempDir;
 
 TEST(VcardTrip, EveryFieldSurvives) {
   const CardRecord cards[] = {
@@ -208,6 +211,65 @@ TEST(VcardIn, ChoosesTheTelephoneAndAddressAMailingListWants) {
     EXPECT_EQ(zip_to_text(c), k.zip) << k.what;
     EXPECT_EQ(imp.warnings, k.warnings) << k.what;
   }
+}
+
+// The UID is the same for the same card from run to run and between a card and the card read
+// back from it; a change to what makes it another card (the duplicate test) gives another, a
+// change to the comments or the date of last update does not.
+TEST(VcardOut, TheUidFollowsTheSameCard) {
+  const CardRecord base = card({.last = "Lee", .first = "Ann", .phone = "2075550199", .date1 = 32146, .ref = 7});
+  const std::string uid = card_uid(base);
+  EXPECT_TRUE(is_card_uid(uid)) << uid;
+  EXPECT_EQ(uid, card_uid(card({.last = "Lee", .first = "Ann", .phone = "2075550199", .date1 = 32146, .ref = 7})));
+  struct Case {
+    const char* what;
+    CardRecord other;
+    bool same;
+  };
+  const Case cases[] = {
+      {"other comments", card({.last = "Lee", .first = "Ann", .comments = "paid", .phone = "2075550199", .date1 = 32146, .ref = 7}), true},
+      {"another date of last update", card({.last = "Lee", .first = "Ann", .phone = "2075550199", .date1 = 32146, .update = 1, .ref = 7}), true},
+      {"letter case", card({.last = "LEE", .first = "ann", .phone = "2075550199", .date1 = 32146, .ref = 7}), true},
+      {"another telephone", card({.last = "Lee", .first = "Ann", .phone = "2075550100", .date1 = 32146, .ref = 7}), false},
+      {"another street", card({.last = "Lee", .first = "Ann", .street = "2 Main St", .phone = "2075550199", .date1 = 32146, .ref = 7}), false},
+      {"another date 1", card({.last = "Lee", .first = "Ann", .phone = "2075550199", .date1 = 32147, .ref = 7}), false},
+      {"another Reference Nr", card({.last = "Lee", .first = "Ann", .phone = "2075550199", .date1 = 32146, .ref = 8}), false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(card_uid(k.other) == uid, k.same) << k.what;
+  CardImport back = import_vcards(card_to_vcard(base), import_options());
+  ASSERT_EQ(back.cards.size(), 1u);
+  EXPECT_EQ(card_uid(back.cards[0]), uid);
+  // Fixed, so that no later build gives a card another UID (the server would take it for another).
+  EXPECT_EQ(card_uid(card({.last = "Smith", .first = "Ann"})), "quillset-f9f6dfa8f913e3da6c1786e46a22e4fb");
+}
+
+TEST(VcardOut, VersionThreeForOlderClients) {
+  std::string v = card_to_vcard(cards_for_out(), VcardVersion::V3);
+  EXPECT_EQ(v.substr(0, 26), "BEGIN:VCARD\r\nVERSION:3.0\r\n");
+  EXPECT_NE(v.find("\r\nTEL;TYPE=HOME,VOICE:+1-512-555-1234\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("\r\nUID:quillset-"), std::string::npos);
+  CardImport back = import_vcards(v, import_options());
+  ASSERT_EQ(back.cards.size(), 1u);
+  EXPECT_EQ(back.cards[0].bytes, import_vcards(card_to_vcard(cards_for_out()), import_options()).cards[0].bytes);
+  TempDir dir;
+  qs::test::write_file(dir.file("A.CFD"), card_file_bytes({cards_for_out()}, kKindOther, SortDescriptor{}));
+  EXPECT_EQ(cfd(dir.path(), {"vcard", "out", "--vcard-version", "3.0", "A.CFD"}).out, v);
+  EXPECT_EQ(cfd(dir.path(), {"vcard", "out", "--vcard-version=2.1", "A.CFD"}).code, kExitUsage);
+}
+
+// What a card has no field for is named, as a dropped telephone is; letters code page 437
+// lacks become near ones.
+TEST(VcardIn, WhatACardCannotHoldIsNamed) {
+  CardImport imp = import_vcards(vcard("4.0", "N:Wałęsa;Lech;;;\r\nEMAIL;TYPE=home:lech@example.org\r\n"
+                                              "BDAY:19430929\r\nUID:urn:uuid:1234\r\nX-ABC:kept quiet\r\n"),
+                                 import_options());
+  ASSERT_EQ(imp.cards.size(), 1u);
+  EXPECT_EQ(field_text(imp.cards[0], CardField::LastName), "Walesa");
+  const std::vector<std::string> expected = {
+      "line 4: EMAIL \"lech@example.org\" dropped: a card has no field for it",
+      "line 5: BDAY \"19430929\" dropped: a card has no field for it",
+      "line 3: last_name: ł as l, ę as e (code page 437 lacks the character; the nearest one taken)"};
+  EXPECT_EQ(imp.warnings, expected);
 }
 
 }  // namespace
