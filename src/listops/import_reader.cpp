@@ -97,9 +97,16 @@ bool RecordReader::take_utf8(std::uint8_t c) {
         return false;
       }
       if (cp == kByteOrderMark) return false;  // says only that the text is UTF-8
-      // A letter the PC set lacks, or one of its pictures of the control bytes, becomes "?".
+      // A letter the PC set lacks becomes the nearest one it has (ł l, ’ '), or "?" where
+      // there is none, as does one of its pictures of the control bytes.
       const auto b = cp437::from_unicode(cp);
-      return take_char(b && *b >= 0x20 ? *b : static_cast<std::uint8_t>('?'));
+      if (b && *b >= 0x20) return take_char(*b);
+      if (b) return take_char(static_cast<std::uint8_t>('?'));
+      const auto near = cp437::near_letters(cp);
+      if (!near) return take_char(static_cast<std::uint8_t>('?'));
+      bool ended = false;
+      for (char n : *near) ended = take_char(static_cast<std::uint8_t>(n)) || ended;
+      return ended;
     }
     // Not a continuation: the bytes gathered are no character and are taken as they stand.
     for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);

@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <string>
 #include <unordered_map>
 
 namespace qs::cp437 {
@@ -167,6 +168,47 @@ std::optional<std::string> pc_text_of_utf8(std::string_view s) {
   // break, the end byte) is none of the text's letters.
   for (auto b : convert_utf8(s, true)) out.push_back(b ? static_cast<char>(*b) : '?');
   return out;
+}
+
+std::optional<std::string> near_letters(char32_t cp) {
+  // U+00C0 to U+017F, one letter each: the letter without its mark ('#': spelled out below,
+  // or none). Letters code page 437 has never come here.
+  struct Range {
+    char32_t first;
+    const char* letters;  // one a code point; '#' spelled out below
+  };
+  static const Range kRanges[] = {
+      {0x00C0, "AAAAAA#CEEEEIIIIDNOOOOOxOUUUUY##aaaaaa#ceeeeiiiidnooooo/ouuuuy#y"},
+      {0x0100, "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi##JjKkkLlLlLlLlLlNnNnNn#NnOoOoOo##RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs"},
+  };
+  struct Spelled {
+    char32_t cp;
+    const char* text;
+  };
+  static const Spelled kSpelled[] = {
+      {0x00C6, "AE"},  {0x00DE, "Th"}, {0x00E6, "ae"}, {0x00FE, "th"},  {0x0132, "IJ"},   {0x0133, "ij"},
+      {0x0149, "'n"},  {0x0152, "OE"}, {0x0153, "oe"}, {0x0150, "\x99"}, {0x0151, "\x94"}, {0x0170, "\x9A"},
+      {0x0171, "\x81"}, {0x00DF, "\xE1"},
+      {0x0218, "S"},   {0x0219, "s"},  {0x021A, "T"},  {0x021B, "t"},
+      {0x2010, "-"},   {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},   {0x2014, "-"},    {0x2015, "-"},
+      {0x2018, "'"},   {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},   {0x2032, "'"},    {0x02BC, "'"},
+      {0x201C, "\""},  {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""},  {0x2033, "\""},   {0x00AB, "\xAE"},
+      {0x2026, "..."}, {0x2022, "\xF9"}, {0x00B7, "\xFA"}, {0x20AC, "EUR"}, {0x2122, "TM"},   {0x00A9, "(C)"},
+      {0x00AE, "(R)"}, {0x2212, "-"},  {0x00AD, "-"},  {0x2009, " "},   {0x202F, " "},    {0x2002, " "},
+      {0x2003, " "},   {0x00D7, "x"}};
+  for (const Spelled& sp : kSpelled) {
+    if (sp.cp == cp) return std::string(sp.text);
+  }
+  if (cp >= 0x0300 && cp <= 0x036F) return std::string();  // a combining accent: the letter before it stays
+  for (const Range& r : kRanges) {
+    std::size_t n = std::char_traits<char>::length(r.letters);
+    if (cp >= r.first && cp < r.first + n) {
+      char c = r.letters[cp - r.first];
+      if (c == '#') return std::nullopt;
+      return std::string(1, c);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace qs::cp437

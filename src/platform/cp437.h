@@ -18,6 +18,12 @@ char32_t to_unicode(std::uint8_t byte);
 // The CP437 byte for a Unicode code point, when code page 437 has it.
 std::optional<std::uint8_t> from_unicode(char32_t cp);
 
+// The near letters, as CP437 bytes, for a character code page 437 lacks: a letter without the
+// mark it lacks (ł l, ř r, ő ö, Ã A), a ligature or a letter spelled out (œ oe, Þ Th), the
+// typographic quotes and dashes as plain ones (’ ', “ ", – -), … as "...", € as EUR, a
+// combining accent as nothing (the letter before it stays); nothing where there is none. The imports take them in place of "?".
+std::optional<std::string> near_letters(char32_t cp);
+
 // A CP437 text as UTF-8 (for files and terminals) and back; characters CP437 lacks are replaced
 // by '?' on the way in.
 std::string to_utf8(std::string_view cp437_text);

@@ -289,14 +289,14 @@ TEST_F(ImportExportTest, ASpreadsheetsListComesInThroughTheShippedImportFormat) 
   EXPECT_EQ(text_of(got[0], CardField::FirstName), "Hans J\x81rgen");
   EXPECT_EQ(text_of(got[0], CardField::Company), "Bl\x81mchen & Co, KG");
   EXPECT_EQ(text_of(got[0], CardField::Street), "Suite 5 12 \"Main\" St");
-  EXPECT_EQ(text_of(got[0], CardField::City), "?\xA2" "d?");
+  EXPECT_EQ(text_of(got[0], CardField::City), "L\xA2" "dz");  // the nearest letters of Łódź
   EXPECT_EQ(text_of(got[0], CardField::Comments), "first, second");
   EXPECT_EQ(cardstore::zip_to_text(got[0]), "12345-6789");
   EXPECT_EQ(cardstore::phone_to_text(got[0]), "(312) 555-1234");
   EXPECT_EQ(got[0].date2(), cardstore::day_number_from_calendar(2019 - 1900, 12, 31));
   EXPECT_EQ(got[0].ref_nr(), 42);
-  // A combining accent is a character the PC set lacks: the i stays, the accent becomes "?".
-  EXPECT_EQ(text_of(got[1], CardField::LastName), "Benoi?t");
+  // A combining accent is a character the PC set lacks: the i stays, the accent is left out.
+  EXPECT_EQ(text_of(got[1], CardField::LastName), "Benoit");
   EXPECT_EQ(text_of(got[1], CardField::FirstName), "Luc\x8D" "a");
   EXPECT_EQ(text_of(got[2], CardField::LastName), "Lee");
   EXPECT_EQ(cardstore::zip_to_text(got[2]), "78701-0000");

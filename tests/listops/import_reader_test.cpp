@@ -76,7 +76,9 @@ TEST(ImportReader, Utf8TextBecomesThePcLetters) {
   } cases[] = {
       {"letters the PC has", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9\r\n", {"Gr\x81\xE1" "e \x82\r"}},
       {"a byte order mark", "\xEF\xBB\xBF" "Ann\r\n", {"Ann\r"}},
-      {"letters it lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n", {"?\xA2" "d?\r"}},
+      {"letters it lacks: the nearest ones it has", "\xC5\x81\xC3\xB3" "d\xC5\xBA O\xE2\x80\x99" "B \xE2\x80\x9CN\xE2\x80\x9D \xC5\x92\r\n",
+       {"L\xA2" "dz O'B \"N\" OE\r"}},
+      {"letters with nothing near", "\xE6\x9D\x8E\xF0\x9F\x98\x80\r\n", {"??\r"}},
       {"pictures of control bytes", "a\xE2\x86\x92" "b\xE2\x99\xAA\r\n", {"a?b?\r"}},
       {"i circumflex at a line's start is a letter", "\xC3\xAEle\r\n", {"\x8Cle\r"}},
       {"bytes of no character", "a\xFF\xC3(\xE2\x82\r\n", {"a\xFF\xC3(\xE2\x82\r"}},

@@ -23,18 +23,13 @@ struct CardTextIn {
   std::string text;          // code page 437
   std::size_t lacking = 0;   // characters code page 437 lacks and has nothing near to, now '?'
   // Characters code page 437 lacks, each with the near one it has that took its place (ł l,
-  // ř r, ’ ', “ "), once each in the order met.
+  // ř r, ’ ', “ ": cp437::near_letters), once each in the order met.
   std::vector<std::pair<std::string, std::string>> near;
   std::size_t not_utf8 = 0;  // bytes that are not UTF-8, now '?'
   std::size_t blanked = 0;   // line breaks (CR LF counts once), tabs and control characters, now blanks
 };
 CardTextIn utf8_to_card_text(std::string_view utf8_text);
 
-// The near letters (ASCII or code page 437) for a character code page 437 lacks: a letter
-// without the mark it lacks (ł l, ř r, ő ö, Ã A), a ligature or a letter it lacks spelled out
-// (œ oe, ß is there, Þ Th), the typographic quotes and dashes as the typewriter's (’ ', “ ",
-// – -), … as "..."; nothing where there is none.
-std::optional<std::string> near_letters(char32_t cp);
 
 // The warnings a CardTextIn calls for, each beginning with `what` ("line 5: address: "); with
 // bytes that are not UTF-8 comes the hint about --charset.
