@@ -75,6 +75,27 @@ TEST(Vdir, OnlyChangedFilesAreWrittenAndOnlyOurFilesOfCardsGoneAreRemoved) {
   EXPECT_EQ(cfd(dir.path(), {"stat", "BACK.CFD"}).out, "4\tBACK.CFD\n");
 }
 
+// A contact another program wrote that is the same card as one of the list stands for it: the
+// shared address book does not get the card twice, and the other program's file stays whole.
+TEST(Vdir, AnotherProgramsContactOfTheSameCardStandsForIt) {
+  TempDir dir;
+  const CardRecord ann = card({.last = "Lee", .first = "Ann", .zip = "62701", .street = "1 Main St", .city = "Springfield",
+                               .state = "IL"});
+  write_cards(dir, "A.CFD", {ann, card({.last = "Bell", .first = "Bob"})});
+  ASSERT_EQ(cfd(dir.path(), {"vcard", "out", "--vdir", "book", "A.CFD"}).code, 0);
+  const std::string theirs = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:5d1c-phone\r\nN:Lee;Ann;;;\r\n"
+                             "ADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n";
+  qs::test::write_file(dir.file("book/5d1c-phone.vcf"), theirs);
+  CfdRun r = cfd(dir.path(), {"vcard", "out", "--vdir", "book", "A.CFD"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "book: 0 written, 2 unchanged, 1 removed\n");
+  EXPECT_EQ(r.err, "cfdtool: book/5d1c-phone.vcf: the same card as " + card_uid(ann) +
+                       ".vcf under another program's UID; left as it is, and the card not written beside it\n");
+  EXPECT_EQ(read_text(dir.file("book/5d1c-phone.vcf")), theirs);
+  EXPECT_FALSE(qs::test::file_exists(dir.file("book/" + card_uid(ann) + ".vcf")));
+  EXPECT_EQ(names_in(dir.file("book")).size(), 2u);
+}
+
 // A card file that could not be read whole, or no card at all, removes nothing: the cards
 // missing from the run are not cards gone.
 TEST(Vdir, ARunThatReadsNotEveryCardRemovesNothing) {

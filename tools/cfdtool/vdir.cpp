@@ -155,8 +155,34 @@ VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& card
     else out.warnings.push_back(name + ": the same card comes twice; the later one is written");
     it->second = card_to_vcard(c, version);
   }
+  // A contact another program put there (a phone, khard, another member's client) that is the
+  // same card as one of the list stands for it: the card is not written beside it a second
+  // time, which would give the shared address book the contact twice, and the other program's
+  // file, which may hold more than a card can, is left as it is.
+  std::vector<std::string> names;
+  if (!list_names(d.fd(), names)) {
+    out.error = dir + ": cannot be listed: " + system_words(errno);
+    return out;
+  }
+  std::map<std::string, std::string> held;  // our file name -> the other program's file
+  for (const std::string& n : names) {
+    if (!ends_with(n, ".vcf") || n[0] == '.' || is_card_uid(n.substr(0, n.size() - 4))) continue;
+    int e = 0;
+    auto text = read_file_at(d.fd(), n, e);
+    if (!text) continue;
+    CardImport imp = import_vcards(*text, ImportOptions{});
+    if (!imp.error.empty() || imp.cards.size() != 1) continue;
+    std::string ours = card_uid(imp.cards[0]) + ".vcf";
+    if (files.count(ours)) held.emplace(ours, n);
+  }
   for (const std::string& name : order) {
     const std::string& text = files[name];
+    if (auto h = held.find(name); h != held.end()) {
+      out.warnings.push_back(message_text(h->second) + ": the same card as " + name +
+                             " under another program's UID; left as it is, and the card not written beside it");
+      ++out.unchanged;
+      continue;
+    }
     int e = 0;
     if (auto old = read_file_at(d.fd(), name, e); old && *old == text) {
       ++out.unchanged;
@@ -169,13 +195,9 @@ VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& card
     ++out.written;
   }
   if (allow_removal && !cards.empty()) {
-    std::vector<std::string> names;
-    if (!list_names(d.fd(), names)) {
-      out.error = dir + ": cannot be listed: " + system_words(errno);
-      return out;
-    }
     for (const std::string& n : names) {
-      if (!ends_with(n, ".vcf") || !is_card_uid(n.substr(0, n.size() - 4)) || files.count(n)) continue;
+      if (!ends_with(n, ".vcf") || !is_card_uid(n.substr(0, n.size() - 4))) continue;
+      if (files.count(n) && !held.count(n)) continue;
       struct stat st {};
       if (::fstatat(d.fd(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
       if (!S_ISREG(st.st_mode)) {

@@ -7,8 +7,10 @@
 // exclusively and without following links, flushed and renamed over the old in one step (a link
 // planted under the name is replaced, never followed). Cards no longer there lose their files,
 // but only files of the form this tool writes (quillset-<32 hex digits>.vcf, regular files):
-// a contact another program put in the directory stays, and so does anything else. When a
-// card file could not be read whole, or no card was read, nothing is removed.
+// a contact another program put in the directory stays, and so does anything else. Such a
+// contact that is the same card as one of the list (the duplicate test) stands for it: that
+// card is not written beside it (the address book would have it twice), and a file of ours for
+// it goes. When a card file could not be read whole, or no card was read, nothing is removed.
 //
 // Reading: the directory's .vcf files (regular files, in name order), each read as vcard in
 // reads a file, warnings beginning with the file's name.
