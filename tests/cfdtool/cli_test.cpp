@@ -96,6 +96,11 @@ TEST(Cli, DoubleDashEndsTheOptions) {
   CfdRun vc = cfd(dir.path(), {"vcard", "out", "--", "-odd.CFD"});
   EXPECT_EQ(vc.code, 0) << vc.err;
   EXPECT_NE(vc.out.find("N:Smith;Ann;;;"), std::string::npos);
+  CfdRun found = cfd(dir.path(), {"find", "--ref", "0", "--format", "line", "--", "-odd.CFD"});
+  EXPECT_EQ(found.code, 0) << found.err;
+  EXPECT_NE(found.out.find("Ann Smith"), std::string::npos) << found.out;
+  CfdRun sorted = cfd(dir.path(), {"sort", "--standard", "--", "-odd.CFD"});
+  EXPECT_EQ(sorted.code, 0) << sorted.err;
   CfdRun help = cfd(dir.path(), {"dump", "--", "--help"});  // a file named --help, not the help
   EXPECT_EQ(help.code, kExitProblem);
   EXPECT_EQ(help.err, "cfdtool: --help: No such file or directory\n");

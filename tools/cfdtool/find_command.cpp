@@ -148,6 +148,10 @@ bool parse_find_request(const std::vector<std::string>& args, FindRequest& rq, s
   bool have_dates = false;
   std::string pattern, search_option;
   for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") {  // the rest are files, whatever their names look like
+      rq.files.insert(rq.files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     std::string option = args[i], value;
     const bool is_option = option.size() > 2 && option.compare(0, 2, "--") == 0;
     const auto eq = option.find('=');

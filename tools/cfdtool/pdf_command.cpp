@@ -58,6 +58,10 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   std::optional<bool> auto_lf;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--") {  // the rest are names, whatever they look like
+      pos.insert(pos.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (a == "--paper") {
       if (i + 1 >= args.size()) return usage(err, "pdf: --paper needs letter or a4");
       paper = pdf::paper_named(args[++i]);

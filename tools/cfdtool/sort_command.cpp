@@ -80,9 +80,15 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   std::string file;
   std::vector<std::string> keys;
   bool standard = false, have_keys = false;
+  bool options = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--standard") {
+    if (options && a == "--") {  // the rest is the file, whatever its name looks like
+      options = false;
+    } else if (!options) {
+      if (!file.empty()) return usage("one card file at a time");
+      file = a;
+    } else if (a == "--standard") {
       standard = true;
     } else if (a == "--keys") {
       if (i + 1 >= args.size()) return usage("--keys needs the keys, e.g. --keys last-name,first-name");
