@@ -6,8 +6,9 @@
 // card's zero; dates are YYYY-MM-DD. The importer matches columns by their header names (any
 // letter case; blanks, hyphens, underscores, slashes, periods and brackets ignored), and knows
 // the names the address books use in their exports (Google Contacts, Outlook, Thunderbird, Apple,
-// LibreOffice's address templates): the table is kAddressBookNames in card_csv.cpp and the man
-// page. Of several addresses (Home Street ..., Business Street ..., Address 1 - Street ...) a
+// LibreOffice's address templates): the tables are in card_csv.cpp (the card's own columns,
+// the parts of an address alone or after Home, Business, Work, Other, Private, Google's
+// numbered ones, the telephones), and the man page lists them under ADDRESS BOOK COLUMNS. Of several addresses (Home Street ..., Business Street ..., Address 1 - Street ...) a
 // card takes one, as vcard in chooses: one it can hold (a ZIP code, in the United States), then
 // the plain columns, then home before work; of several telephones one it can hold, then the
 // plain one, home, work, mobile, fax and pager last. Each one dropped is named in a warning. A
