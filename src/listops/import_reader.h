@@ -12,7 +12,7 @@
 // a FF code itself (a format of one's own that writes the page break right after a field). So
 // "Benoît" stays one name either way. A text read as UTF-8 (the
 // import format's [UTF-8]) has its letters turned into the PC's: a letter the PC character set
-// lacks becomes "?", and a byte that is no part of a well-formed UTF-8 character is taken as it
+// lacks becomes the nearest one it has (cp437::near_letters), or "?" where there is none, and a byte that is no part of a well-formed UTF-8 character is taken as it
 // stands. Comma-separated values keep a quoted field whole, line ends inside it included.
 //
 // At the end of the file, a last record that lacks only its line end is complete; a record cut
