@@ -1,9 +1,12 @@
-// Cards as vCard 4.0 (RFC 6350) for address books, and vCards back into cards.
+// Cards as vCard 4.0 (RFC 6350), or 3.0 (RFC 2426) for older address books and phones, and
+// vCards back into cards.
 //
+//   UID      the card's UID (card_uid)     PRODID -//QUILLSET//cfdtool//EN
 //   FN       title, first, middle and last name as one line (the company when there is no name)
 //   N        last name; first name; middle; title;
 //   ORG      company                       ADR   ;;street;city;state;ZIP;
-//   TEL      tel:+1-312-555-1234 (a number without area code as text: 555-1234)
+//   TEL      TYPE=home,voice:+1-312-555-1234 as text, which every client reads (555-1234
+//            without an area code)
 //   NOTE     comments                      REV   date of last update (19880105T000000Z)
 //   X-QUILLSET-DATE1, X-QUILLSET-DATE2     date 1 and date 2 (19880105), left out when zero
 //   X-QUILLSET-REF                         Reference Nr, left out when zero
@@ -18,9 +21,10 @@
 // BASE64, reads CHARSET through iconv, ignores groups and properties it does not know, and
 // takes the first N, ORG and NOTE of each vCard (FN when there is no N). Of several ADR and TEL
 // it keeps one a card can hold (a ZIP code in the United States; 10 or 7 digits), then the one
-// PREF puts first, then a home or work address and a voice number over a cell phone over fax or
-// pager, then the first; every one dropped is named in a warning. A line break in a text
-// becomes a blank. A vCard without REV gets today as its date of last update.
+// PREF puts first, then a home address over a work one and a voice number (home first) over a
+// cell phone over fax or pager, then the first; every one dropped is named in a warning, and so
+// is every EMAIL, BDAY and other property that holds what a card has no field for. A line break
+// in a text becomes a blank. A vCard without REV gets today as its date of last update.
 #pragma once
 
 #include <cstdint>
