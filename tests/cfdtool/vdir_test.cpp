@@ -132,6 +132,11 @@ TEST(Vdir, ReadingNamesEachFilesWarningsAndRefusesAnEmptyDirectory) {
   EXPECT_EQ(missing.code, kExitProblem);
   EXPECT_EQ(missing.err, "cfdtool: nowhere: No such file or directory; nothing written\n");
   EXPECT_EQ(cfd(dir.path(), {"vcard", "in", "--vdir", "book", "-", "Y.CFD"}).code, kExitUsage);
+  qs::test::write_file(dir.file("book/b.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bell;Bob;;;\r\nREV:1/5/1988\r\nEND:VCARD\r\n");
+  CfdRun two_ways = cfd(dir.path(), {"vcard", "in", "--vdir", "book", "Z.CFD"});
+  EXPECT_EQ(two_ways.code, kExitProblem);
+  EXPECT_NE(two_ways.err.find("cfdtool: book/b.vcf: line 4: REV \"1/5/1988\" could be"), std::string::npos) << two_ways.err;
+  EXPECT_FALSE(qs::test::file_exists(dir.file("Z.CFD")));
 }
 
 }  // namespace

@@ -352,8 +352,9 @@ int vdir_import(Context& cx, const std::string& dir, const std::string& out, con
   for (const std::string& w : r.warnings) cx.err << "cfdtool: " << dir << "/" << w << "\n";
   if (!r.error.empty() && !stopped) {
     writer.abandon();
-    cx.problem(dir, r.error.rfind(cx.path(dir), 0) == 0 ? r.error.substr(cx.path(dir).size() + 2) + "; nothing written"
-                                                         : r.error + "; nothing written");
+    // The directory's own problem, or one of its files' ("a.vcf: line 3: ...").
+    if (r.error.rfind(cx.path(dir), 0) == 0) cx.problem(dir, r.error.substr(cx.path(dir).size() + 2) + "; nothing written");
+    else cx.err << "cfdtool: " << dir << "/" << r.error << "; nothing written\n";
     return kExitProblem;
   }
   if (!writer.error().empty() || !writer.finish()) {
