@@ -158,7 +158,7 @@ TEST(Find, ProblemsAndUsageErrors) {
   CfdRun missing = cfd(dir.path(), {"find", "NOPE.CFD", "ONE.CFD"});
   EXPECT_EQ(missing.code, kExitProblem);
   EXPECT_EQ(missing.err, "cfdtool: NOPE.CFD: No such file or directory\n");
-  EXPECT_EQ(last_names(missing.out), "Smith");  // the other file is still searched
+  EXPECT_EQ(missing.out, "");  // a run that fails on its input writes nothing, not even the header
   CfdRun damaged = cfd(dir.path(), {"find", "CUT.CFD"});
   EXPECT_EQ(damaged.code, kExitProblem);
   EXPECT_NE(damaged.err.find("CUT.CFD: block 1 at offset 32: truncated"), std::string::npos) << damaged.err;

@@ -1,4 +1,3 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/card_file_scan.h"
 
 #include <cctype>
@@ -7,6 +6,7 @@
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
 #include "cardstore/file_slot.h"
+#include "cfdtool/system_words.h"
 #include "cfdtool/text_codec.h"
 
 namespace qs::cfdtool {

@@ -1,4 +1,3 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/card_file_write.h"
 
 #include "cardstore/new_version.h"
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "cardstore/card_block_codec.h"
+#include "cfdtool/system_words.h"
 
 namespace qs::cfdtool {
 

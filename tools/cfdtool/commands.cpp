@@ -1,4 +1,3 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/commands.h"
 
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
 #include "cfdtool/sort_command.h"
+#include "cfdtool/system_words.h"
 #include "cfdtool/text_codec.h"
 #include "cfdtool/vdir.h"
 #include "quillset_version.h"

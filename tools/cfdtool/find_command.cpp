@@ -1,5 +1,10 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/find_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include "cardstore/dates.h"
 #include "cardstore/file_slot.h"
 #include "cfdtool/accent_fold.h"
+#include "cfdtool/system_words.h"
 #include "platform/batch_machine.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
@@ -369,6 +375,21 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "cfdtool: find: --master: '" << master_dir << "' is not a directory\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
   }
+  // A file named that cannot be opened fails the run before anything is written, the CSV
+  // header row included.
+  bool openable = true;
+  for (const std::string& f : rq.master ? std::vector<std::string>{} : rq.files) {
+    const std::string path = path_of(f);
+    if (f == "-" || path.empty()) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    err << "cfdtool: " << f << ": " << std::strerror(errno) << "\n";
+    openable = false;
+  }
+  if (!openable) return kExitProblem;
   FindRun run{rq, out, err};
   if (rq.format == FindRequest::Format::Csv) out << csv_record(csv_columns());
   if (rq.master) {

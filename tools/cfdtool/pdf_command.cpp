@@ -1,4 +1,3 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/pdf_command.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "cardstore/new_version.h"
 #include "cfdtool/commands.h"
+#include "cfdtool/system_words.h"
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"

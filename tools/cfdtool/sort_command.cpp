@@ -1,4 +1,3 @@
-#include "cfdtool/system_words.h"
 #include "cfdtool/sort_command.h"
 
 #include <optional>
@@ -11,6 +10,7 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/plain_name.h"
+#include "cfdtool/system_words.h"
 #include "ui/screen_unit.h"
 
 namespace qs::cfdtool {
