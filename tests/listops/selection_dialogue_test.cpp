@@ -2,6 +2,7 @@
 
 #include "cardstore/dates.h"
 #include "list_fixtures.h"
+#include "listops/card_test.h"
 #include "listops/selection_run.h"
 
 namespace qs::listops {
@@ -80,6 +81,34 @@ TEST_F(DialogueTest, ZipRange) {
   ASSERT_TRUE(define("40000-5000{ENTER}" "40000-1000{ENTER}40000-6000{ENTER}{END}"));
   EXPECT_EQ(b.m.text_at(4, 40, 21), "40000-5000~40000-6000");
   EXPECT_EQ(alerts(), 1u);
+}
+
+// Five digits typed as the highest code mean the whole ZIP: its extension is 9999, on screen and
+// in the test, so the ZIP+4 cards of that ZIP are selected. The lowest code's stays 0000, and an
+// extension typed out stands as typed.
+TEST_F(DialogueTest, FiveDigitHighCodeTakesTheWholeZip) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    const char* card_zip;
+    bool selected;
+  } cases[] = {
+      {"{ENTER}02117{ENTER}{END}", "00000-0000~02117-9999", "02117-6919", true},
+      {"62704{ENTER}62704{ENTER}{END}", "62704-0000~62704-9999", "62704-1234", true},
+      {"62704{ENTER}62704-{ENTER}{END}", "62704-0000~62704-9999", "62704-9999", true},
+      {"62704{ENTER}62704-0000{ENTER}{END}", "62704-0000~62704-0000", "62704-1234", false},
+      {"62704{ENTER}62705{ENTER}{END}", "62704-0000~62705-9999", "62706-0000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    b.criteria.low_zip = {};
+    b.criteria.high_zip = {0x09, 0x99, 0x99, 0x99, 0x99};
+    ASSERT_TRUE(define(c.keys));
+    EXPECT_EQ(b.m.text_at(4, 40, 21), c.shown);
+    cardstore::CardRecord card;
+    ASSERT_TRUE(cardstore::text_to_zip(c.card_zip, card));
+    EXPECT_EQ(card_test(card, b.criteria), c.selected);
+  }
 }
 
 TEST_F(DialogueTest, ReferenceNrAndDateRanges) {
