@@ -15,8 +15,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/cp437.h"
+
 namespace qs {
 namespace {
+
+// A DOS name typed in the programs is in the PC's letters (Müller is M, 0x81, ller); Linux names
+// its files in UTF-8, as the directory listing shows them. A name that is UTF-8 already (one the
+// listing gave, or cfdtool's) stays as it is: the PC's letters on their own never form UTF-8.
+std::string host_name(std::string_view raw) {
+  const bool beyond_ascii = std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!beyond_ascii || cp437::is_utf8_text(raw)) return std::string(raw);
+  return cp437::to_utf8(raw);
+}
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -112,7 +123,7 @@ PosixDisk::~PosixDisk() {
 }
 
 std::string PosixDisk::resolve(std::string_view raw) const {
-  std::string name = slashes(raw);
+  std::string name = slashes(host_name(raw));
   std::string dir = cwd_;
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
     char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
