@@ -29,9 +29,20 @@ std::string host_name(std::string_view raw) {
   return cp437::to_utf8(raw);
 }
 
+// A name in capitals for the case-blind match: a to z, and the accented small letters of Latin-1
+// in UTF-8 (ü is C3 BC, Ü C3 9C), so that MÜLLER finds Müller.CFD as MILLER finds Miller.CFD.
 std::string upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(u[i]);
+    if (c >= 'a' && c <= 'z') {
+      u[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (c == 0xC3 && i + 1 < u.size()) {
+      const unsigned char next = static_cast<unsigned char>(u[i + 1]);
+      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) u[i + 1] = static_cast<char>(next - 0x20);  // not ÷
+      ++i;
+    }
+  }
   return u;
 }
 

@@ -56,7 +56,11 @@ TEST(Disk, NamesInThePcsLettersAreUtf8OnDisk) {
   test::write_file(dir.file("M\xC3\xBCller.CFD"), "cards");
   EXPECT_EQ(d.file_size("M\x81ller.CFD"), 5u);
   EXPECT_EQ(d.file_size("M\xC3\xBCller.CFD"), 5u);
-  EXPECT_EQ(d.resolve("m\x81ller.cfd"), dir.file("M\xC3\xBCller.CFD"));  // case-blind as ever
+  // Case-blind as ever, for the accented letters too.
+  EXPECT_EQ(d.resolve("m\x81ller.cfd"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("M\x9aLLER.CFD"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("M\xC3\x9CLLER.CFD"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("MULLER.CFD"), dir.file("MULLER.CFD"));  // an accent still counts
   FileHandle h;
   ASSERT_TRUE(d.create("Ni\xA4" "o.CFD", h));  // Niño
   ASSERT_TRUE(d.close(h));
