@@ -67,7 +67,7 @@ void zip_table_full_message(ui::ScreenUnit& s, std::uint64_t pieces_beyond) {
   if (count.size() < 5) count.insert(0, 5 - count.size(), '0');
   s.clear_window(1, 11, 2, 79);
   s.write_at(1, 12, "ZIP COUNT FULL-" + count + " PIECES COUNTED WITHOUT THEIR ZIP", ui::attr::kHighlight);
-  s.write_at(2, 12, "The ZIP REPORT lists the first 6399 ZIP codes; its total has them all.", ui::attr::kNormal);
+  s.write_at(2, 12, "The ZIP REPORT shows 6399 ZIP codes; its total has every piece.", ui::attr::kNormal);
   s.two_tone_alert();
   s.timed_key_wait(28);
   s.escape_flag = 0;

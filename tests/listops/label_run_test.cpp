@@ -243,6 +243,8 @@ TEST(LabelRun, ZipCodesBeyondTheTableAreCountedAndSaid) {
   EXPECT_EQ(text.substr(text.size() - end.size()), end);
   const qs::test::Snapshot& said = b.m.snapshots.back();
   EXPECT_EQ(said.text_at(1, 12, 53), "ZIP COUNT FULL-01602 PIECES COUNTED WITHOUT THEIR ZIP");
+  EXPECT_EQ(said.row(2).substr(12), "The ZIP REPORT shows 6399 ZIP codes; its total has every piece.     ");
+  EXPECT_EQ(said.text_at(3, 0, 11), std::string(11, ' '));  // nothing ran past the help lines
 }
 
 TEST(ZipReport, GroupsLinesOfSixAndPages) {
