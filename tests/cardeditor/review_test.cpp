@@ -134,6 +134,17 @@ TEST(Review, BothProgramsShowTheSameSelectionMessages) {
   EXPECT_GT(shared, 0);
 }
 
+// REVIEW asks the ZIP range with the same dialogue: a highest code of five digits takes the
+// ZIP+4 cards of that ZIP.
+TEST(Review, AFiveDigitHighestZipFindsTheZipPlusFourCards) {
+  Bench b;
+  write_master_files(b, {file_card("Lee", "62704-1234"), file_card("Moe", "62705")});
+  ASSERT_EQ(b.run(6, std::string("62704{ENTER}62704{ENTER}{ENTER}{END}") + "{PGDN}{PGDN}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 4, 40, "62704-0000~62704-9999"));
+  EXPECT_FALSE(ever_shown(b, 1, 12, "NO CARDS MEET SELECTION CRITERIA"));
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 001 cards."));
+}
+
 TEST(Review, NoMatchingCard) {
   Bench b;
   write_master_files(b, {file_card("Adams", "30301")});
