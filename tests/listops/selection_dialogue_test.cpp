@@ -172,5 +172,18 @@ TEST_F(DialogueTest, OtherCardFileSortOrderAndEsc) {
   EXPECT_FALSE(define_criteria(setup, select_kind::kOtherLetters));
 }
 
+// A kind-0 file vouches for no order: it takes the standard one, whatever order the run held.
+TEST_F(DialogueTest, AKindZeroFileTakesTheStandardOrderNotTheOneBefore) {
+  cardstore::SortDescriptor by_name{};
+  by_name[cardstore::SortKey::LastName] = 1;
+  test::write_card_file(b.file("K2.CFD"), test::numbered_cards(10000, 2), 0, by_name);
+  b.sort = by_name;  // left by an earlier run
+  b.m.type("k2{ENTER}{ESC}");
+  SelectionSetup setup = b.setup();
+  EXPECT_FALSE(define_criteria(setup, select_kind::kOtherLetters));
+  EXPECT_EQ(b.sort, cardstore::kStandardSortOrder);
+  EXPECT_EQ(b.slots.header, cardstore::CardFileHeader::make(cardstore::kKindOther, cardstore::kStandardSortOrder));
+}
+
 }  // namespace
 }  // namespace qs::listops
