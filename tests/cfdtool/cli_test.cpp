@@ -253,5 +253,36 @@ TEST(Cli, ScratchFilesOfKilledRunsAreRemovedByTheNextRun) {
   EXPECT_EQ(names_in(dir.path()), after);
 }
 
+// A command that makes a card file leaves one already there as it was, link or file, unless
+// --force says to replace it.
+TEST(Cli, ImportAndVcardInLeaveAnExistingFileUnlessForced) {
+  const std::string csv = "last_name\nLee\n", vcf = "BEGIN:VCARD\nVERSION:4.0\nN:Lee;;;;\nEND:VCARD\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    bool link;
+  };
+  const Case cases[] = {
+      {{"import", "-", "OUT.CFD"}, csv, false},
+      {{"vcard", "in", "-", "OUT.CFD"}, vcf, false},
+      {{"import", "-", "OUT.CFD"}, csv, true},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    const auto old = card_file_bytes({card({}), card({.last = "Board"})}, kKindOther, SortDescriptor{});
+    qs::test::write_file(dir.file(k.link ? "REAL.CFD" : "OUT.CFD"), old);
+    if (k.link) std::filesystem::create_symlink("REAL.CFD", dir.file("OUT.CFD"));
+    CfdRun r = cfd(dir.path(), k.args, k.input);
+    EXPECT_EQ(r.code, kExitProblem) << k.args[0];
+    EXPECT_NE(r.err.find("OUT.CFD: already exists; nothing written (--force replaces it)"), std::string::npos) << r.err;
+    EXPECT_EQ(qs::test::read_file(dir.file("OUT.CFD")), old);
+    std::vector<std::string> forced = k.args;
+    forced.insert(forced.end() - 2, "--force");
+    r = cfd(dir.path(), forced, k.input);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(qs::test::read_file(dir.file("OUT.CFD")).size(), 32u + 2u + 160u);  // the one new card
+  }
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test

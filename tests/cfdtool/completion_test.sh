@@ -55,7 +55,7 @@ expect "last-name,first-name" find --field last-name,f
 expect "date1 date2" find --date-field d
 expect "" find --zip ""
 expect "in out" vcard ""
-expect "--charset --dates --help" import -
+expect "--charset --dates --force --help" import -
 expect "mdy" import --dates m
 expect "a4" pdf --paper a
 expect "--auto-line-feed" pdf --a

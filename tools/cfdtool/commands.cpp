@@ -75,6 +75,8 @@ const char* cfdtool_usage() {
          "phone, comments, date1, date2, updated (dates as YYYY-MM-DD), ref_nr.\n"
          "\n"
          "Options of import and vcard in:\n"
+         "  --force, -f              replace OUT.CFD when it exists (without it an existing\n"
+         "                           file is left as it is and the command fails)\n"
          "  --dates dmy|mdy|ymd      how dates of three numbers read (1/5/1988 is 1 May in dmy,\n"
          "                           5 January in mdy); without it such a date that reads two\n"
          "                           ways stops the import. ISO dates always read.\n"
@@ -264,6 +266,15 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
   return true;
 }
 
+// A command that makes a new file leaves one already there alone unless --force says to replace
+// it (a link of that name counts as a file: what it points to is someone's).
+bool refuse_existing_output(Context& cx, const std::string& out) {
+  FileInfo info;
+  if (!cx.disk().file_info(cx.path(out), info) || !(info.exists || info.link)) return false;
+  cx.problem(message_text(out), "already exists; nothing written (--force replaces it)");
+  return true;
+}
+
 // The input read a piece at a time into the new card file (see import_in_pieces): warnings as
 // they come, and on an error nothing written.
 int stream_import(Context& cx, const std::string& name, const std::string& out, ImportFormat format,
@@ -301,6 +312,12 @@ int stream_import(Context& cx, const std::string& name, const std::string& out, 
     cx.problem(source, r.error + "; nothing written");
     return kExitProblem;
   }
+  if (writer.error().empty() && writer.cards() == 0) {
+    // Never a file of no cards in place of anything.
+    writer.abandon();
+    cx.problem(source, "no card imported; nothing written");
+    return kExitProblem;
+  }
   if (!writer.error().empty() || !writer.finish()) {
     cx.problem(out, writer.error());
     return kExitProblem;
@@ -312,8 +329,13 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   const std::string what = vcard ? "vcard in" : "import";
   std::vector<std::string> pos;
   ImportOptions opt;
+  bool force = false;
   for (std::size_t i = from; i < args.size(); ++i) {
     std::string a = args[i], value;
+    if (a == "--force" || a == "-f") {
+      force = true;
+      continue;
+    }
     bool has_value = false;
     if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = a.substr(eq + 1);
@@ -342,6 +364,7 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
+  if (!force && refuse_existing_output(cx, pos[1])) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
 }
