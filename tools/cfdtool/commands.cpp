@@ -52,6 +52,7 @@ const char* cfdtool_usage() {
          "  pdf PRINTER.PRN OUT.pdf  a saved printer file rendered as PDF pages, as the pdf:\n"
          "                           printer does; --paper letter|a4, --auto-line-feed or\n"
          "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
+         "                           --force replaces an OUT.pdf already there\n"
          "\n"
          "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
          "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
@@ -207,8 +208,8 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
   return fl;
 }
 
-// Reads the cards of every file; damaged files are named and what they held before the damage
-// is still handed on. False when any file had a problem.
+// Reads the cards of every file; damaged files and damaged cards are named and what they held
+// before the damage is still handed on. False when any file had a problem.
 // The cards are turned into text in batches (see CardTextBatches), which are written out before
 // a file's problem is named.
 bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
@@ -220,8 +221,15 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
       ok = false;
       continue;
     }
-    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace&) { text.add(c); });
+    // A damaged card is written as it reads and named, with its place in the file.
+    std::vector<std::string> damaged;
+    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace& at) {
+      if (auto damage = card_damage_text(c)) damaged.push_back(card_place_text(at) + ": " + *damage + "; written as it reads");
+      text.add(c);
+    });
     text.flush();
+    for (const std::string& d : damaged) cx.problem(Context::shown(name), d);
+    if (!damaged.empty()) ok = false;
     if (scan.problem) {
       cx.problem(Context::shown(name), *scan.problem);
       ok = false;
@@ -270,7 +278,7 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
 // it (a link of that name counts as a file: what it points to is someone's).
 bool refuse_existing_output(Context& cx, const std::string& out) {
   FileInfo info;
-  if (!cx.disk().file_info(cx.path(out), info) || !(info.exists || info.link)) return false;
+  if (!cx.disk().file_info(cx.path(out), info) || !((info.exists && !info.directory) || info.link)) return false;
   cx.problem(message_text(out), "already exists; nothing written (--force replaces it)");
   return true;
 }
