@@ -45,6 +45,8 @@ const char* cfdtool_usage() {
          "                           partition; also check --master [DIR]; -q: problems only\n"
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
+         "                           each card kept once is named on standard error with the\n"
+         "                           one kept (--dropped REPORT: in a new file instead)\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
          "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
          "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
