@@ -23,6 +23,7 @@
 #include "cfdtool/csv.h"
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
+#include "cfdtool/salvage.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
 #include "quillset_version.h"
@@ -48,6 +49,9 @@ const char* cfdtool_usage() {
          "                           each card kept once is named on standard error with the\n"
          "                           one kept (--dropped REPORT: in a new file instead)\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  salvage DAMAGED.CFD OUT.CFD  every whole, sound card of a damaged card file into a\n"
+         "                           new one, saying what could not be saved (--force: replace\n"
+         "                           an OUT.CFD already there)\n"
          "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
          "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
          "                           ZIP range reaches)\n"
@@ -379,6 +383,91 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
 }
 
+// Every whole, sound card of a damaged card file into a new one (see salvage_cards): what was
+// saved on standard output, what could not be saved and what was read otherwise on standard
+// error. Exit 0 when every card was saved, 1 when something was lost (the copy is still written
+// when any card was saved).
+int cmd_salvage(Context& cx, const std::vector<std::string>& args) {
+  std::vector<std::string> pos;
+  bool force = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--force" || args[i] == "-f") force = true;
+    else if (args[i].size() > 1 && args[i][0] == '-') return cx.usage("salvage: unknown option '" + args[i] + "'");
+    else pos.push_back(args[i]);
+  }
+  if (pos.size() != 2) return cx.usage("salvage: needs the damaged card file and the card file to write");
+  const std::string& name = pos[0];
+  const std::string& out = pos[1];
+  if (out == "-") return cx.usage("salvage: the card file must be a file, not standard output");
+  if (refuse_card_file_name(cx, out)) return kExitProblem;
+  auto input = cx.input_path(name);
+  if (!input) {
+    cx.problem(Context::shown(name), "cannot be copied into a temporary file to be read");
+    return kExitProblem;
+  }
+  FileInfo in_info, out_info;
+  if (name != "-" && cx.disk().file_info(*input, in_info) && in_info.exists &&
+      cx.disk().file_info(cx.path(out), out_info) && out_info.exists && in_info.real_path == out_info.real_path) {
+    cx.problem(out, "is the damaged file itself; salvage into a new file and keep the damaged one until the copy is checked");
+    return kExitProblem;
+  }
+  if (!force && refuse_existing_output(cx, out)) return kExitProblem;
+  FileHandle h = -1;
+  if (DosStatus st = cx.disk().open(*input, OpenMode::Read, h); !st) {
+    cx.problem(Context::shown(name), st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+    return kExitProblem;
+  }
+  std::uint64_t size = 0, pos_now = 0;
+  if (!cx.disk().seek(h, 0, SeekFrom::End, size)) {
+    (void)cx.disk().close(h);  // only read
+    cx.problem(Context::shown(name), "cannot be read");
+    return kExitProblem;
+  }
+  SalvageRead read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t n) -> long long {
+    if (!cx.disk().seek(h, static_cast<std::int64_t>(offset), SeekFrom::Start, pos_now)) return -1;
+    std::size_t total = 0;
+    while (total < n) {
+      std::size_t got = 0;
+      if (!cx.disk().read(h, into + total, n - total, got)) return -1;
+      if (got == 0) break;
+      total += got;
+    }
+    return static_cast<long long>(total);
+  };
+  std::optional<CardFileWriter> writer;
+  SalvageResult r = salvage_cards(size, read, [&](const CardFileHeader& header, const CardRecord& c) {
+    if (!writer) writer.emplace(cx.disk(), cx.path(out), header);
+    return writer->put(c);
+  });
+  (void)cx.disk().close(h);  // only read
+  const std::string source = Context::shown(name);
+  for (const std::string& w : r.repaired) cx.err << "cfdtool: " << source << ": " << w << "\n";
+  for (const std::string& w : r.lost) cx.err << "cfdtool: " << source << ": " << w << "\n";
+  if (r.read_failed && r.lost.empty()) cx.problem(source, "read error; the cards after it are not saved");
+  if (writer && !writer->error().empty()) {
+    writer->abandon();
+    cx.problem(out, writer->error() + "; nothing written");
+    return kExitProblem;
+  }
+  if (r.saved == 0) {
+    if (writer) writer->abandon();
+    cx.problem(source, "no whole card found; nothing written");
+    return kExitProblem;
+  }
+  if (!writer->finish()) {
+    cx.problem(out, writer->error() + "; nothing written");
+    return kExitProblem;
+  }
+  const bool all = r.lost.empty() && !r.read_failed;
+  cx.out << out << ": " << r.saved << (r.saved == 1 ? " card" : " cards") << " saved from " << source;
+  if (!all) {
+    cx.out << "; not saved: " << r.cards_left_out << (r.cards_left_out == 1 ? " card" : " cards");
+    if (r.bytes_left_out) cx.out << " and " << r.bytes_left_out << (r.bytes_left_out == 1 ? " byte" : " bytes") << " that held no whole card";
+  }
+  cx.out << "\n";
+  return all ? kExitOk : kExitProblem;
+}
+
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
   if (args.size() < 2) return cx.usage("vcard: say 'out' or 'in'");
   if (args[1] == "in") return cmd_import(cx, args, 2, true);
@@ -468,6 +557,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "vcard") return cmd_vcard(cx, args);
   if (cmd == "check") return cmd_check(cx, args);
   if (cmd == "stat") return cmd_stat(cx, args);
+  if (cmd == "salvage") return cmd_salvage(cx, args);
   if (cmd == "find") {
     // "-" is standard input, as for the other commands that read card files; empty when it
     // cannot be copied to be read.
