@@ -90,7 +90,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
   {
     cardstore::MergeSession session(ctx.slots, *output, ctx.areas->card_block, dest);
     bool ok = true;
-    std::uint64_t merged = 0;
+    std::uint64_t merged = 0, source_card = 0;
     for (;;) {
       DosStatus st = ctx.slots.read_block(slot::kTextFile);
       if (!st) {
@@ -100,9 +100,18 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
       }
       if (block.byte_count() == 0) break;  // the end of the source
       if (block.card_count() == 0) continue;
-      merged += static_cast<std::uint64_t>(block.card_count());
+      // A damaged card is named and left out: it is not spread into the destination.
       cardstore::IndexList list;
-      list.fill(block.card_count());
+      for (int i = 0; i < block.card_count(); ++i) {
+        ++source_card;
+        if (cardstore::card_content_damage(block.card(i)) != cardstore::CardDamage::None) {
+          cardstore::show_damaged_card_skipped(d.screen(), ctx.slots.at(slot::kTextFile).name, source_card);
+          continue;
+        }
+        list.index[static_cast<std::size_t>(list.count++)] = static_cast<std::uint8_t>(i);
+      }
+      merged += static_cast<std::uint64_t>(list.count);
+      if (list.count == 0) continue;
       if (!session.merge(block, list)) {
         ok = false;
         break;

@@ -284,5 +284,33 @@ TEST(Cli, ImportAndVcardInLeaveAnExistingFileUnlessForced) {
   }
 }
 
+// Every reader names the damaged cards it meets, with the file and the card's number, and fails;
+// dump and vcard out write the card as it reads, find leaves it out as the suite's selection does.
+TEST(Cli, EveryReaderNamesADamagedCard) {
+  TempDir dir;
+  CardRecord damaged = card({.last = "Damaged"});
+  damaged.phone()[1] = 0xCC;
+  qs::test::write_file(dir.file("LIST.CFD"), card_file_bytes({card({}), damaged, card({.last = "Lee"})}, kKindOther, SortDescriptor{}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+    std::size_t cards;  // how many come out
+    std::string card_starts;
+  };
+  const Case cases[] = {
+      {{"dump", "LIST.CFD"}, "cfdtool: LIST.CFD: card 2 (block 1, card 2): the telephone's packed digits are damaged; written as it reads\n", 3, "\r\n"},
+      {{"vcard", "out", "LIST.CFD"}, "cfdtool: LIST.CFD: card 2 (block 1, card 2): the telephone's packed digits are damaged; written as it reads\n", 3, "BEGIN:VCARD"},
+      {{"find", "--zip", "1", "LIST.CFD", "--format", "line"}, "cfdtool: LIST.CFD: card 2: the telephone's packed digits are damaged; left out\n", 2, "\n"},
+  };
+  for (const Case& k : cases) {
+    CfdRun r = cfd(dir.path(), k.args);
+    EXPECT_EQ(r.code, kExitProblem) << k.args[0];
+    EXPECT_EQ(r.err, k.said) << k.args[0];
+    std::size_t n = 0;
+    for (std::size_t at = r.out.find(k.card_starts); at != std::string::npos; at = r.out.find(k.card_starts, at + 1)) ++n;
+    EXPECT_EQ(n, k.args[0] == "dump" ? k.cards + 1 : k.cards) << k.args[0] << ": " << r.out;  // dump: and its header row
+  }
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test

@@ -114,7 +114,7 @@ TEST_F(ExtractCombineTest, CombineLeavesOutACardWithADamagedFirstZipDigit) {
   m.type("{ENTER}NEW{ENTER}Y");
   ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
   EXPECT_THROW(extract_combine(ctx), KeysExhausted);  // waiting at the message
-  EXPECT_EQ(m.text_at(1, 12, 51), "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES");
+  EXPECT_EQ(m.text_at(1, 12, 36), "DAMAGED CARD SKIPPED: NEW.CFD CARD 2");
   run("{ENTER}NEW{ENTER}Y  ");  // the blanks pass the message and the count
   EXPECT_EQ(m.text_at(1, 12, 34), "2 CARDS COMBINED INTO MASTER FILES");
   EXPECT_EQ(last_names(read_cards(file("ZIP1010.CFD"))), std::vector<std::string>{"One"});
