@@ -241,6 +241,17 @@ class ImportExportDialogue {
       s_.timed_key_wait(16);
     }
     if (st) st = slots_.flush(slot::kTemp);  // a short write has flushed what it kept already
+    if (st && disk.file_size(scratch.name).value_or(cardstore::kHeaderSize + 1) <= cardstore::kHeaderSize) {
+      // No record gave a card: no file is made or changed.
+      slots_.close_quietly(slot::kTemp);
+      (void)disk.remove(scratch.name);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      d_.clear_help_lines();
+      s_.write_at(1, 12, "NO CARD IMPORTED-NO FILE CHANGED", ui::attr::kHighlight);
+      s_.timed_key_wait(10);
+      s_.escape_flag = 0;
+      return false;
+    }
     // The new version's close is looked at when it takes the destination's place.
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;

@@ -459,6 +459,12 @@ TEST_F(ExportFixture, AnExistingFileIsReplacedOnlyAfterYes) {
   ctx = std::make_unique<ListContext>(m);
   EXPECT_FALSE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}MEMBERS{ENTER}N"));  // the name is asked again
   EXPECT_EQ(read_file(file("MEMBERS.CFD")), members);
+  // A text file that gives no card changes nothing, even after YES.
+  write_file(file("EMPTY.TXT"), std::string("\x1A"));
+  ctx = std::make_unique<ListContext>(m);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}EMPTY.TXT{ENTER}MEMBERS{ENTER}Y"));
+  EXPECT_EQ(m.text_at(1, 12, 32), "NO CARD IMPORTED-NO FILE CHANGED");
+  EXPECT_EQ(read_file(file("MEMBERS.CFD")), members);
   ctx = std::make_unique<ListContext>(m);
   ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}MEMBERS{ENTER}Y"));
   EXPECT_EQ(read_card_file(file("MEMBERS.CFD")).cards.size(), 3u);
