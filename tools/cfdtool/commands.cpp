@@ -231,7 +231,7 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
 int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
-  cx.out << csv_record(csv_columns());
+  cx.out << csv_lead();
   CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); },
                        worker_threads(cx.machine.processor_count()));
   bool ok = for_each_card(cx, fl, text);
