@@ -24,6 +24,7 @@ constexpr int kListTop = 9;
 constexpr int kListRows = 14;
 constexpr int kListCols[] = {12, 28, 44, 60};
 constexpr std::size_t kListNameWidth = 15;  // a blank stays between the columns
+constexpr std::size_t kNoteWidth = 63;      // columns 12 to 74
 constexpr std::size_t kBottomLineWidth = 68;  // columns 12 to 79
 
 void blank_prompt_line(ScreenUnit& s) {
@@ -138,12 +139,18 @@ void directory_listing(Dialogue& d) {
   if (disk.list_files(names)) {
     // The suite's own lock file is not one of the user's files.
     std::erase(names, std::string(kDataLockName));
-    std::size_t shown = std::min<std::size_t>(names.size(), kListRows * 4);
+    // A note takes the last row.
+    const std::size_t rows = d.listing_note.empty() ? kListRows : kListRows - 1;
+    std::size_t shown = std::min<std::size_t>(names.size(), rows * 4);
     for (std::size_t i = 0; i < shown; ++i) {
-      int row = kListTop + static_cast<int>(i % kListRows);
-      int col = kListCols[i / kListRows];
+      int row = kListTop + static_cast<int>(i % rows);
+      int col = kListCols[i / rows];
       s.write_at(row, col, std::string_view(screen_text(names[i])).substr(0, kListNameWidth), attr::kNormal);
     }
+  }
+  if (!d.listing_note.empty()) {
+    s.write_at(kListTop + kListRows - 1, kListCols[0], std::string_view(d.listing_note).substr(0, kNoteWidth),
+               attr::kNormal);
   }
   s.restore_cursor();
 }
