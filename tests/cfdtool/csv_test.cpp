@@ -14,6 +14,7 @@
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
 #include "platform/posix_disk.h"
+#include "support/spreadsheet_trip.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -42,6 +43,21 @@ TEST(CsvTrip, CsvToCardFileToCsvIsIdentical) {
   CfdRun dump = cfd(dir.path(), {"dump", "LIST.CFD"});
   ASSERT_EQ(dump.code, 0) << dump.err;
   EXPECT_EQ(dump.out, kList);
+}
+
+// What cfdtool dump writes opened in LibreOffice and saved again comes back through cfdtool
+// import to the same card file, byte for byte.
+TEST(CsvTrip, ThroughASpreadsheetAndBackEveryByteStays) {
+  if (!qs::test::have_soffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TempDir dir;
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "LIST.CFD"}, kList).code, 0);
+  CfdRun dump = cfd(dir.path(), {"dump", "LIST.CFD"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const auto back = qs::test::through_spreadsheet(dir.path(), "LIST", dump.out);
+  ASSERT_TRUE(back) << "soffice could not convert the dump";
+  CfdRun imp = cfd(dir.path(), {"import", "-", "BACK.CFD"}, *back);
+  ASSERT_EQ(imp.code, 0) << imp.err;
+  EXPECT_EQ(qs::test::read_file(dir.file("BACK.CFD")), qs::test::read_file(dir.file("LIST.CFD"))) << *back;
 }
 
 TEST(CsvTrip, CardFileToCsvToCardFileKeepsEveryByteOfThreeBlocks) {
