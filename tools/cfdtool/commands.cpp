@@ -14,6 +14,7 @@
 #include "cardstore/file_slot.h"
 #include "cardstore/parallel_sort.h"
 #include "platform/batch_machine.h"
+#include "platform/program_main.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
@@ -422,7 +423,9 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      out << cfdtool_usage();
+      // The suite's settings, which the programs cfdtool works beside understand.
+      out << cfdtool_usage() << "\nThe suite's programs understand these; cfdtool pdf reads QUILLSET_PAPER and\n"
+          << "QUILLSET_LABELS as the pdf: printer does.\n" << machine_settings_help();
       return kExitOk;
     }
     if (a == "--version") {
