@@ -7,8 +7,8 @@
 set -u
 src=$1 bin=$2 version=$3
 programs="quillset qsettitl qsetmenu qsetcard qsetlist qsettype qsetnolf tourny letrswap wonders cfdtool"
-# cmake's own options, which the README's build section names.
-foreign="--build --install --prefix"
+# Options of other programs the README names: cmake's (the build section) and soffice's (the tests).
+foreign="--build --install --prefix --headless --convert-to"
 fail=0
 bad() { echo "check_manual: $*" >&2; fail=1; }
 

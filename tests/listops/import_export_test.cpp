@@ -568,6 +568,37 @@ TEST_F(ImportExportTest, ExportedListComesBackByteForByteThroughTheShippedFormat
   expect_same_cards(read_card_file(file("BACK.CFD")).cards, cards);
 }
 
+// IMPTFORM.TXT's [HEADER]: the first line is skipped only when it is a header row (a letter
+// under the ZIP code or Reference Nr), so that a list without one loses no card.
+TEST_F(ImportExportTest, TheShippedImportFormatSkipsAHeaderRowAndNoCard) {
+  const std::string card = ",Lee,Ann,,,1 Main St,Austin,TX,78701,,,,,,0042\r\n";
+  const std::string empty_card = ",Kim,Bo,,,,,,,,,,,,\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t cards;
+  } cases[] = {
+      {"the suite's header row", "title,last_name,first_name,middle,company,address,city,state,zip,phone,comments,"
+                                 "date1,date2,updated,ref_nr\r\n" + card, 1},
+      {"a spreadsheet's own names", "Title,Name,First,Mid,Org,Street,Town,State,ZIP Code,Tel,Notes,D1,D2,Upd,Ref\r\n" +
+                                        card, 1},
+      {"no header row", card + card, 2},
+      {"no header row, the first card without ZIP and Reference Nr", empty_card + card, 2},
+  };
+  for (const Case& c : cases) {
+    write_file(file("IN.CSV"), c.text);
+    ASSERT_TRUE(run("{ENTER}IMPTFORM.TXT{ENTER}IN.CSV{ENTER}IN{ENTER}")) << c.what;
+    EXPECT_EQ(read_card_file(file("IN.CFD")).cards.size(), c.cards) << c.what;
+    ctx = std::make_unique<ListContext>(m);
+  }
+}
+
+// F9 at IMPORT's format prompt lists the data directory and says where the shipped formats are.
+TEST_F(ImportExportTest, TheFormatPromptsListingSaysWhereTheShippedFormatsAre) {
+  EXPECT_FALSE(run("{ENTER}{F9}"));
+  EXPECT_EQ(m.text_at(22, 12, 37), "IMPTFORM.TXT IMPTBAR.TXT ON DRIVE A: ");
+}
+
 // The shipped export is a spreadsheet's text, the layout cfdtool dump writes: the byte order
 // mark, the header row, then comma-separated values in UTF-8, one card a line, every field
 // whole, quoted where it must be, empty fields empty, a text that would be a formula behind an
