@@ -638,6 +638,7 @@ TEST_F(ImportExportTest, TheShippedImportFormatSkipsAHeaderRowAndNoCard) {
   };
   for (const Case& c : cases) {
     write_file(file("IN.CSV"), c.text);
+    std::filesystem::remove(file("IN.CFD"));  // each case makes a new card file; none is asked to be replaced
     ASSERT_TRUE(run("{ENTER}IMPTFORM.TXT{ENTER}IN.CSV{ENTER}IN{ENTER}")) << c.what;
     EXPECT_EQ(read_card_file(file("IN.CFD")).cards.size(), c.cards) << c.what;
     ctx = std::make_unique<ListContext>(m);
