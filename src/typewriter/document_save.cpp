@@ -36,10 +36,23 @@ bool replace_all_the_same(Typewriter& tw, std::string_view reason) {
   return !tw.s.escape_flag && replace;
 }
 
+// The question and its answer end before the status column.
+constexpr int kQuestionEndColumn = 75;
+
 // The file is on file: " already is on file. Replace it? ", then the second question where the
-// file changed on disk since this run knew it, or the document holds only part of it.
+// file changed on disk since this run knew it, or the document holds only part of it. A name too
+// long to leave room for the question and its answer on row 1 stands there alone, and the
+// question goes under it on row 2.
 bool confirm_replacing(Typewriter& tw, const std::string& path) {
-  tw.s.write_at(1, 20, tw.document_name + " already is on file. Replace it? ", 0x06);
+  static constexpr std::string_view kQuestion = " already is on file. Replace it? ";
+  constexpr int kAnswerWidth = 3;
+  const int name_width = static_cast<int>(tw.document_name.size());
+  if (20 + name_width + static_cast<int>(kQuestion.size()) + kAnswerWidth <= kQuestionEndColumn + 1) {
+    tw.s.write_at(1, 20, tw.document_name + std::string(kQuestion), 0x06);
+  } else {
+    tw.s.write_at(1, 20, tw.document_name, 0x06);
+    tw.s.write_at(2, 19, kQuestion, 0x06);
+  }
   bool replace = false;
   tw.d.answer(true, replace);
   if (tw.s.escape_flag || !replace) return false;

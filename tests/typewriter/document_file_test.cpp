@@ -80,6 +80,26 @@ TEST_F(DocumentFileTest, SaveOverAnExistingFileOnlyAfterYes) {
   EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
 }
 
+// The question and its Y/N answer end before the status column: a name that leaves no room for
+// them on row 1 stands there alone, the question under it.
+TEST_F(DocumentFileTest, ReplaceQuestionStaysBeforeTheStatusColumn) {
+  const std::string n20(20, 'S'), n30 = std::string(26, 'L') + ".TXT";
+  for (const std::string& name : {n20, n30}) {
+    SCOPED_TRACE(name);
+    qs::test::write_file(dir.file(name), "old");
+    start_editor(*tw);
+    doc({"new" + P});
+    run("{F9}{F1}" + name + "{ENTER}");
+    for (int row = 1; row <= 2; ++row) EXPECT_EQ(m.text_at(row, 76, 4), m.text_at(5, 76, 4)) << "row " << row;
+    if (name.size() <= 20) {
+      EXPECT_EQ(m.text_at(1, 20, 56), name + " already is on file. Replace it? Y/N");
+    } else {
+      EXPECT_EQ(m.text_at(1, 20, 31), name + " ");
+      EXPECT_EQ(m.text_at(2, 19, 36), " already is on file. Replace it? Y/N");
+    }
+  }
+}
+
 TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
   qs::test::write_file(dir.file("TEXTFILE"), "old");
   doc({"new" + P});
