@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cardstore/store_messages.h"
 #include "typewriter/document_file.h"
 #include "typewriter/document_writer.h"
 #include "typewriter/service_prompts.h"
@@ -12,17 +13,19 @@
 namespace qs::typewriter {
 namespace {
 
-// The disk-error handler's code for a disk that may not be written.
-constexpr std::uint8_t kWriteProtected = 0;
 // Its code for a failure it has no better name for.
 constexpr std::uint8_t kGeneralFailure = 12;
 
 enum class Step { Done, AskNameAgain };
 
-// A place that may not be written: the write-protect message. true when the user pressed a key
-// to try again, false when ESC gave up.
-bool try_again_after_write_protect(Typewriter& tw) {
-  return ui::handle_critical_error(tw.d, kWriteProtected) == CriticalAnswer::Retry;
+// A file or directory this user may not write (or a file he may not read): said as the card
+// programs and the line feed switch say it, "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY" and
+// "FILE NOT CHANGED: " with the name, until a key. ESC then ends SAVE, any other key asks for a
+// name again, so that the letter can go elsewhere.
+Step refused_access(Typewriter& tw) {
+  tw.s.escape_flag = 0;
+  cardstore::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied);
+  return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
 }
 
 // The second question before a file is replaced: the reason on row 1, the question on row 2.
@@ -94,8 +97,7 @@ Step write_and_report(Typewriter& tw, const std::string& path) {
         ui::file_name_invalid(tw.d);
         return Step::AskNameAgain;
       case WriteOutcome::AccessDenied:
-        if (try_again_after_write_protect(tw)) continue;
-        return Step::Done;
+        return refused_access(tw);
       case WriteOutcome::DiskFull:
         tw.s.two_tone_alert();
         // The menu's closing clears the help lines: the message stands until a key.
@@ -133,8 +135,7 @@ Step save_under_name(Typewriter& tw) {
       }
     } else if (st.code == doserr::kAccessDenied) {
       // On file, but not to be read by this user.
-      if (try_again_after_write_protect(tw)) continue;
-      return Step::Done;
+      return refused_access(tw);
     } else if (st.code == doserr::kFailOnCritical) {
       return Step::Done;
     } else if (st.code != doserr::kFileNotFound && st.code != doserr::kPathNotFound) {
