@@ -11,6 +11,17 @@
 namespace qs::typewriter {
 namespace {
 
+// A file this user may not read: why, and that the document in memory is as it was, until a
+// key. ESC then ends GET, any other key asks for a name again.
+void show_not_readable(Typewriter& tw) {
+  tw.s.two_tone_alert();
+  tw.d.clear_help_lines();
+  tw.s.write_at(1, 12, "ACCESS DENIED-FILE MAY NOT BE READ", 0x60);
+  tw.s.write_at(2, 12, "FILE NOT LOADED: " + tw.document_name, 0x06);
+  tw.s.escape_flag = 0;
+  tw.s.timed_key_wait(kMessageWaitCount);
+}
+
 // Opens the file under a name the user gives; false when the user gave up.
 bool open_document(Typewriter& tw, FileHandle& h) {
   Disk& disk = tw.m.disk();
@@ -21,6 +32,18 @@ bool open_document(Typewriter& tw, FileHandle& h) {
     if (st) return true;
     if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
       ui::file_not_found(tw.d);
+      if (tw.s.escape_flag) return false;
+      continue;
+    }
+    if (st.code == doserr::kAccessDenied) {
+      FileInfo info;
+      if (disk.file_info(tw.document_name, info) && info.directory) {
+        // A directory is no document.
+        tw.s.two_tone_alert();
+        ui::file_name_invalid(tw.d);
+      } else {
+        show_not_readable(tw);
+      }
       if (tw.s.escape_flag) return false;
       continue;
     }

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "typewriter/document_file.h"
 
 #include "typewriter_fixture.h"
@@ -109,6 +111,30 @@ TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
   EXPECT_EQ(file("TEXTFILE"), bytes_of("old"));
   EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
+}
+
+// A file this user may not read: GET says so, keeps the document, and after a key asks for a
+// name again; ESC there ends GET.
+TEST_F(DocumentFileTest, GetOfAFileThatMayNotBeReadSaysWhy) {
+  qs::test::write_file(dir.file("SECRET.LTR"), "theirs\r\n\x1A");
+  qs::test::write_file(dir.file("OPEN.LTR"), "ours\r\n\x1A");
+  m.disk().faults().inject = [](DiskOp op, const std::string& path) {
+    return op == DiskOp::Open && path.ends_with("SECRET.LTR") ? EACCES : 0;
+  };
+  doc({"kept" + P});
+  m.set_idle_limit_seconds(2);  // the message waits for a key: look at it then
+  run("{F9}{F2}SECRET.LTR{ENTER}");
+  EXPECT_EQ(m.text_at(1, 12, 34), "ACCESS DENIED-FILE MAY NOT BE READ");
+  EXPECT_EQ(m.text_at(2, 12, 27), "FILE NOT LOADED: SECRET.LTR");
+  EXPECT_EQ(line(1), "kept" + P);
+  start_editor(*tw);
+  run("{F9}{F2}SECRET.LTR{ENTER}xOPEN.LTR{ENTER}");
+  EXPECT_EQ(line(1), "ours" + P);
+  start_editor(*tw);
+  doc({"kept" + P});
+  run("{F9}{F2}SECRET.LTR{ENTER}{ESC}");
+  EXPECT_EQ(line(1), "kept" + P);
+  EXPECT_EQ(m.text_at(0, 20, 4), "    ");  // GET has ended: no name prompt
 }
 
 TEST_F(DocumentFileTest, GetOfAPlainTextFileCutsLinesAt72) {
