@@ -61,6 +61,15 @@ void show_loaded_in_part(Typewriter& tw) {
   tw.s.timed_key_wait(kMessageWaitCount);
 }
 
+// A UTF-8 text with letters the PC does not have: they are shown, and would be saved, as "?".
+void show_letters_lost(Typewriter& tw) {
+  tw.s.two_tone_alert();
+  tw.d.clear_help_lines();
+  tw.s.write_at(1, 12, "UTF-8 TEXT-LETTERS THE PC LACKS ARE SHOWN AS ?", 0x60);
+  tw.s.write_at(2, 12, "SAVING IT UNDER THE SAME NAME WOULD LOSE THEM", 0x06);
+  tw.s.timed_key_wait(kMessageWaitCount);
+}
+
 }  // namespace
 
 void get_document(Typewriter& tw) {
@@ -84,7 +93,8 @@ void get_document(Typewriter& tw) {
   }
   (void)disk.close(h);  // only read
   data.resize(kept);
-  const bool all_text = load_document_image(data, tw.lines, tw.set);
+  TextReading reading;
+  const bool all_text = load_document_image(data, tw.lines, tw.set, &reading);
   tw.option_buffer = tw.set.option_commands;
 
   const std::string path = disk.resolve(tw.document_name);
@@ -92,7 +102,10 @@ void get_document(Typewriter& tw) {
   else tw.known_files.erase(path);
   const bool whole = read_whole && held.size == kept && all_text;
   tw.loaded_in_part = whole ? "" : path;
+  tw.loaded_from_utf8 = reading.utf8 ? path : "";
+  tw.utf8_letters_lost = reading.letters_lost;
   if (!whole) show_loaded_in_part(tw);
+  else if (reading.letters_lost) show_letters_lost(tw);
 }
 
 }  // namespace qs::typewriter

@@ -71,6 +71,12 @@ bool confirm_replacing(Typewriter& tw, const std::string& path) {
   if (tw.loaded_in_part == path && !replace_all_the_same(tw, "ONLY PART OF THE FILE WAS LOADED-THE REST WILL BE LOST")) {
     return false;
   }
+  // Read as UTF-8: SAVE writes the PC's letters, which other Linux programs do not read as such.
+  if (tw.loaded_from_utf8 == path &&
+      !replace_all_the_same(tw, tw.utf8_letters_lost ? "UTF-8 TEXT-THE LETTERS SHOWN AS ? WILL BE LOST"
+                                                     : "UTF-8 TEXT-IT WILL BE SAVED IN THE PC'S LETTERS")) {
+    return false;
+  }
   return true;
 }
 
@@ -88,6 +94,7 @@ Step write_and_report(Typewriter& tw, const std::string& path) {
       case WriteOutcome::Saved:
         tw.known_files[path] = {fingerprint_of(image), true};
         if (tw.loaded_in_part == path) tw.loaded_in_part.clear();
+        if (tw.loaded_from_utf8 == path) tw.loaded_from_utf8.clear();
         return Step::Done;
       case WriteOutcome::PathMissing:
         ui::file_not_found(tw.d);

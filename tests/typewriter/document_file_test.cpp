@@ -247,6 +247,41 @@ TEST_F(DocumentFileTest, SaveOverAFileLoadedInPartWarnsBeforeTheRestIsLost) {
   EXPECT_EQ(tw->loaded_in_part, "");
 }
 
+// A UTF-8 text saved under its own name is written in the PC's letters: GET says when letters
+// were lost on the way in, and SAVE asks before either replaces the file; NO keeps it.
+TEST_F(DocumentFileTest, SaveOverAUtf8TextSaysItIsWrittenInThePcLetters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string at_get;   // row 1 after GET
+    std::string at_save;  // row 1 after "Replace it?" YES; "" for no second question
+  } cases[] = {
+      {"a letter the PC lacks", "5 \xE2\x82\xAC \xC3\xA0 la carte\n", "UTF-8 TEXT-LETTERS THE PC LACKS ARE SHOWN AS ?",
+       "UTF-8 TEXT-THE LETTERS SHOWN AS ? WILL BE LOST"},
+      {"letters the PC has", "Z\xC3\xBCrich?\n", "", "UTF-8 TEXT-IT WILL BE SAVED IN THE PC'S LETTERS"},
+      {"plain ASCII", "Zurich?\n", "", ""},
+  };
+  m.set_idle_limit_seconds(2);  // the messages wait for a key: look at them then
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qs::test::write_file(dir.file("NOTE.TXT"), c.text);
+    run("{F9}{F2}NOTE.TXT{ENTER}");
+    EXPECT_EQ(m.text_at(1, 12, 46), c.at_get.empty() ? std::string(46, ' ') : c.at_get);
+    run("{F9}{F1}{ENTER}Y");
+    if (c.at_save.empty()) {
+      EXPECT_NE(file("NOTE.TXT"), bytes_of(c.text));  // replaced at once
+      continue;
+    }
+    EXPECT_EQ(m.text_at(1, 20, static_cast<int>(c.at_save.size())), c.at_save);
+    EXPECT_EQ(m.text_at(2, 20, 25), "REPLACE IT ALL THE SAME? ");
+    run("{F9}{F1}{ENTER}YN");
+    EXPECT_EQ(file("NOTE.TXT"), bytes_of(c.text));
+    run("{F9}{F1}{ENTER}YY");
+    EXPECT_EQ(file("NOTE.TXT"), build_document_image(tw->lines, tw->set));
+    EXPECT_EQ(tw->loaded_from_utf8, "");
+  }
+}
+
 TEST_F(DocumentFileTest, GetOfAMissingFileAsksAgain) {
   qs::test::write_file(dir.file("THERE"), "here" + std::string("\r\n"));
   m.set_idle_limit_seconds(2);
