@@ -40,11 +40,14 @@ RecordReading record_reading(const ImportLayout& layout) {
   RecordReading how;
   how.utf8 = layout.utf8;
   if (layout.csv) how.csv_separator = csv_separator(layout);
-  if (layout.page_breaks) {
-    for (int i = 0; i < layout.field_count; ++i) {
-      const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
-      if (f.delimited()) how.page_break_after.set(f.delimiter());
-    }
+  how.page_breaks = layout.page_breaks;
+  // The fields up to the last one that stores something: the fields after it only skip text
+  // ([NUL], a page break's own code), and the page break may stand in their place.
+  for (int i = 0; i < layout.field_count; ++i) {
+    const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
+    how.field_widths[static_cast<std::size_t>(i)] = f.width;
+    const int group = f.code >> 4;
+    if (group >= 1 && group <= 8) how.field_count = i + 1;
   }
   return how;
 }

@@ -303,12 +303,16 @@ TEST_F(ImportExportTest, ASpreadsheetsListComesInThroughTheShippedImportFormat) 
 }
 
 // An export format of one's own that ends its records with a FF code writes the page break
-// 0x8C, which is also the letter î: the import tells them apart by where it stands (at the start
-// of a line) or, for a page break right after a field, by a FF code in its own format.
+// 0x8C, which is also the letter î: the import format that reads it back holds a FF code too,
+// and takes 0x8C for the page break only where all its fields that store something are cut, which
+// is where the export wrote it; a name that begins or ends with î stays whole, at a line's start as after a
+// field's delimiter.
 TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   const std::vector<CardRecord> cards = {
       make_card({.last = "Beno\x8Ct", .first = "Luc\x8D" "a"}),
       make_card({.last = "Lee", .first = "Ann"}),
+      make_card({.last = "\x8Clot", .first = "Beno\x8Ct"}),
+      make_card({.last = "Smith", .first = "\x8C"}),
   };
   write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
   const struct {
@@ -317,7 +321,7 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
     std::string import_format;
   } cases[] = {
       {"right after the fields", "[Lastname]|[Firstname]|[FF]\x1A", "REC=1\r\n1:V[Lastname]|V[Firstname]|\r\n[FF]\r\n"},
-      {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n"},
+      {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n[FF]\r\n"},
   };
   for (const auto& c : cases) {
     write_file(file("EXPTFORM.CFS"), c.export_format);
@@ -335,7 +339,7 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   write_file(file("EXPTFORM.CFS"), "[UTF-8][Lastname][FF]\x1A");
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
   const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
-  EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C");
+  EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C\xC3\xAElot\x0CSmith\x0C");
 }
 
 // An export format written on Linux in UTF-8: one that writes the PC's text takes the PC's
@@ -590,6 +594,10 @@ TEST_F(ImportExportTest, TheBarSeparatedPairStillReadsItsOwnLists) {
                                .ref = static_cast<std::uint16_t>(i),
                                .date1 = static_cast<std::uint16_t>(30000 + i)}));
   }
+  // A comment longer than a line goes on on the next one, which the import format reads past;
+  // that line beginning with the letter î is no page break, and no card of its own.
+  const std::string line1 = "Joined 1987, moved to the island of the";
+  cards.push_back(make_card({.zip = "10099-0042", .last = "\x8Cle", .first = "Beno\x8Ct", .comments = line1.substr(0, 38) + "\x8Cle de R\x82", .ref = 99}));
   write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
   write_file(file("EXPTFORM.CFS"), read_file(shipped("EXPTBAR.CFS")));
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
@@ -597,6 +605,13 @@ TEST_F(ImportExportTest, TheBarSeparatedPairStillReadsItsOwnLists) {
   const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
   ASSERT_EQ(back.size(), cards.size());
   for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (i + 1 == cards.size()) {
+      EXPECT_EQ(text_of(back[i], CardField::LastName), "\x8Cle");
+      EXPECT_EQ(text_of(back[i], CardField::FirstName), "Beno\x8Ct");
+      EXPECT_EQ(text_of(back[i], CardField::Comments), line1.substr(0, 38));
+      EXPECT_EQ(back[i].ref_nr(), 99);
+      continue;
+    }
     EXPECT_EQ(cardstore::unpack_text(back[i]), cardstore::unpack_text(cards[i])) << "card " << i;
     EXPECT_EQ(cardstore::zip_to_text(back[i]), cardstore::zip_to_text(cards[i])) << "card " << i;
     EXPECT_EQ(back[i].date1(), cards[i].date1()) << "card " << i;
