@@ -101,6 +101,13 @@ bool RecordReader::end_line(bool record_end) {
   return true;
 }
 
+void RecordReader::take_not_utf8(const std::uint8_t* bytes, int n) {
+  if (n <= 0) return;
+  if (not_utf8_bytes_ == 0) first_not_utf8_line_ = line_;
+  not_utf8_bytes_ += n;
+  for (int i = 0; i < n; ++i) take_char(bytes[i]);
+}
+
 bool RecordReader::take_utf8(std::uint8_t c) {
   // A letter after a quote inside a quoted field: that quote was the closing one.
   if (quote_pending_ && c >= 0x80) {
@@ -115,7 +122,7 @@ bool RecordReader::take_utf8(std::uint8_t c) {
       const int n = utf8_need_;
       utf8_need_ = utf8_have_ = 0;
       if (cp == 0) {
-        for (int i = 0; i < n; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+        take_not_utf8(utf8_.data(), n);
         return false;
       }
       if (cp == kByteOrderMark) return false;  // says only that the text is UTF-8
@@ -124,7 +131,7 @@ bool RecordReader::take_utf8(std::uint8_t c) {
       return take_char(b && *b >= 0x20 ? *b : static_cast<std::uint8_t>('?'));
     }
     // Not a continuation: the bytes gathered are no character and are taken as they stand.
-    for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+    take_not_utf8(utf8_.data(), utf8_have_);
     utf8_need_ = utf8_have_ = 0;
   }
   if (const int n = utf8_length(c)) {
@@ -132,6 +139,12 @@ bool RecordReader::take_utf8(std::uint8_t c) {
     utf8_have_ = 1;
     utf8_need_ = n;
     return false;
+  }
+  if (c >= 0x80 && c != kSoftCr) {
+    // A byte that begins no UTF-8 character (as a text in another character set has them): it
+    // goes on as the byte it is, and is counted.
+    if (not_utf8_bytes_ == 0) first_not_utf8_line_ = line_;
+    ++not_utf8_bytes_;
   }
   return take(c);
 }
@@ -228,7 +241,7 @@ bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
 
 bool RecordReader::finish() {
   cut_short_line_ = 0;
-  for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+  take_not_utf8(utf8_.data(), utf8_have_);
   utf8_need_ = utf8_have_ = 0;
   if (soft_cr_held_) {
     soft_cr_held_ = false;

@@ -62,6 +62,10 @@ class RecordReader {
   long cut_short_line() const { return cut_short_line_; }
   // The text file's line the record just completed began on.
   long record_line() const { return record_line_; }
+  // A text read as UTF-8: the bytes that were no part of a well-formed UTF-8 character (taken
+  // as they stand, as the PC's letters), and the text file's line of the first of them.
+  long not_utf8_bytes() const { return not_utf8_bytes_; }
+  long first_not_utf8_line() const { return first_not_utf8_line_; }
 
   // The record just completed: its lines, each ended by a carriage return.
   std::span<const std::uint8_t> record() const { return {buffer_.data(), length_}; }
@@ -83,6 +87,8 @@ class RecordReader {
     if (length_ < kRecordRoom) buffer_[length_++] = c;
   }
   void begin_record_if_done();
+  // Takes n bytes that form no UTF-8 character as they stand, and counts them.
+  void take_not_utf8(const std::uint8_t* bytes, int n);
   // Follows the cutting of the format's fields over one more character of the record (in
   // quotes: one that is text whatever it is).
   void track_fields(std::uint8_t c, bool quoted);
@@ -107,6 +113,8 @@ class RecordReader {
   long line_ = 1;               // the text file's line being read
   long record_line_ = 1;        // the line the record in progress began on
   long cut_short_line_ = 0;
+  long not_utf8_bytes_ = 0;
+  long first_not_utf8_line_ = 0;
   // A UTF-8 character being gathered: its bytes so far and how many it has in all.
   std::array<std::uint8_t, 4> utf8_{};
   int utf8_have_ = 0;

@@ -302,6 +302,35 @@ TEST_F(ImportExportTest, ASpreadsheetsListComesInThroughTheShippedImportFormat) 
   EXPECT_EQ(cardstore::zip_to_text(got[2]), "78701-0000");
 }
 
+// A text in another character set read through a [UTF-8] format: its cards come in with the
+// PC's letters of its bytes, and the import says that the text was no UTF-8, and where.
+TEST_F(ImportExportTest, ATextThatIsNotUtf8ThroughAUtf8FormatIsTold) {
+  write_file(file("MINE.TXT"), "REC=1\r\n1:V[Firstname]|V[Lastname]|\r\n[UTF-8]\r\n");
+  const struct {
+    const char* what;
+    std::string text;
+    std::string first_name;
+    std::string row1, row2;
+  } cases[] = {
+      {"Latin-1", "Ann|Lee|\r\nRen\xE9" "e|Dupont|\r\n", "Ren\xE9" "e", "TEXT NOT IN UTF-8-ITS ACCENTED LETTERS MAY BE WRONG",
+       "1 byte not UTF-8, the first at line 2 of the text file."},
+      {"UTF-8", "Ann|Lee|\r\nRen\xC3\xA9" "e|Dupont|\r\n", "Ren\x82" "e", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(file("LIST.TXT"), c.text);
+    std::filesystem::remove(file("BACK.CFD"));
+    ASSERT_TRUE(run("{ENTER}MINE.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER} "));  // the blank passes a message
+    const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(text_of(back[1], CardField::FirstName), c.first_name);
+    EXPECT_EQ(m.text_at(1, 12, 51), c.row1.empty() ? std::string(51, ' ') : c.row1);
+    if (!c.row2.empty()) {
+      EXPECT_EQ(m.text_at(2, 12, static_cast<int>(c.row2.size())), c.row2);
+    }
+  }
+}
+
 // An export format of one's own that ends its records with a FF code writes the page break
 // 0x8C, which is also the letter î: the import format that reads it back holds a FF code too,
 // and takes 0x8C for the page break only where all its fields that store something are cut, which

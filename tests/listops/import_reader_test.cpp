@@ -119,6 +119,31 @@ TEST(ImportReader, Utf8TextBecomesThePcLetters) {
   for (const auto& c : cases) EXPECT_EQ(records(c.text, 1, 16000, utf8_text()), c.want) << c.what;
 }
 
+// The bytes of a text that is not UTF-8 after all are counted, with the line of the first, so
+// that the import can say so; well-formed letters and the soft line end are not.
+TEST(ImportReader, BytesThatAreNoUtf8AreCounted) {
+  const struct {
+    const char* what;
+    std::string text;
+    long bytes, first_line;
+  } cases[] = {
+      {"UTF-8", "Ren\xC3\xA9" "e\r\nZ\xC3\xBCrich\x8D\n", 0, 0},
+      {"Latin-1 from the second line", "Ann\r\nRen\xE9" "e \xE0 Z\xFCrich\r\n\xE9\r\n", 4, 2},
+      {"a lead byte cut short at the end", "a\r\nb\xC3", 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordReader reader(1, utf8_text());
+    const auto text = bytes_of(c.text);
+    std::size_t pos = 0;
+    while (reader.next(text, pos)) {
+    }
+    (void)reader.finish();
+    EXPECT_EQ(reader.not_utf8_bytes(), c.bytes);
+    EXPECT_EQ(reader.first_not_utf8_line(), c.first_line);
+  }
+}
+
 TEST(ImportReader, PiecesNeverChangeTheRecords) {
   const std::string text = "Dr. John A. Smith\r\n12 Main St\r\nAustin, TX 78701\r\n\x0C" "Ann\nB\x8D\nC\r\n\r\nLuc\x8D" "a\r\n";
   const std::string utf8 = "Z\xC3\xBCrich\r\n\xE2\x82\xAC 5\r\n\xF0\x9F\x98\x80\r\n";
