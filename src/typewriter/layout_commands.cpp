@@ -42,8 +42,9 @@ bool number_prompt(Typewriter& tw, std::string_view prompt, int field_col, int w
 // blanks within them, but keeps every other character in its order. The place is told by how
 // many of those characters stand before it.
 struct TextMark {
-  long before = 0;             // characters other than blanks before the place
-  bool after_mark_line = false;  // on a line after the one of the last of them, which ends a paragraph
+  long before = 0;  // characters other than blanks before the place
+  // On a line after the one of the last of them, which is a paragraph mark.
+  bool after_mark_line = false;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\0'; }
