@@ -101,6 +101,8 @@ TEST(Cli, DoubleDashEndsTheOptions) {
   EXPECT_NE(found.out.find("Ann Smith"), std::string::npos) << found.out;
   CfdRun sorted = cfd(dir.path(), {"sort", "--standard", "--", "-odd.CFD"});
   EXPECT_EQ(sorted.code, 0) << sorted.err;
+  CfdRun saved = cfd(dir.path(), {"salvage", "--", "-odd.CFD", "SAVED.CFD"});
+  EXPECT_EQ(saved.code, 0) << saved.err;
   CfdRun help = cfd(dir.path(), {"dump", "--", "--help"});  // a file named --help, not the help
   EXPECT_EQ(help.code, kExitProblem);
   EXPECT_EQ(help.err, "cfdtool: --help: No such file or directory\n");

@@ -511,8 +511,11 @@ int vdir_export(Context& cx, const FileList& fl, const std::string& dir, VcardVe
 int cmd_salvage(Context& cx, const std::vector<std::string>& args) {
   std::vector<std::string> pos;
   bool force = false;
+  bool options = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--force" || args[i] == "-f") force = true;
+    if (!options) pos.push_back(args[i]);
+    else if (args[i] == "--") options = false;  // the rest are names, whatever they look like
+    else if (args[i] == "--force" || args[i] == "-f") force = true;
     else if (args[i].size() > 1 && args[i][0] == '-') return cx.usage("salvage: unknown option '" + args[i] + "'");
     else pos.push_back(args[i]);
   }
