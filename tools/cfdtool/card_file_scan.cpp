@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
@@ -205,13 +206,24 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
   if (!open_and_read_header(disk, path, scan, h)) return scan;
   std::uint64_t at = kHeaderSize;
   int previous = -1;
+  // The block counts read where the file lies in memory when the disk can show it there (one
+  // read of two bytes a block costs more than the sort it is checked for), else one at a time.
+  const std::uint8_t* mapped = nullptr;
+  if (scan.file_size > kHeaderSize && !disk.map_private(h, static_cast<std::size_t>(scan.file_size), mapped))
+    mapped = nullptr;
   while (at < scan.file_size) {
     const std::uint64_t n = scan.blocks + 1, left = scan.file_size - at;
     std::uint8_t word[2] = {};
     std::uint64_t pos = 0;
     std::size_t got = 0;
-    DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
-    if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
+    DosStatus st;
+    if (mapped) {
+      got = left < 2 ? 1 : 2;
+      std::memcpy(word, mapped + at, got);
+    } else {
+      st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
+      if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
+    }
     if (!st) {
       scan.problem = "read error (DOS error " + std::to_string(st.code) + ")";
       break;
@@ -235,6 +247,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
     ++scan.blocks;
     at += block_size(static_cast<std::size_t>(count));
   }
+  if (mapped) disk.unmap_private(mapped, static_cast<std::size_t>(scan.file_size));
   (void)disk.close(h);  // only read
   return scan;
 }
