@@ -359,7 +359,7 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
   bool map(FileHandle h, std::size_t n) {
-    if (!disk_.map_private(h, n, at_)) return false;
+    if (!disk_.map_private(h, 0, n, at_)) return false;
     size_ = n;
     return true;
   }

@@ -209,16 +209,17 @@ DosStatus PosixDisk::read(FileHandle h, void* buf, std::size_t n, std::size_t& g
   });
 }
 
-DosStatus PosixDisk::map_private(FileHandle h, std::size_t n, const std::uint8_t*& at) {
+DosStatus PosixDisk::map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) {
   at = nullptr;
   OpenFile* f = lookup(h);
   if (!f) return DosStatus::error(doserr::kInvalidHandle);
   struct stat st;
-  if (n == 0 || ::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < n)
+  if (n == 0 || offset % (64 * 1024) != 0 || ::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) < offset + n)
     return DosStatus::error(doserr::kInvalidFunction);
   // Read only (a writable private mapping would copy the pages it is filled with), and filled
   // in as it is read, on the threads that read it.
-  void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, f->fd, 0);
+  void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, f->fd, static_cast<off_t>(offset));
   if (p == MAP_FAILED) return DosStatus::error(doserr::kInvalidFunction);
   at = static_cast<const std::uint8_t*>(p);
   return DosStatus::ok();

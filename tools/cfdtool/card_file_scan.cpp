@@ -1,5 +1,6 @@
 #include "cfdtool/card_file_scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -207,19 +208,34 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
   std::uint64_t at = kHeaderSize;
   int previous = -1;
   // The block counts read where the file lies in memory when the disk can show it there (one
-  // read of two bytes a block costs more than the sort it is checked for), else one at a time.
-  const std::uint8_t* mapped = nullptr;
-  if (scan.file_size > kHeaderSize && !disk.map_private(h, static_cast<std::size_t>(scan.file_size), mapped))
-    mapped = nullptr;
+  // read of two bytes a block costs more than the sort it is checked for), a window of the file
+  // at a time so that little of it is held, else one at a time.
+  constexpr std::uint64_t kWindow = std::uint64_t{8} << 20;
+  const std::uint8_t* window = nullptr;
+  std::uint64_t window_at = 0;
+  std::size_t window_size = 0;
+  bool mapping = true;
+  auto let_go = [&] {
+    if (window) disk.unmap_private(window, window_size);
+    window = nullptr;
+  };
   while (at < scan.file_size) {
     const std::uint64_t n = scan.blocks + 1, left = scan.file_size - at;
     std::uint8_t word[2] = {};
     std::uint64_t pos = 0;
     std::size_t got = 0;
     DosStatus st;
-    if (mapped) {
+    if (mapping && (!window || at + 2 > window_at + window_size)) {
+      let_go();
+      window_at = at / (64 * 1024) * (64 * 1024);
+      window_size = static_cast<std::size_t>(std::min(kWindow, scan.file_size - window_at));
+      mapping = window_size >= at - window_at + std::min<std::uint64_t>(left, 2) &&
+                disk.map_private(h, window_at, window_size, window);
+      if (!mapping) window = nullptr;
+    }
+    if (mapping) {
       got = left < 2 ? 1 : 2;
-      std::memcpy(word, mapped + at, got);
+      std::memcpy(word, window + (at - window_at), got);
     } else {
       st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
       if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
@@ -247,7 +263,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
     ++scan.blocks;
     at += block_size(static_cast<std::size_t>(count));
   }
-  if (mapped) disk.unmap_private(mapped, static_cast<std::size_t>(scan.file_size));
+  let_go();
   (void)disk.close(h);  // only read
   return scan;
 }
