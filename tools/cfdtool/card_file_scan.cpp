@@ -210,7 +210,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
   // The block counts read where the file lies in memory when the disk can show it there (one
   // read of two bytes a block costs more than the sort it is checked for), a window of the file
   // at a time so that little of it is held, else one at a time.
-  constexpr std::uint64_t kWindow = std::uint64_t{8} << 20;
+  constexpr std::uint64_t kWindow = std::uint64_t{1} << 20;
   const std::uint8_t* window = nullptr;
   std::uint64_t window_at = 0;
   std::size_t window_size = 0;
