@@ -122,6 +122,10 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
           << "\n";
       return kExitProblem;
     }
+    // Made by the disk, exclusively, so that only this file is put in place; the PDF writer
+    // opens it again without following a link (a name taken since is refused there).
+    FileHandle made = -1;
+    if (disk.create(version.scratch, made)) (void)disk.close(made);
     output = machine.open_pdf_scratch(version.scratch);
   }
   if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
