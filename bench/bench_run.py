@@ -963,6 +963,13 @@ NOTES = [
     "renamed over; peer: `cp` and GNU sort of the same records as text lines, written beside and flushed "
     "and renamed by qs_fsync; compared byte for byte as above. The second row gives both a quarter of the "
     "file as memory (QUILLSET_SORT_MEMORY, -S).",
+    "- cfdtool sort / the I/O floor: the same sort (its input copied beforehand, untimed) beside `cp` of "
+    "the file and `sync` of the copy, one read and one flushed write of the same bytes: the least a sort "
+    "of the file can cost.",
+    "- cfdtool find --exact smith --field last-name over MEMBERS.CFD (its cards as CSV to a file); peers: "
+    "ripgrep (`rg -i -F smith`) and GNU grep (`grep -i -F smith`) over LIST.TXT, the same records as the "
+    "export's text lines, to a file; the cards found are counted on both sides (a name of Smith appears "
+    "in no other field of the generated cards, so the counts agree).",
     "- SORTING, EXPORT, IMPORT and labels through qsetlist: the real program on a pseudo-terminal of 80 x 25, "
     "its dialogue typed as keys once each screen shows, timed from the key that starts the work (the last "
     "answer of the dialogue) until the main panel is back after it; the program's start, the dialogue "
