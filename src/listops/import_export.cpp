@@ -13,6 +13,7 @@
 #include "listops/import_format.h"
 #include "listops/import_run.h"
 #include "listops/merge_codes.h"
+#include "ui/directory.h"
 #include "ui/file_messages.h"
 
 namespace qs::listops {
@@ -67,6 +68,16 @@ std::size_t leaf_start(std::string_view name) {
 }
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
 
+// Below the F9 listing of the format prompt: where the shipped import formats are, which a name
+// alone finds when the data directory has no file of that name.
+std::string shipped_formats_note_for(std::string_view system_directory) {
+  constexpr std::string_view kNames = "IMPTFORM.TXT IMPTBAR.TXT ON DRIVE A: ";
+  constexpr std::size_t kWidth = 63;
+  std::string dir = ui::screen_text(system_directory);
+  if (kNames.size() + dir.size() > kWidth) dir = "..." + dir.substr(dir.size() - (kWidth - kNames.size() - 3));
+  return std::string(kNames) + dir;
+}
+
 class ImportExportDialogue {
  public:
   explicit ImportExportDialogue(ListContext& ctx)
@@ -105,6 +116,8 @@ class ImportExportDialogue {
     return Step::FormatName;
   }
 
+  std::string shipped_formats_note() { return shipped_formats_note_for(ctx_.machine.disk().system_directory()); }
+
   Step format_name() {
     clear_from(s_, 6);
     if (!importing_) {
@@ -113,13 +126,16 @@ class ImportExportDialogue {
     }
     s_.clear_window(4, 33, 4, 74);
     label(s_, 4, 33, "FORMAT CONTROL FILE: ");
-    if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot)) return Step::Function;
+    d_.listing_note = shipped_formats_note();
+    const bool named = file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot);
+    d_.listing_note.clear();
+    if (!named) return Step::Function;
     return Step::ReadFormat;
   }
 
   Step read_format() {
     const OpenResult r =
-        open_document(d_, slots_, importing_ ? DocumentSource::FormLetter : DocumentSource::ListFormat, *doc_);
+        open_document(d_, slots_, importing_ ? DocumentSource::ImportFormat : DocumentSource::ListFormat, *doc_);
     s_.escape_flag = 0;
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
@@ -153,6 +169,8 @@ class ImportExportDialogue {
       // The export is written beside the text file and takes its place at the end: until then a
       // file of that name keeps what it held, and one this user may not write stays as it is.
       export_target_ = slots_.at(slot::kTextFile).name;
+      // A text file of that name is replaced only after YES; NO asks for another name.
+      if (!replace_allowed(d_, export_target_)) return Step::TextName;
       st = cardstore::begin_new_version(ctx_.machine.disk(), export_target_, cardstore::scratch_leaf_for(export_target_),
                                         version_);
       if (st) {
@@ -188,6 +206,7 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
+      if (!replace_allowed(d_, destination)) continue;
       // Beside the destination's real file; one this user may not write (or a name another kind
       // of file has) is refused now, not after the whole import.
       slots_.at(slot::kTemp).name = std::string(kScratchName);
@@ -238,6 +257,17 @@ class ImportExportDialogue {
       s_.timed_key_wait(16);
     }
     if (st) st = slots_.flush(slot::kTemp);  // a short write has flushed what it kept already
+    if (st && disk.file_size(scratch.name).value_or(cardstore::kHeaderSize + 1) <= cardstore::kHeaderSize) {
+      // No record gave a card: no file is made or changed.
+      slots_.close_quietly(slot::kTemp);
+      (void)disk.remove(scratch.name);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      d_.clear_help_lines();
+      s_.write_at(1, 12, "NO CARD IMPORTED-NO FILE CHANGED", ui::attr::kHighlight);
+      s_.timed_key_wait(10);
+      s_.escape_flag = 0;
+      return false;
+    }
     // The new version's close is looked at when it takes the destination's place.
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
@@ -268,12 +298,20 @@ class ImportExportDialogue {
       }
       if (!master_files && !open_source_card_file()) continue;
       const std::string scratch = slots_.at(slot::kTextFile).name;
-      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_);
+      std::uint64_t written = 0;
+      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_, &written);
       s_.escape_flag = 0;
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
         slots_.at(slot::kTextFile).name = export_target_;
         if (!st) cardstore::show_not_written(s_, export_target_, st.code);
+        else show_cards_moved(d_, written, "EXPORTED TO", leaf_name(export_target_));
+        return Step::Done;
+      }
+      if (r == ExportResult::NoCards) {
+        // "NO CARDS MEET SELECTION CRITERIA" has been shown: every file stays as it was.
+        slots_.at(slot::kTextFile).name = scratch;
+        give_up_export();
         return Step::Done;
       }
       // After a failed write the text file is closed: the user names another.
