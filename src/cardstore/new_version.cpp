@@ -67,6 +67,9 @@ DosStatus begin_new_version(Disk& disk, std::string_view target, std::string_vie
   FileInfo info;
   DosStatus st = disk.file_info(target, info);
   if (!st) return st;
+  // A link is followed only where it is this user's own or the directory owner's: a link a
+  // colleague planted in a shared directory would have the write land in a file outside it.
+  if (info.link && !info.link_trusted) return DosStatus::error(doserr::kAccessDenied);
   if (!info.link && target.find_first_of("/\\:") == std::string_view::npos) {
     // A plain name of the current directory: the names stay as the program gave them.
     v.place = v.target;
