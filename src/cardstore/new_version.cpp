@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/scratch_names.h"
+
 namespace qs::cardstore {
 namespace {
 
@@ -43,6 +45,7 @@ DosStatus choose_scratch(Disk& disk, NewVersion& v) {
     }
     if (!there.exists && !there.link) {
       v.scratch = name;
+      note_scratch_file(disk.resolve(name));  // a signal on the way removes it
       return DosStatus::ok();
     }
     name = other_scratch_name(v.scratch);
@@ -106,13 +109,19 @@ DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
     if (st) st = closed;
   }
   // The replace flushes the directory, so the new name survives a crash.
+  const std::string scratch_path = disk.resolve(v.scratch);
   if (st) st = disk.replace(v.scratch, v.place);
   if (!st) drop_new_version(disk, v);
+  forget_scratch_file(scratch_path);
   return st;
 }
 
 // A scratch file that will not go is created afresh by the next writer: nothing reads it.
-void drop_new_version(Disk& disk, const NewVersion& v) { (void)disk.remove(v.scratch); }
+void drop_new_version(Disk& disk, const NewVersion& v) {
+  const std::string path = disk.resolve(v.scratch);
+  (void)disk.remove(v.scratch);
+  forget_scratch_file(path);
+}
 
 DosStatus write_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf,
                             std::span<const std::uint8_t> bytes) {
