@@ -95,6 +95,23 @@ std::uint32_t new_file_bits() {
   return bits;
 }
 
+std::string real_path_of(const std::string& path) {
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string r = real;
+    std::free(real);
+    return r;
+  }
+  std::string dir = directory_of(path);
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    std::string r = join(real, path.substr(path.find_last_of('/') + 1));
+    std::free(real);
+    return r;
+  }
+  return path;
+}
+
+}  // namespace
+
 // Whether every link from `path` on belongs to the user running the program or to the owner of
 // the directory it is in: a colleague's link planted in a shared directory is not one of them.
 bool links_trusted(const std::string& path) {
@@ -114,23 +131,6 @@ bool links_trusted(const std::string& path) {
   }
   return false;
 }
-
-std::string real_path_of(const std::string& path) {
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    std::string r = real;
-    std::free(real);
-    return r;
-  }
-  std::string dir = directory_of(path);
-  if (char* real = ::realpath(dir.c_str(), nullptr)) {
-    std::string r = join(real, path.substr(path.find_last_of('/') + 1));
-    std::free(real);
-    return r;
-  }
-  return path;
-}
-
-}  // namespace
 
 PosixDisk::PosixDisk(std::string current_dir, std::string system_dir, std::string start_dir, DirectoryChanges changes)
     : cwd_(normalise(slashes(current_dir))),

@@ -10,6 +10,16 @@
 #include "platform/posix_system.h"
 
 namespace qs {
+namespace {
+
+PrinterCommand::StillPrinting& still_printing() {
+  static PrinterCommand::StillPrinting handler;
+  return handler;
+}
+
+}  // namespace
+
+void PrinterCommand::set_still_printing(StillPrinting handler) { still_printing() = std::move(handler); }
 
 std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command) {
   int fds[2];
@@ -21,6 +31,8 @@ std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command
     return nullptr;
   }
   if (pid == 0) {
+    // A group of its own, so that ending it ends what its shell started too (lp's helpers).
+    (void)::setpgid(0, 0);
     ::dup2(fds[0], 0);
     const int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
@@ -31,6 +43,7 @@ std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  (void)::setpgid(pid, pid);  // as the child does, whichever runs first
   ::close(fds[0]);
   return std::unique_ptr<PrinterCommand>(new PrinterCommand(fds[1], pid));
 }
@@ -70,11 +83,31 @@ int PrinterCommand::wait() {
 bool PrinterCommand::finish() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (const StillPrinting& handler = still_printing(); handler) {
+    for (unsigned waited = 0; alive(); waited += 50) {
+      if (!handler(waited)) {
+        end_it();
+        break;
+      }
+      ::usleep(50'000);
+    }
+  }
   return wait() == 0;
 }
 
+void PrinterCommand::end_it() {
+  if (ended_) return;
+  auto signal_it = [this](int sig) {
+    if (::kill(-pid_, sig) != 0) ::kill(pid_, sig);
+  };
+  signal_it(SIGTERM);
+  for (int i = 0; i < 40 && alive(); ++i) ::usleep(50'000);
+  if (!ended_) signal_it(SIGKILL);  // a command that ignores SIGTERM does not hold the user
+  (void)wait();
+}
+
 void PrinterCommand::stop() {
-  if (!ended_) ::kill(pid_, SIGTERM);
+  end_it();
   (void)finish();  // stopped on purpose: how it ended does not matter
 }
 
