@@ -134,8 +134,9 @@ std::string real_path_of(const std::string& path) {
 
 }  // namespace
 
-// Whether every link from `path` on belongs to the user running the program or to the owner of
-// the directory it is in: a colleague's link planted in a shared directory is not one of them.
+// Whether every link from `path` on belongs to the user running the program, to the owner of
+// the directory it is in or to the superuser: a colleague's link planted in a shared directory
+// is not one of them.
 bool links_trusted(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -144,7 +145,8 @@ bool links_trusted(const std::string& path) {
     const std::string dir = directory_of(at);
     struct stat dst;
     if (::stat(dir.c_str(), &dst) != 0) return false;
-    if (lst.st_uid != ::geteuid() && lst.st_uid != dst.st_uid) return false;
+    // The superuser's links are the system's own: no colleague can make one.
+    if (lst.st_uid != ::geteuid() && lst.st_uid != dst.st_uid && lst.st_uid != 0) return false;
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf - 1);
     if (n < 0) return false;

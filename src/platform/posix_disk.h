@@ -17,8 +17,9 @@ namespace qs {
 enum class DirectoryChanges { DiskOnly, Process };
 
 // Whether every symbolic link from `path` on (none: true) belongs to the user running the
-// program or to the owner of the directory it is in: the links a writer follows (FileInfo's
-// link_trusted). A colleague's link planted in a shared directory is not one of them.
+// program, to the owner of the directory it is in or to the superuser: the links a writer
+// follows (FileInfo's link_trusted). A colleague's link planted in a shared directory is not
+// one of them.
 bool links_trusted(const std::string& path);
 
 class PosixDisk final : public Disk {
