@@ -381,5 +381,30 @@ TEST(Cli, EveryReaderNamesADamagedCard) {
   }
 }
 
+
+// A sort through scratch files removes the named runs (SORTnnnn.$$$) earlier versions left
+// behind, this user's own only; its own runs have no name and leave nothing.
+TEST(Cli, ASortRemovesTheRunsKilledSortsLeftOfThisUsersOwn) {
+  TempDir dir, outside;
+  std::string error;
+  ASSERT_TRUE(cardstore::generate_card_file(dir.file("BIG.CFD"), 3, 3000, error)) << error;
+  qs::test::write_file(dir.file("SORT0001.$$$"), std::string(100, 'x'));
+  qs::test::write_file(outside.file("f"), "keep");
+  ASSERT_EQ(::symlink(outside.file("f").c_str(), dir.file("SORT0002.$$$").c_str()), 0);
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    qs::test::write_file(dir.file("SORT0003.$$$"), "a colleague's");
+    ASSERT_EQ(::chown(dir.file("SORT0003.$$$").c_str(), 65534, 65534), 0);
+  }
+  ::setenv("QUILLSET_SORT_MEMORY", "100000", 1);
+  CfdRun r = cfd(dir.path(), {"sort", "BIG.CFD", "--keys", "city"});
+  ::unsetenv("QUILLSET_SORT_MEMORY");
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  std::vector<std::string> want = {"BIG.CFD", "QUILLSET.LCK", "SORT0002.$$$"};
+  if (superuser) want.push_back("SORT0003.$$$");
+  EXPECT_EQ(names_in(dir.path()), want);
+  EXPECT_EQ(qs::test::read_file(outside.file("f")), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test
