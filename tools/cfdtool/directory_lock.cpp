@@ -12,6 +12,8 @@ bool DirectoryLock::take(const std::string& dir, unsigned wait_seconds, const st
   FileHandle h = -1;
   // Never through a link at the name, as the suite's programs open it.
   DosStatus st = disk_->open_no_follow(cardstore::kDataLockFile, OpenMode::ReadWrite, h);
+  // A colleague's lock file this user may only read locks all the same: flock needs no writing.
+  if (st.code == doserr::kAccessDenied) st = disk_->open_no_follow(cardstore::kDataLockFile, OpenMode::Read, h);
   if (!st) st = disk_->create(cardstore::kDataLockFile, h);
   if (!st) return true;  // no lock file to be had here: nothing to wait for, as for the suite
   bool held = false;
