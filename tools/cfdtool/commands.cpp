@@ -22,6 +22,7 @@
 #include "cfdtool/import_pieces.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/directory_lock.h"
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
 #include "cfdtool/salvage.h"
@@ -90,8 +91,10 @@ const char* cfdtool_usage() {
          "                           ways stops the import. ISO dates always read.\n"
          "  --charset NAME           the input's character set when it is not UTF-8\n"
          "                           (windows-1252, ISO-8859-1, ...: any name iconv knows)\n"
-         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, ending in\n"
-         ".CFD, not beginning with ZIP.\n"
+         "  --wait SECONDS           how long a directory a program of the suite holds is\n"
+         "                           waited for before the command fails (5 seconds)\n"
+         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, a name\n"
+         "before .CFD, not beginning with ZIP or a dot.\n"
          "\n"
          "A card file is never written in place: the new version is written beside it, flushed\n"
          "and renamed over it in one step.\n"
@@ -116,6 +119,15 @@ struct Context {
 
   Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir, Machine& m)
       : in(i), out(o), err(e), cwd(dir), machine(m) {}
+  unsigned lock_wait_seconds = kDefaultLockWaitSeconds;  // --wait
+  DirectoryLock lock;                                     // held to the end of the command
+
+  // The data lock of the directory a card file is written in (see directory_lock.h).
+  bool lock_directory_of(const std::string& file_path) {
+    const std::size_t slash = file_path.find_last_of('/');
+    const std::string dir = slash == 0 ? "/" : file_path.substr(0, slash);
+    return lock.take(dir, lock_wait_seconds, dir, err);
+  }
   ~Context() {
     if (stdin_copy >= 0) ::close(stdin_copy);
   }
@@ -270,6 +282,10 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
           "the MASTER FILES with the suite";
   } else if (ext != "CFD") {
     why = "a card file's name ends in .CFD, or the suite cannot open it";
+  } else if (dot == 0) {
+    why = "a card file needs a name before .CFD";
+  } else if (leaf[0] == '.') {
+    why = "a name beginning with a dot is hidden: the suite's directory lists never show it";
   } else if (leaf.size() > kHoldingNameMax) {
     why = "the name has " + std::to_string(leaf.size()) + " characters; the suite's prompts take card file names of at most " +
           std::to_string(kHoldingNameMax);
@@ -380,6 +396,7 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
   if (!force && refuse_existing_output(cx, pos[1])) return kExitProblem;
+  if (!cx.lock_directory_of(cx.path(pos[1]))) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
 }
@@ -413,6 +430,7 @@ int cmd_salvage(Context& cx, const std::vector<std::string>& args) {
     return kExitProblem;
   }
   if (!force && refuse_existing_output(cx, out)) return kExitProblem;
+  if (!cx.lock_directory_of(cx.path(out))) return kExitProblem;
   FileHandle h = -1;
   if (DosStatus st = cx.disk().open(*input, OpenMode::Read, h); !st) {
     cx.problem(Context::shown(name), st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
@@ -538,9 +556,28 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   return run_cfdtool(args, in, out, err, cwd, machine);
 }
 
-int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+int run_cfdtool(const std::vector<std::string>& all_args, std::istream& in, std::ostream& out, std::ostream& err,
                 const std::string& cwd, Machine& machine) {
   Context cx(in, out, err, cwd, machine);
+  // --wait SECONDS, for any command that writes a card file: how long a directory in use is
+  // waited for.
+  std::vector<std::string> args;
+  for (std::size_t i = 0; i < all_args.size(); ++i) {
+    std::string a = all_args[i], value;
+    if (a.rfind("--wait=", 0) == 0) {
+      value = a.substr(7);
+    } else if (a == "--wait") {
+      if (i + 1 >= all_args.size()) return cx.usage("--wait needs the seconds to wait");
+      value = all_args[++i];
+    } else {
+      args.push_back(a);
+      continue;
+    }
+    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+      return cx.usage("--wait takes a number of seconds, not '" + value + "'");
+    }
+    cx.lock_wait_seconds = static_cast<unsigned>(std::stoul(value));
+  }
   if (args.empty()) return cx.usage("no command given");
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
@@ -566,8 +603,10 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
     // cannot be copied to be read.
     return run_find_command(args, out, err, [&](const std::string& p) { return cx.input_path(p).value_or(""); });
   }
-  if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
-                                             [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "sort")
+    return run_sort_command(
+        cx.machine, args, out, err, [&](const std::string& p) { return cx.path(p); },
+        [&](const std::string& dir) { return cx.lock.take(dir, cx.lock_wait_seconds, dir, err); });
   if (cmd == "pdf") {
     // The PDF printer's outputs (paper, scratch file) are the batch machine's own services; a
     // caller's machine of another kind gets one for this command.
