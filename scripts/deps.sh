@@ -12,7 +12,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 # dpkg-dev, file and man-db for the Debian package (dpkg-shlibdeps, CPack's look at the
 # programs) and its check, which renders a man page from it.
 for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
-         libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils dpkg-dev file man-db "$@"; do
+         libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils libxml2-dev glabels-data dpkg-dev file man-db "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

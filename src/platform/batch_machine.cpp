@@ -52,6 +52,10 @@ pdf::Paper BatchMachine::pdf_paper() {
   return system_paper([this](std::string_view name) { return setting(name); });
 }
 
+pdf::PrintOffset BatchMachine::pdf_offset(std::string* problem) {
+  return pdf::choose_print_offset([this](std::string_view name) { return setting(name); }, problem);
+}
+
 bool BatchMachine::auto_line_feed_in(const std::string& directory) { return qs::auto_line_feed_in(disk_, directory); }
 
 }  // namespace qs
