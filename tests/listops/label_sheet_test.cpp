@@ -326,6 +326,56 @@ TEST(SheetLabelRun, ThePrintersOffsetMovesEveryWord) {
   }
 }
 
+// Continuous labels three and four across are wider than the 8 inches of an 80-column printer at
+// 10 per inch; with condensed print (option command \15, SI) each row fits the line, and every
+// label's lines stand in its own column, one row under the other, as on the dot-matrix printer.
+TEST(ContinuousLabelRun, ThreeAndFourAcrossInCondensedPrintStandInTheirColumns) {
+  struct Case {
+    std::uint8_t across_byte;
+    int across, step;
+  };
+  for (const Case c : {Case{2, 3, 36}, Case{3, 4, 34}}) {
+    SCOPED_TRACE(c.across);
+    SheetBench b;
+    cardstore::PrinterEntry e = b.params.entry(0);
+    e.labels_across = c.across_byte;
+    e.option_commands_flag = 1;
+    e.option_commands = "\\15";
+    b.params.set_entry(0, e);
+    const int cards = 2 * c.across;
+    std::vector<CardRecord> v;
+    for (int i = 1; i <= cards; ++i) v.push_back(print_test::numbered_card(i));
+    b.m.type("{ENTER}Y{ENTER}{DOWN}{ENTER}");
+    LabelRun run({b.d, b.slots, b.params, b.sample_n, 31685});
+    print_test::feed_segments(run, v, 200);
+    run.finish(run.escaped());
+    const PlacingSink sink = b.placed(false);
+    ASSERT_FALSE(sink.runs.empty());
+    for (const Placed& p : sink.runs) EXPECT_LE(p.x_in + p.width_in, 0.25 + 8 + 1e-9) << p.text;
+    // A row's labels print as one line of text: where in it a label's words stand.
+    struct At {
+      double x = -1, y = -1;
+    };
+    auto at = [&](const std::string& words) {
+      for (const Placed& p : sink.runs)
+        if (const std::size_t k = p.text.find(words); k != std::string::npos)
+          return At{p.x_in + k * p.width_in / p.text.size(), p.y_in};
+      return At{};
+    };
+    for (int i = 1; i <= cards; ++i) {
+      SCOPED_TRACE(i);
+      const At name = at("Ann Name" + std::to_string(i)), street = at(std::to_string(i) + " Main St");
+      ASSERT_GE(name.x, 0);
+      const int col = (i - 1) % c.across, row = (i - 1) / c.across;
+      // Column 1 + col x step of the line, at 17.1 per inch (21/360 inch a character).
+      EXPECT_NEAR(name.x, 0.25 + (1 + col * c.step) * 21 / 360.0, 1e-9);
+      EXPECT_NEAR(name.y, 0.5 + row, 1e-9);  // a row of labels is 6 lines, an inch
+      EXPECT_NEAR(street.x, name.x, 1e-9);
+      EXPECT_NEAR(street.y - name.y, 1 / 6.0, 1e-9);
+    }
+  }
+}
+
 TEST(SheetLabelRun, ProofRowsEachGetASheetOfTheirOwn) {
   SheetBench b;
   b.m.set_setting("QUILLSET_LABELS", "letter-3x10");
