@@ -134,7 +134,7 @@ int test_sheet(const std::string& name, const std::string& out_name, std::ostrea
           }
         // What the sheet is and the offset it was printed with, across the middle of the page
         // below the first row's numbers when the top margin has no room for it.
-        const std::string title = s.name + "  " + std::to_string(s.across) + " x " + std::to_string(s.down) +
+        const std::string title = s.name + "  " + std::to_string(s.across) + "x" + std::to_string(s.down) +
                                   "  offset " + number(offset.x_pt / 72 * 25.4, 2) + "mm," +
                                   number(offset.y_pt / 72 * 25.4, 2) + "mm";
         const double title_y = s.top >= 0.3 ? (s.top - line_h) / 2 : s.top + s.height * 0.75 - line_h / 2;
