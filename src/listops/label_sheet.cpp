@@ -197,12 +197,13 @@ SheetLookup look_up_label_sheet(Disk& disk, std::string_view name, const std::op
     return r;
   }
   // The mail and address labels first among names equally close: they are what a mailing list
-  // prints on.
+  // prints on. A product of the tables that the database has too is named as its maker writes
+  // it ("Avery 5160", not avery-5160).
   std::vector<std::string> names;
-  for (const LabelSheet& s : table_label_sheets(disk)) names.push_back(s.name);
   for (int pass = 0; pass < 2; ++pass)
     for (const LabelTemplate& t : db.templates())
       if (t.mail == (pass == 0)) names.push_back(t.sheet.name);
+  for (const LabelSheet& s : table_label_sheets(disk)) names.push_back(s.name);
   r.close = close_sheet_names(name, names);
   return r;
 }
