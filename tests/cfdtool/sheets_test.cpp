@@ -109,6 +109,14 @@ TEST(Sheets, TheTestSheetNumbersEveryCellAndTakesTheOffset) {
   EXPECT_NEAR(b->y_min - a->y_min, 2 * mm, 0.05);
   EXPECT_TRUE(moved.find("-1mm,2mm"));
 
+  // Without a name the sheet takes a free one: a file or link already there is left alone.
+  qs::test::write_file(d.data.file("sheet-test.pdf"), std::string("mine"));
+  r = cfd(d.data.path(), {"sheets", "--test", "acme-4711"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "sheet-test-2.pdf: test sheet of Acme 4711\n");
+  EXPECT_EQ(qs::test::read_file(d.data.file("sheet-test.pdf")).size(), 4u);
+  EXPECT_TRUE(qs::test::read_pdf(d.data.file("sheet-test-2.pdf")).find("16"));
+
   // An offset that is not one is told, and the sheet printed without it.
   ::setenv("QUILLSET_PRINT_OFFSET", "5,5", 1);
   r = cfd(d.data.path(), {"sheets", "--test", "acme-4711", "bad.pdf"});

@@ -15,6 +15,7 @@
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
+#include "platform/pdf_output.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -118,7 +119,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
 }
 
 int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream& err, BatchMachine& machine,
-                   const std::function<std::string(const std::string&)>& path_of, const PdfDrawing& draw) {
+                   const std::function<std::string(const std::string&)>& path_of, const PdfDrawing& draw,
+                   std::string* written) {
   std::unique_ptr<pdf::PrinterFonts> fonts;
   try {
     fonts = std::make_unique<pdf::PrinterFonts>();
@@ -141,6 +143,8 @@ int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream&
   std::unique_ptr<pdf::JobOutput> output;
   if (out_name == "-") {
     output = std::make_unique<StandardOutput>(out);
+  } else if (written) {
+    output = std::make_unique<PdfFileOutput>(out_path, PdfFileOutput::Placing::NextFreeName);
   } else {
     const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
     if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
@@ -171,7 +175,9 @@ int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream&
     output->abandon();
     return cannot_write(why);
   }
-  if (out_name != "-") {
+  if (written) {
+    *written = output->committed_name();
+  } else if (out_name != "-") {
     if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {
       err << "cfdtool: " << out_name << ": cannot put the new file in place (DOS error " << st.code << ")\n";
       return kExitProblem;

@@ -32,8 +32,11 @@ struct PdfDrawn {
 using PdfDrawing = std::function<PdfDrawn(const pdf::PrinterFonts& fonts, const pdf::PdfRenderer::Writer& writer,
                                           const std::function<bool()>& write_ok)>;
 // A PDF on standard output ("-") or in a named file, written beside it and renamed into place
-// once whole; the exit status.
+// once whole; the exit status. With `written` given, a name of the program's own choosing: the
+// PDF takes the first free one of NAME.pdf, NAME-2.pdf, ... (nothing there is ever written
+// over or followed), told in `written`.
 int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream& err, BatchMachine& machine,
-                   const std::function<std::string(const std::string&)>& path_of, const PdfDrawing& draw);
+                   const std::function<std::string(const std::string&)>& path_of, const PdfDrawing& draw,
+                   std::string* written = nullptr);
 
 }  // namespace qs::cfdtool

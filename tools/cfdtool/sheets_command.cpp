@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "cfdtool/commands.h"
@@ -96,8 +97,12 @@ int list_sheets(const std::vector<std::string>& words, std::ostream& out, std::o
   return kExitOk;
 }
 
-int test_sheet(const std::string& name, const std::string& out_name, std::ostream& out, std::ostream& err,
-               BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
+int test_sheet(const std::string& name, const std::optional<std::string>& out_given, std::ostream& out,
+               std::ostream& err, BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
+  // Without a name of the user's the test sheet takes a free one: sheet-test.pdf, then
+  // sheet-test-2.pdf and so on, never a file (or link) already there.
+  const std::string out_name = out_given.value_or("sheet-test.pdf");
+  std::string written;
   const listops::SheetLookup found =
       listops::look_up_label_sheet(machine.disk(), name, machine.setting(listops::kLabelTemplatesSetting));
   if (!found.sheet) {
@@ -144,8 +149,13 @@ int test_sheet(const std::string& name, const std::string& out_name, std::ostrea
         d.rendered = r.finish();
         d.pages = r.pages();
         return d;
-      });
-  if (status == kExitOk && out_name != "-") out << out_name << ": test sheet of " << s.name << "\n";
+      },
+      out_given ? nullptr : &written);
+  if (status == kExitOk && out_name != "-") {
+    std::string shown = out_given ? out_name : written;
+    if (!out_given) shown = shown.substr(shown.rfind('/') + 1);
+    out << shown << ": test sheet of " << s.name << "\n";
+  }
   return status;
 }
 
@@ -168,7 +178,8 @@ int run_sheets_command(const std::vector<std::string>& args, std::ostream& out, 
   }
   if (test) {
     if (words.size() > 1) return usage(err, kUsage);
-    return test_sheet(*test, words.empty() ? "sheet-test.pdf" : words[0], out, err, machine, path_of);
+    return test_sheet(*test, words.empty() ? std::nullopt : std::optional<std::string>(words[0]), out, err, machine,
+                      path_of);
   }
   return list_sheets(words, out, err, machine);
 }
