@@ -52,30 +52,33 @@ struct Failure {
   bool ok() const { return stop == CardSortStop::None; }
 };
 
-// The scratch files of one sort; every one still there at the end is removed.
+// The run files of one sort. Each has no name (Disk::create_scratch): it vanishes when it is let
+// go or the program ends, however it ends, so that a killed sort leaves nothing behind and no
+// name in the directory can be planted for it. Every one still open at the end is let go.
 class ScratchFiles {
  public:
   ScratchFiles(Disk& disk, std::string drive) : disk_(disk), drive_(std::move(drive)) {}
   ~ScratchFiles() {
-    // A scratch file left behind only takes room: nothing reads it again.
-    for (const auto& n : live_) (void)disk_.remove(n);
+    for (FileHandle h : live_) (void)disk_.close(h);  // the run goes with its handle
   }
-  std::string make_name() {
+  bool make(FileHandle& h, DosStatus& st) {
+    // The name only tells the runs apart to the disk's handle names; the file has none.
     char name[16];
     std::snprintf(name, sizeof name, "SORT%04d.$$$", next_++ % 10000);
-    live_.push_back(drive_ + name);
-    return live_.back();
+    st = disk_.create_scratch(drive_ + name, h);
+    if (st) live_.push_back(h);
+    return static_cast<bool>(st);
   }
-  void removed(const std::string& n) {
-    (void)disk_.remove(n);  // read to the end; one left behind only takes room
-    live_.erase(std::remove(live_.begin(), live_.end(), n), live_.end());
+  void removed(FileHandle h) {
+    (void)disk_.close(h);  // read to the end: the run goes
+    live_.erase(std::remove(live_.begin(), live_.end(), h), live_.end());
   }
   Disk& disk() { return disk_; }
 
  private:
   Disk& disk_;
   std::string drive_;
-  std::vector<std::string> live_;
+  std::vector<FileHandle> live_;
   int next_ = 0;
 };
 
@@ -85,29 +88,29 @@ class RunWriter {
     cap_ = std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes);
     buf_.reserve(cap_);
   }
-  ~RunWriter() {
-    if (h_ >= 0) (void)disk_.close(h_);  // given up: close() was not reached, the sort has failed
-  }
-  bool create(const std::string& name) {
-    DosStatus st = disk_.create(name, h_);
-    if (!st) {
+  // The run's file is the scratch files' to let go, read or not.
+  bool create(ScratchFiles& files) {
+    DosStatus st;
+    if (!files.make(h_, st)) {
       h_ = -1;
       return failure_.set(CardSortStop::DiskError, st.code);
     }
     return true;
   }
+  FileHandle handle() const { return h_; }
   bool put(const RunRecord& r) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&r.place);
     buf_.insert(buf_.end(), p, p + 4);
     buf_.insert(buf_.end(), r.card.bytes.begin(), r.card.bytes.end());
     return buf_.size() < cap_ || flush();
   }
+  // The run is written: back to its start, where it is read from.
   bool close() {
     bool ok = flush();
-    if (h_ >= 0) {
-      DosStatus st = disk_.close(h_);
-      h_ = -1;
-      if (!st && ok) return failure_.set(CardSortStop::DiskError, st.code);
+    if (ok && h_ >= 0) {
+      std::uint64_t pos = 0;
+      DosStatus st = disk_.seek(h_, 0, SeekFrom::Start, pos);
+      if (!st) return failure_.set(CardSortStop::DiskError, st.code);
     }
     return ok;
   }
@@ -135,18 +138,12 @@ class RunReader {
       : disk_(disk), prefixes_(prefixes), failure_(failure) {
     buf_.resize(std::max(kRecordBytes, buffer_bytes / kRecordBytes * kRecordBytes));
   }
-  ~RunReader() {
-    if (h_ >= 0) (void)disk_.close(h_);  // only read
-  }
   RunReader(const RunReader&) = delete;
   RunReader& operator=(const RunReader&) = delete;
 
-  bool open(const std::string& name) {
-    DosStatus st = disk_.open(name, OpenMode::Read, h_);
-    if (!st) {
-      h_ = -1;
-      return failure_.set(CardSortStop::DiskError, st.code);
-    }
+  // Reads a run from its start; the handle stays the scratch files' own.
+  bool open(FileHandle h) {
+    h_ = h;
     return advance();
   }
   // The record at the front, or nullptr when the run is used up (or failed).
@@ -223,16 +220,15 @@ class RunSorter {
     run_.shrink_to_fit();
     keys_.shrink_to_fit();
     while (runs_.size() > static_cast<std::size_t>(fan_in_)) {
-      std::vector<std::string> group(runs_.begin(), runs_.begin() + fan_in_);
+      std::vector<FileHandle> group(runs_.begin(), runs_.begin() + fan_in_);
       runs_.erase(runs_.begin(), runs_.begin() + fan_in_);
-      std::string name = files_.make_name();
       RunWriter w(files_.disk(), buffer_bytes_, failure_);
-      if (!w.create(name)) return false;
+      if (!w.create(files_)) return false;
       if (!merge(group, [&](const RunRecord& r) { return w.put(r); })) return false;
       if (!w.close()) return false;
-      runs_.push_back(name);
+      runs_.push_back(w.handle());
     }
-    std::vector<std::string> last = runs_;
+    std::vector<FileHandle> last = runs_;
     runs_.clear();
     return merge(last, sink);
   }
@@ -254,20 +250,19 @@ class RunSorter {
 
   bool spill() {
     sort_run();
-    std::string name = files_.make_name();
     RunWriter w(files_.disk(), buffer_bytes_, failure_);
-    if (!w.create(name)) return false;
+    if (!w.create(files_)) return false;
     for (const RunKey& k : keys_) {
       if (!w.put(run_[k.at])) return false;
     }
     if (!w.close()) return false;
-    runs_.push_back(name);
+    runs_.push_back(w.handle());
     run_.clear();
     keys_.clear();
     return true;
   }
 
-  bool merge(const std::vector<std::string>& names, const RecordSink& sink) {
+  bool merge(const std::vector<FileHandle>& names, const RecordSink& sink) {
     // The budget shared among the runs of this merge and its output.
     const auto reader_bytes = static_cast<std::size_t>(
         std::max<std::uint64_t>(kRecordBytes, budget_ / (names.size() + 1)));
@@ -309,7 +304,7 @@ class RunSorter {
   std::uint64_t budget_ = 0;
   std::vector<RunRecord> run_;
   std::vector<RunKey> keys_;
-  std::vector<std::string> runs_;
+  std::vector<FileHandle> runs_;
 };
 
 std::string drive_of(const std::string& name) {

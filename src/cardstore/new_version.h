@@ -9,6 +9,11 @@
 // anything is written and stays as it was; so does every target when a step fails, and the
 // scratch file goes.
 //
+// The scratch file is made by the writer itself, exclusively (Disk::create): a name that is taken,
+// by a file or a link planted there, is passed over for one no one can guess beside it
+// ("NAME-K3J9A1.$$$"), never followed, emptied or removed; only the file this disk made is given
+// the target's bits and owner and renamed into place.
+//
 // Writers either hand over the bytes whole (write_new_version) or write the scratch file
 // themselves through a file slot (begin_new_version, then put_new_version_in_place or
 // drop_new_version).
@@ -28,7 +33,8 @@ struct NewVersion {
   std::string place;         // the path the new version takes: the target with its links followed
   std::string scratch;       // the path it is written under first, beside `place`
   bool target_exists = false;
-  std::uint32_t mode = 0;    // the target's permission bits, owner and group, to keep
+  std::uint32_t mode = 0;    // the target's permission bits (a new file's: 0666 less the umask),
+                             // and its owner and group, to keep
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
 };
@@ -36,8 +42,9 @@ struct NewVersion {
 // Looks at the target before anything is written. A target that is there but is no regular file,
 // or that this user may not write, is refused with doserr::kAccessDenied; on a read-only disk the
 // disk-error handler shows its write-protect message (a key tries again) and the result is
-// doserr::kFailOnCritical when the user gives up. Otherwise `v` names the scratch file:
-// `scratch_leaf` in the target's real directory.
+// doserr::kFailOnCritical when the user gives up. Otherwise `v` names the scratch file, which the
+// writer makes with create: `scratch_leaf` in the target's real directory, or another name beside
+// it when that one is taken (this user's own file left there by a killed run is removed first).
 DosStatus begin_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf, NewVersion& v);
 
 // The scratch file is written and closed: it reaches the disk, takes the target's permission bits

@@ -41,13 +41,16 @@ enum class CriticalAnswer { Retry, Fail };
 using CriticalErrorHandler = std::function<CriticalAnswer(std::uint8_t code)>;
 
 // What the disk knows of a name without opening it. A symbolic link is described by what it
-// points to; `link` tells that it is one and `real_path` where it leads.
+// points to; `link` tells that it is one and `real_path` where it leads. For a name that is not
+// there, `mode` is the bits a new file gets (0666 less the umask).
 struct FileInfo {
   bool exists = false;
   bool regular = false;
   bool directory = false;
   bool link = false;
   bool writable = false;       // this program may write it (permission bits, read-only disk)
+  bool own = false;            // a regular file, not a link, with no other name, owned by the
+                               // user running the program
   std::uint32_t mode = 0;      // the permission bits (0777 and the set-id and sticky bits)
   std::uint32_t owner = 0;     // the owning user and group
   std::uint32_t group = 0;
@@ -62,18 +65,28 @@ class Disk {
 
   virtual void set_critical_error_handler(CriticalErrorHandler h) = 0;
 
-  // Creates (or empties) a file, open for reading and writing.
+  // Creates a file, open for reading and writing, or empties one of this user's own: a regular
+  // file with no other name, owned by the user running the program or made by this disk. A name
+  // taken by anything else (a symbolic link, another user's file, a file with a second name, a
+  // FIFO) is refused with doserr::kAccessDenied and left as it is: nothing is followed.
   virtual DosStatus create(std::string_view name, FileHandle& h) = 0;
+  // A file with no name in the directory of `name` (its leaf is not used): it vanishes when it is
+  // closed or the program ends, however it ends (O_TMPFILE; where the file system has none, an
+  // exclusive name removed at once). The sorts' runs are written and read back through it.
+  virtual DosStatus create_scratch(std::string_view name, FileHandle& h) = 0;
   virtual DosStatus open(std::string_view name, OpenMode mode, FileHandle& h) = 0;
+  // The same, refusing a name that is a symbolic link (doserr::kAccessDenied): the data lock.
+  virtual DosStatus open_no_follow(std::string_view name, OpenMode mode, FileHandle& h) = 0;
   virtual DosStatus read(FileHandle h, void* buf, std::size_t n, std::size_t& got) = 0;
   virtual DosStatus write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) = 0;
   virtual DosStatus seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos) = 0;
   virtual DosStatus truncate(FileHandle h, std::uint64_t length) = 0;
   virtual DosStatus flush(FileHandle h) = 0;  // data reaches the disk (fsync)
   // The permission bits of an open file (fchmod), so that a new version keeps the old one's.
+  // Only a file this disk made (create) is given bits; any other: kAccessDenied.
   virtual DosStatus set_mode(FileHandle h, std::uint32_t mode) = 0;
   // The owner and group of an open file (fchown), so that a new version keeps the old one's
-  // where this program may give them.
+  // where this program may give them; as set_mode, only a file this disk made.
   virtual DosStatus set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) = 0;
   // An advisory lock (flock) on an open file, so that one program at a time works on a data
   // directory: tries for up to `wait_ms` milliseconds of real time; `held` tells whether the
@@ -84,6 +97,8 @@ class Disk {
   // DOS rename: refuses when the new name exists.
   virtual DosStatus rename(std::string_view from, std::string_view to) = 0;
   // Atomic replacement: `from` takes the place of `to` in one step, whether or not `to` exists;
+  // `from` must be a regular file this disk made (create), never a link (else
+  // kAccessDenied);
   // the directory is flushed so the new name survives a crash. A failed flush is not returned:
   // the new version has taken its place already (reporting the file as not changed would be
   // wrong), and some file systems (network shares, FUSE) cannot flush a directory at all.

@@ -36,6 +36,14 @@ DosStatus FaultInjectingDisk::create(std::string_view name, FileHandle& h) {
   return run(DiskOp::Create, std::string(name), [&] { return inner_.create(name, h); });
 }
 
+DosStatus FaultInjectingDisk::create_scratch(std::string_view name, FileHandle& h) {
+  return run(DiskOp::Create, std::string(name), [&] { return inner_.create_scratch(name, h); });
+}
+
+DosStatus FaultInjectingDisk::open_no_follow(std::string_view name, OpenMode mode, FileHandle& h) {
+  return run(DiskOp::Open, std::string(name), [&] { return inner_.open_no_follow(name, mode, h); });
+}
+
 DosStatus FaultInjectingDisk::open(std::string_view name, OpenMode mode, FileHandle& h) {
   return run(DiskOp::Open, std::string(name), [&] { return inner_.open(name, mode, h); });
 }

@@ -68,7 +68,9 @@ class FaultInjectingDisk final : public Disk {
   void set_critical_error_handler(CriticalErrorHandler h) override;
 
   DosStatus create(std::string_view name, FileHandle& h) override;
+  DosStatus create_scratch(std::string_view name, FileHandle& h) override;
   DosStatus open(std::string_view name, OpenMode mode, FileHandle& h) override;
+  DosStatus open_no_follow(std::string_view name, OpenMode mode, FileHandle& h) override;
   DosStatus read(FileHandle h, void* buf, std::size_t n, std::size_t& got) override;
   DosStatus write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) override;
   DosStatus seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos) override;

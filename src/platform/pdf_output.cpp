@@ -49,7 +49,7 @@ class SpoolFile final : public pdf::JobSpool {
 
 PdfFileOutput::PdfFileOutput(std::string target, Placing placing) : target_(std::move(target)), placing_(placing) {
   if (placing_ == Placing::ByTheCaller) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) error_ = errno;
     else scratch_ = target_;
     return;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 namespace qs {
 namespace {
@@ -84,6 +85,16 @@ int fsync_directory(const std::string& dir) {
 
 // The path with every symbolic link resolved: of the file itself when it is there, else of its
 // directory (a file about to be made).
+// The bits a new file gets: 0666 less the umask (read without changing it where the kernel tells).
+std::uint32_t new_file_bits() {
+  static const std::uint32_t bits = [] {
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<std::uint32_t>(0666 & ~mask);
+  }();
+  return bits;
+}
+
 std::string real_path_of(const std::string& path) {
   if (char* real = ::realpath(path.c_str(), nullptr)) {
     std::string r = real;
@@ -105,7 +116,9 @@ PosixDisk::PosixDisk(std::string current_dir, std::string system_dir, std::strin
     : cwd_(normalise(slashes(current_dir))),
       startdir_(start_dir.empty() ? cwd_ : normalise(slashes(start_dir))),
       sysdir_(normalise(slashes(system_dir))),
-      changes_(changes) {}
+      changes_(changes) {
+  (void)new_file_bits();  // read once, before any other thread may make a file
+}
 
 PosixDisk::~PosixDisk() {
   for (auto& [h, f] : files_) ::close(f.fd);
@@ -152,16 +165,122 @@ std::string PosixDisk::handle_name(FileHandle h) const {
   return it == files_.end() ? std::string() : it->second.name;
 }
 
+FileHandle PosixDisk::keep(int fd, std::string_view name) {
+  FileHandle h = next_handle_++;
+  files_[h] = OpenFile{fd, std::string(name)};
+  return h;
+}
+
+bool PosixDisk::made_here(int fd) const {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+         made_.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) != 0;
+}
+
+namespace {
+
+// Makes `path` exclusively: never through a link, never over anything that is there.
+int make_exclusively(const std::string& path, mode_t bits, int& fd) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+  return fd < 0 ? errno : 0;
+}
+
+std::pair<std::uint64_t, std::uint64_t> identity(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A leaf no one can guess, for a scratch file made and removed at once.
+std::string unguessable_leaf() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device rd;
+  std::string leaf = ".qs-";
+  for (int i = 0; i < 12; ++i) leaf += kChars[rd() % 36];
+  return leaf + ".$$$";
+}
+
+}  // namespace
+
 DosStatus PosixDisk::create(std::string_view name, FileHandle& h) {
   std::string path = resolve(name);
   int fd = -1;
   DosStatus st = run([&] {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd < 0 ? errno : 0;
+    int err = make_exclusively(path, 0644, fd);
+    if (err == 0) {
+      struct stat made;
+      if (::fstat(fd, &made) == 0) made_.insert(identity(made));
+      return 0;
+    }
+    if (err != EEXIST) return err;
+    // The name is there: only a file of this user's own is emptied, opened without following a
+    // link and checked to be the file that was looked at.
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    struct stat st;
+    bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+               (st.st_uid == ::geteuid() || made_.count(identity(st)) != 0);
+    if (!own) {
+      ::close(fd);
+      fd = -1;
+      return EACCES;
+    }
+    if (::ftruncate(fd, 0) < 0) {
+      int e = errno;
+      ::close(fd);
+      fd = -1;
+      return e;
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    made_.insert(identity(st));  // this user's own file, emptied: a new file as much as any
+    return 0;
   });
   if (!st) return st;
-  h = next_handle_++;
-  files_[h] = OpenFile{fd, std::string(name)};
+  h = keep(fd, name);
+  return st;
+}
+
+DosStatus PosixDisk::create_scratch(std::string_view name, FileHandle& h) {
+  std::string dir = directory_of(resolve(name));
+  int fd = -1;
+  DosStatus st = run([&] {
+#ifdef O_TMPFILE
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return errno;
+#endif
+    // No unnamed files here: a name no one can guess, made exclusively and removed at once.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::string path = join(dir, unguessable_leaf());
+      int err = make_exclusively(path, 0600, fd);
+      if (err == EEXIST) continue;
+      if (err != 0) return err;
+      (void)::unlink(path.c_str());
+      return 0;
+    }
+    return EEXIST;
+  });
+  if (!st) return st;
+  h = keep(fd, name);
+  return st;
+}
+
+DosStatus PosixDisk::open_no_follow(std::string_view name, OpenMode mode, FileHandle& h) {
+  std::string path = resolve(name);
+  int flags = mode == OpenMode::Read ? O_RDONLY : (mode == OpenMode::Write ? O_WRONLY : O_RDWR);
+  int fd = -1;
+  DosStatus st = run([&] {
+    fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      return EACCES;
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return 0;
+  });
+  if (!st) return st;
+  h = keep(fd, name);
   return st;
 }
 
@@ -256,13 +375,19 @@ DosStatus PosixDisk::flush(FileHandle h) {
 DosStatus PosixDisk::set_mode(FileHandle h, std::uint32_t mode) {
   OpenFile* f = lookup(h);
   if (!f) return DosStatus::error(doserr::kInvalidHandle);
-  return run([&] { return ::fchmod(f->fd, static_cast<mode_t>(mode & 07777)) < 0 ? errno : 0; });
+  return run([&] {
+    if (!made_here(f->fd)) return EACCES;
+    return ::fchmod(f->fd, static_cast<mode_t>(mode & 07777)) < 0 ? errno : 0;
+  });
 }
 
 DosStatus PosixDisk::set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) {
   OpenFile* f = lookup(h);
   if (!f) return DosStatus::error(doserr::kInvalidHandle);
-  return run([&] { return ::fchown(f->fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) < 0 ? errno : 0; });
+  return run([&] {
+    if (!made_here(f->fd)) return EACCES;
+    return ::fchown(f->fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) < 0 ? errno : 0;
+  });
 }
 
 DosStatus PosixDisk::lock(FileHandle h, unsigned wait_ms, bool& held) {
@@ -317,7 +442,11 @@ DosStatus PosixDisk::replace(std::string_view from, std::string_view to) {
   std::string src = resolve(from);
   std::string dst = resolve(to);
   return run([&] {
-    if (!is_regular(src)) return ENOENT;
+    // Only a file this disk made goes into place: never a link, nor a file put at its name by
+    // someone else since.
+    struct stat lst;
+    if (::lstat(src.c_str(), &lst) != 0) return errno;
+    if (!S_ISREG(lst.st_mode) || made_.count(identity(lst)) == 0) return EACCES;
     if (::rename(src.c_str(), dst.c_str()) < 0) return errno;
     (void)fsync_directory(directory_of(dst));  // the rename itself is done; see sync_directory
     return 0;
@@ -345,9 +474,11 @@ DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
     if (::lstat(path.c_str(), &lst) != 0) {
       int err = errno;
       info.real_path = real_path_of(path);
+      info.mode = new_file_bits();
       return err == ENOENT || err == ENOTDIR ? 0 : err;
     }
     info.link = S_ISLNK(lst.st_mode);
+    info.own = S_ISREG(lst.st_mode) && lst.st_nlink == 1 && lst.st_uid == ::geteuid();
     info.real_path = real_path_of(path);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;  // a link to nothing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/disk.h"
@@ -28,7 +29,9 @@ class PosixDisk final : public Disk {
   void set_critical_error_handler(CriticalErrorHandler h) override { critical_ = std::move(h); }
 
   DosStatus create(std::string_view name, FileHandle& h) override;
+  DosStatus create_scratch(std::string_view name, FileHandle& h) override;
   DosStatus open(std::string_view name, OpenMode mode, FileHandle& h) override;
+  DosStatus open_no_follow(std::string_view name, OpenMode mode, FileHandle& h) override;
   DosStatus read(FileHandle h, void* buf, std::size_t n, std::size_t& got) override;
   DosStatus write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) override;
   DosStatus seek(FileHandle h, std::int64_t offset, SeekFrom from, std::uint64_t& pos) override;
@@ -64,6 +67,11 @@ class PosixDisk final : public Disk {
   };
   DosStatus run(const std::function<int()>& attempt) { return with_critical_retries(critical_, attempt); }
   OpenFile* lookup(FileHandle h);
+  FileHandle keep(int fd, std::string_view name);
+  // The files this disk made in this run, by device and inode: the only ones it empties again,
+  // gives bits or an owner, or puts in place.
+  bool made_here(int fd) const;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> made_;
 
   std::string cwd_;
   std::string startdir_;

@@ -259,11 +259,17 @@ TEST(FileSlot, UnknownSlotAndReplace) {
   StoreBench b;
   EXPECT_EQ(b.slots.open(7).code, 1);
   EXPECT_EQ(b.slots.append_block(30).code, 1);
-  qs::test::write_file(b.file("TEMPFILE.CFD"), "new");
+  qs::test::write_file(b.file("TEMPFILE.CFD"), "left by a killed run");
   qs::test::write_file(b.file("ZIP3030.CFD"), "old");
   EXPECT_TRUE(b.slots.rename(slot::kTemp, slot::master(3)).failed) << "DOS rename refuses an existing name";
   NewVersion v;
   ASSERT_TRUE(b.slots.begin_new_version(slot::kTemp, slot::master(3), v));
+  EXPECT_EQ(v.scratch, "TEMPFILE.CFD") << "this user's own leftover goes, and the name is used again";
+  FileHandle h = -1;
+  ASSERT_TRUE(b.m.disk().create(v.scratch, h));
+  std::size_t n = 0;
+  ASSERT_TRUE(b.m.disk().write(h, "new", 3, n));
+  ASSERT_TRUE(b.m.disk().close(h));
   ASSERT_TRUE(b.slots.put_new_version_in_place(slot::kTemp, v));
   EXPECT_FALSE(qs::test::file_exists(b.file("TEMPFILE.CFD")));
   auto bytes = qs::test::read_file(b.file("ZIP3030.CFD"));

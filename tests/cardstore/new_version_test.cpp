@@ -169,5 +169,26 @@ TEST(NewVersion, TheScratchLeafIsTheNameWithTheExtensionOfScratchFiles) {
   for (auto [name, leaf] : cases) EXPECT_EQ(scratch_leaf_for(name), leaf) << name;
 }
 
+
+// A link planted at the scratch name is passed over, not followed or removed: the new version
+// goes in place under another name and the file the link names keeps its bytes and bits.
+TEST(NewVersion, AScratchNameThatIsTakenIsPassedOver) {
+  qs::test::TempDir dir, outside;
+  const std::string victim = outside.file("victim");
+  write_all(victim, kOld);
+  ::chmod(victim.c_str(), 0600);
+  ASSERT_EQ(::symlink(victim.c_str(), dir.file("LIST.$$$").c_str()), 0);
+  write_all(dir.file("LIST.CFD"), kOld);
+  HeadlessMachine m(dir.path());
+  ASSERT_TRUE(write_new_version(m.disk(), "LIST.CFD", "LIST.$$$", kNew));
+  EXPECT_EQ(read_all(dir.file("LIST.CFD")), kNew);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("LIST.CFD")));
+  EXPECT_EQ(read_all(victim), kOld);
+  struct stat st;
+  ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LIST.$$$"))) << "not removed either";
+}
+
 }  // namespace
 }  // namespace qs::cardstore

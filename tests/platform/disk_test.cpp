@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -169,7 +172,11 @@ TEST(Disk, ReplaceIsAtomicOverAnExistingFile) {
   test::TempDir dir;
   PosixDisk d(dir.path(), dir.path());
   test::write_file(dir.file("ZIP0000.CFD"), "old");
-  test::write_file(dir.file("TEMPFILE.CFD"), "new");
+  FileHandle h = -1;
+  ASSERT_TRUE(d.create("TEMPFILE.CFD", h));
+  std::size_t n = 0;
+  ASSERT_TRUE(d.write(h, "new", 3, n));
+  ASSERT_TRUE(d.close(h));
   EXPECT_TRUE(d.rename("TEMPFILE.CFD", "ZIP0000.CFD").failed);  // DOS rename refuses
   ASSERT_TRUE(d.replace("TEMPFILE.CFD", "ZIP0000.CFD"));
   auto bytes = test::read_file(dir.file("ZIP0000.CFD"));
@@ -297,6 +304,74 @@ TEST(Disk, FileInfoFollowsLinksAndTellsModeAndWritability) {
   ASSERT_TRUE(d.file_info("COPY.CFD", copy));
   EXPECT_EQ(copy.mode, 0640u);
   EXPECT_TRUE(d.sync_directory("COPY.CFD"));
+}
+
+
+// Whatever another user may have put at a name the program creates, create follows nothing and
+// empties nothing but this user's own file: the file outside the directory keeps its bytes.
+TEST(Disk, CreateNeverWritesThroughWhatIsPlantedAtTheName) {
+  test::TempDir dir, outside;
+  const std::string victim = outside.file("victim");
+  struct Planted {
+    const char* what;
+    std::function<void(const std::string& at)> plant;
+  };
+  const std::vector<Planted> planted = {
+      {"a symbolic link to a file", [&](const std::string& at) { ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0); }},
+      {"a dangling symbolic link",
+       [&](const std::string& at) { ASSERT_EQ(::symlink(outside.file("new").c_str(), at.c_str()), 0); }},
+      {"a second name of the file", [&](const std::string& at) { ASSERT_EQ(::link(victim.c_str(), at.c_str()), 0); }},
+      {"a FIFO", [&](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }},
+  };
+  for (const auto& p : planted) {
+    test::write_file(victim, "keep me");
+    std::filesystem::remove(dir.file("TEMPFILE.CFD"));
+    p.plant(dir.file("TEMPFILE.CFD"));
+    PosixDisk d(dir.path(), dir.path());
+    FileHandle h = -1;
+    EXPECT_EQ(d.create("TEMPFILE.CFD", h).code, doserr::kAccessDenied) << p.what;
+    auto bytes = test::read_file(victim);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "keep me") << p.what;
+    EXPECT_FALSE(std::filesystem::exists(outside.file("new"))) << p.what;
+  }
+}
+
+// Only a file the disk made goes into place or gets bits: never a link, nor a file put there.
+TEST(Disk, OnlyAFileItMadeIsReplacedOrGivenBits) {
+  test::TempDir dir, outside;
+  test::write_file(outside.file("victim"), "x");
+  ::chmod(outside.file("victim").c_str(), 0600);
+  ASSERT_EQ(::symlink(outside.file("victim").c_str(), dir.file("LINK.$$$").c_str()), 0);
+  test::write_file(dir.file("PUT.$$$"), "put there");
+  PosixDisk d(dir.path(), dir.path());
+  EXPECT_EQ(d.replace("LINK.$$$", "ZIP0000.CFD").code, doserr::kAccessDenied);
+  EXPECT_EQ(d.replace("PUT.$$$", "ZIP0000.CFD").code, doserr::kAccessDenied);
+  FileHandle h = -1;
+  ASSERT_TRUE(d.open("LINK.$$$", OpenMode::Read, h));
+  EXPECT_EQ(d.set_mode(h, 0666).code, doserr::kAccessDenied);
+  ASSERT_TRUE(d.close(h));
+  struct stat st;
+  ASSERT_EQ(::stat(outside.file("victim").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ZIP0000.CFD")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LINK.$$$")));
+}
+
+// A run file has no name: nothing of it is in the directory, written or read back.
+TEST(Disk, AScratchFileLeavesNoNameBehind) {
+  test::TempDir dir;
+  PosixDisk d(dir.path(), dir.path());
+  FileHandle h = -1;
+  ASSERT_TRUE(d.create_scratch("SORT0000.$$$", h));
+  std::size_t n = 0;
+  ASSERT_TRUE(d.write(h, "run", 3, n));
+  std::uint64_t pos = 0;
+  ASSERT_TRUE(d.seek(h, 0, SeekFrom::Start, pos));
+  char buf[4] = {};
+  ASSERT_TRUE(d.read(h, buf, 3, n));
+  EXPECT_EQ(std::string(buf, n), "run");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  ASSERT_TRUE(d.close(h));
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ void remove_stale_scratch_files(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
     std::string leaf = e.path().filename().string();
     pid_t pid = scratch_owner(leaf);
-    if (pid <= 0 || pid == ::getpid() || process_alive(pid)) continue;
+    // This process's own name is no file of this run either: called before the run makes its
+    // scratch file, what is there is a dead run's (the process number used again) or was planted.
+    if (pid <= 0 || (pid != ::getpid() && process_alive(pid))) continue;
     std::error_code rm;
-    if (e.is_regular_file(rm)) std::filesystem::remove(e.path(), rm);
+    // A link is removed as a link: what it names is never touched.
+    if (e.is_symlink(rm) || e.is_regular_file(rm)) std::filesystem::remove(e.path(), rm);
   }
 }
 

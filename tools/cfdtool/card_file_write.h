@@ -58,7 +58,9 @@ std::string scratch_leaf();
 
 // Removes from `dir` the scratch files of cfdtool runs whose process is gone (killed runs leave
 // them behind): ".cfdtool-PID.CFD", and ".NAME.cfdtool-PID" as earlier versions named them.
-// Those of live processes are left alone. Import and sort call it before they write.
+// Those of live processes are left alone; this process's own name is removed too (called before
+// the run makes its own, what is there is a dead run's or was planted). A link there is removed as
+// a link. Import and sort call it before they write.
 void remove_stale_scratch_files(const std::string& dir);
 
 }  // namespace qs::cfdtool

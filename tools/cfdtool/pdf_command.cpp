@@ -156,6 +156,10 @@ int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream&
           << "\n";
       return kExitProblem;
     }
+    // Made by the disk, exclusively, so that only this file is put in place; the PDF writer
+    // opens it again without following a link (a name taken since is refused there).
+    FileHandle made = -1;
+    if (disk.create(version.scratch, made)) (void)disk.close(made);
     output = machine.open_pdf_scratch(version.scratch);
   }
   if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
