@@ -1,5 +1,6 @@
 #include "listops/label_sheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -193,7 +194,8 @@ SheetLookup look_up_label_sheet(Disk& disk, std::string_view name, const std::op
       r.sheet = named.front()->sheet;
       return r;
     }
-    for (const LabelTemplate* t : named) r.close.push_back(t->sheet.name);
+    for (const LabelTemplate* t : named)
+      if (std::find(r.close.begin(), r.close.end(), t->sheet.name) == r.close.end()) r.close.push_back(t->sheet.name);
     return r;
   }
   // The mail and address labels first among names equally close: they are what a mailing list
