@@ -15,6 +15,9 @@ namespace {
 
 // A template file larger than this is no template file (the largest shipped is under 100 KiB).
 constexpr std::size_t kFileMax = 4 * 1024 * 1024;
+// No paper is larger than this (100 inches, in points): the printer's commands count in
+// 1/360 inch and the form length in whole inches below 256.
+constexpr double kPaperMax = 7200;
 
 struct XmlDocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
@@ -141,7 +144,7 @@ bool read_paper(const xmlNode* tmpl, const PaperSizes& papers, pdf::Paper& paper
   if (!size) return false;
   if (*size == "Other") {
     const auto w = length_pt(attr(tmpl, "width")), h = length_pt(attr(tmpl, "height"));
-    if (!w || !h || *w <= 0 || *h <= 0) return false;
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > kPaperMax || *h > kPaperMax) return false;
     paper = paper_of("custom", *w, *h);
     return true;
   }
@@ -256,7 +259,7 @@ PaperSizes parse_paper_sizes(std::string_view xml) {
     if (!is(n, "Paper-size")) continue;
     const auto id = attr(n, "id");
     const auto w = length_pt(attr(n, "width")), h = length_pt(attr(n, "height"));
-    if (!id || !w || !h || *w <= 0 || *h <= 0 || papers.count(*id)) continue;
+    if (!id || !w || !h || *w <= 0 || *h <= 0 || *w > kPaperMax || *h > kPaperMax || papers.count(*id)) continue;
     papers.emplace(*id, paper_of(*id, *w, *h));
   }
   return papers;
