@@ -119,13 +119,8 @@ class AddNewData {
         slots.close_quietly(slot::kCardFile);  // only read
         continue;
       }
-      if (slots.header.kind() != 0) {
-        ed_.current_order = slots.header.descriptor();
-      } else {
-        // No trustworthy descriptor: the file is taken as an other file in the current order.
-        slots.header.set_kind(cardstore::kKindOther);
-        slots.header.set_descriptor(ed_.current_order);
-      }
+      // Kind byte 0: no trustworthy descriptor, the file is taken in the standard sort order.
+      cardstore::take_file_sort_order(slots.header, ed_.current_order);
       // Nothing is read from it until the save, which opens it itself.
       slots.close_quietly(slot::kCardFile);  // only its header was read
       return true;

@@ -22,6 +22,8 @@ constexpr std::uint8_t kNormal = ui::attr::kNormal;
 constexpr std::uint8_t kEditing = ui::attr::kHighlight;
 
 constexpr int kNamesRoom = 30;
+constexpr int kAreaRightEdge = 74;                  // the working area's last column
+constexpr int kNameLineRoom = kAreaRightEdge + 1 - 22;  // the name line from column 22
 constexpr int kCityStateRoom = 20;
 constexpr int kCommentsBase = 116;
 // The text area less its nine length bytes.
@@ -109,7 +111,9 @@ class Form {
     s_.write_at(4, 12, "Reference ", kNormal);
     d_.number_field_at(card_.ref_nr(), 4, 4, 22, kNormal);
     s_.write_at(5, 12, "Name ", kNormal);
-    write_wrapped(5, 22, name_line(name_comma_));
+    // The names take 30 characters and the title 30 more: a long title would wrap into the
+    // Address label below, so the line stops at the working area's edge.
+    s_.write_at(5, 22, std::string_view(name_line(name_comma_)).substr(0, kNameLineRoom), kNormal);
     s_.write_at(6, 12, "Address ", kNormal);
     write_wrapped(6, 22, text_[CardField::Company]);
     write_wrapped(7, 22, text_[CardField::Street]);
@@ -315,11 +319,19 @@ class Form {
     if (cut || limit < entry_limit(f)) note_room(limit, cut);
     Place p = place(step);
     if (cut) draw();  // the cut text in its place, before it is edited
-    s_.set_cursor(p.row, p.col);
-    s_.write_text_in_area(t, kEditing);
-    s_.set_cursor(p.row, p.col);
     int row = p.row, col = p.col;
-    ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
+    // A field of the name line that would run past the working area's edge (a long title after
+    // long names) scrolls within the columns left to it instead of wrapping onto the next line.
+    const int width = kAreaRightEdge + 1 - p.col;
+    if (p.row == 5 && limit > width) {
+      s_.set_cursor(p.row, p.col);
+      ui::edit_scrolling_field(d_, t, p.row, p.col, width, limit, kEditing, ui::field::kAnyText);
+    } else {
+      s_.set_cursor(p.row, p.col);
+      s_.write_text_in_area(t, kEditing);
+      s_.set_cursor(p.row, p.col);
+      ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
+    }
     name_comma_ = false;
     end_note();
     return outcome(r);

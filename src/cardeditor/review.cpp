@@ -166,12 +166,7 @@ class Review {
       break;
     }
     cardstore::CardFileHeader& h = slots_.header;
-    if (h.kind() != 0) {
-      ed_.current_order = h.descriptor();
-    } else {
-      h.set_kind(cardstore::kKindOther);
-      h.set_descriptor(ed_.current_order);
-    }
+    cardstore::take_file_sort_order(h, ed_.current_order);
     s_.set_cursor(4, 12);
     s_.write_repeated(' ', 24, kNormal);
     if (ed_.current_order.unsorted()) {

@@ -49,4 +49,14 @@ bool BlockBuffer::append(const CardRecord& c) {
   return true;
 }
 
+void take_file_sort_order(CardFileHeader& header, SortDescriptor& current) {
+  if (header.kind() != 0) {
+    current = header.descriptor();
+    return;
+  }
+  header.set_kind(kKindOther);
+  header.set_descriptor(kStandardSortOrder);
+  current = kStandardSortOrder;
+}
+
 }  // namespace qs::cardstore

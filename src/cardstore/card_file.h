@@ -46,6 +46,12 @@ struct CardFileHeader {
 };
 static_assert(sizeof(CardFileHeader) == kHeaderSize);
 
+// The sort order an opened other file works in. A kind byte other than 0 vouches for the
+// header's descriptor, which becomes `current`. Kind byte 0 vouches for nothing: the file becomes
+// an other file ('S') in the standard sort order, in the header and in `current` alike, whatever
+// order an earlier file left behind.
+void take_file_sort_order(CardFileHeader& header, SortDescriptor& current);
+
 // The 32 bytes after the holding file's card-file header: the target file's name.
 struct HoldingName {
   std::array<std::uint8_t, kHoldingHeaderSize - kHeaderSize> bytes{};

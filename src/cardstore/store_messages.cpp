@@ -112,11 +112,4 @@ void show_not_enough_space(ui::ScreenUnit& s) {
   s.timed_key_wait(28);
 }
 
-void show_overflow_diskette(ui::ScreenUnit& s, char other) {
-  s.write_at(0, 12, "File sorting will require an overflow diskette.", 0x06);
-  s.write_at(1, 12, std::string("Mount a blank, formatted diskette in drive ") + other + ":", 0x06);
-  s.write_at(2, 12, "Press a key.. ESC to abort", 0x06);
-  s.timed_key_wait(180);
-}
-
 }  // namespace qs::cardstore

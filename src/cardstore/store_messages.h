@@ -54,8 +54,7 @@ void show_holding_target_refused(ui::ScreenUnit& s, std::string_view held = "HOL
 // "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS END TO SAVE YOUR WORK", with the low buzz.
 void show_change_buffer_warning(ui::ScreenUnit& s);
 
-// The disk-space check's texts: a fixed disk too small, or the overflow diskette for `other`.
+// The disk-space check's text: the disk too small.
 void show_not_enough_space(ui::ScreenUnit& s);
-void show_overflow_diskette(ui::ScreenUnit& s, char other);
 
 }  // namespace qs::cardstore

@@ -62,6 +62,18 @@ void no_cards_message(ui::Dialogue& d) {
   d.screen().clear_window(2, 12, 2, 74);
 }
 
+void zip_table_full_message(ui::ScreenUnit& s, std::uint64_t pieces_beyond) {
+  std::string count = std::to_string(pieces_beyond);
+  if (count.size() < 5) count.insert(0, 5 - count.size(), '0');
+  s.clear_window(1, 11, 2, 79);
+  s.write_at(1, 12, "ZIP COUNT FULL-" + count + " PIECES COUNTED WITHOUT THEIR ZIP", ui::attr::kHighlight);
+  s.write_at(2, 12, "The ZIP REPORT shows 6399 ZIP codes; its total has every piece.", ui::attr::kNormal);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+  s.escape_flag = 0;
+  s.clear_window(1, 11, 2, 79);
+}
+
 bool print_expanded(PrinterChannel& ch, const ExpandedText& e, std::uint8_t margin, std::uint8_t page_length,
                     std::uint8_t& line) {
   auto advance = [&] {
@@ -211,6 +223,7 @@ void LabelRun::finish(bool escaped) {
   }
   // A full disk has shown its own message; any other failure is named, the old table stays.
   if (!st && st.code != doserr::kShortWrite) cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
+  if (zips_->beyond() > 0) zip_table_full_message(env_.d.screen(), zips_->beyond());
 }
 
 // --- documents -----------------------------------------------------------------------------------

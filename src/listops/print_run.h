@@ -53,6 +53,10 @@ inline constexpr std::string_view kZipCountFile = "Zipcount.cfs";
 // Shows "NO CARDS MEET SELECTION CRITERIA" and waits a little.
 void no_cards_message(ui::Dialogue& d);
 
+// Says that ZIP codes did not fit the ZIP count table and how many pieces were counted beyond
+// it: after a label run that filled the table, and when the ZIP report prints such a table.
+void zip_table_full_message(ui::ScreenUnit& s, std::uint64_t pieces_beyond);
+
 class LabelRun final : public PrintRun {
  public:
   explicit LabelRun(PrintEnvironment env);

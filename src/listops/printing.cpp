@@ -80,9 +80,15 @@ bool print_zip_report(PrintingContext& pc) {
     }
   }
   if (!present) return true;
-  const std::vector<std::uint8_t> report = zip_report(std::span<const std::uint8_t>(buf.data() + 2, got));
+  const std::span<const std::uint8_t> file(buf.data() + 2, got);
+  const std::vector<std::uint8_t> report = zip_report(file);
   PrinterChannel channel(pc.d.screen(), pc.params.auto_line_feed());
-  return channel.send(report) && channel.flush();
+  const bool printed = channel.send(report) && channel.flush();
+  if (printed) {
+    if (const std::uint64_t beyond = zip_pieces_beyond_table(file); beyond > 0)
+      zip_table_full_message(pc.d.screen(), beyond);
+  }
+  return printed;
 }
 
 void print_menu(PrintingContext& pc, bool other_files) {

@@ -1,13 +1,33 @@
 #include "listops/selection_criteria.h"
 
 namespace qs::listops {
+namespace {
+
+// Letter case does not count in a search, for the PC's accented letters either: each small
+// letter that code page 437 also has as a capital becomes that capital (ç Ç, ü Ü, é É, ä Ä, å Å,
+// æ Æ, ö Ö, ñ Ñ). The sort order and the duplicate test fold only a to z, as stored files expect.
+char search_upper(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  switch (static_cast<unsigned char>(ch)) {
+    case 0x87: return '\x80';  // ç
+    case 0x81: return '\x9A';  // ü
+    case 0x82: return '\x90';  // é
+    case 0x84: return '\x8E';  // ä
+    case 0x86: return '\x8F';  // å
+    case 0x91: return '\x92';  // æ
+    case 0x94: return '\x99';  // ö
+    case 0xA4: return '\xA5';  // ñ
+    default: return ch;
+  }
+}
+
+}  // namespace
 
 std::size_t normalise(std::string_view text, char* out) {
   std::size_t n = 0;
   for (char ch : text) {
     if (ch == ' ' || ch == ',' || ch == '.') continue;
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    out[n++] = ch;
+    out[n++] = search_upper(ch);
   }
   return n;
 }

@@ -69,8 +69,9 @@ struct SelectionCriteria {
   void clear() { *this = SelectionCriteria{}; }
 };
 
-// Drops blanks, commas and periods and upper-cases a to z: the form in which fields and patterns
-// are compared. Writes into `out` (at least text.size() bytes) and returns the length.
+// Drops blanks, commas and periods and upper-cases a to z and the PC's small accented letters
+// that have a capital (ü to Ü, é to É, ñ to Ñ, ...): the form in which fields and patterns are
+// compared. Writes into `out` (at least text.size() bytes) and returns the length.
 std::size_t normalise(std::string_view text, char* out);
 std::string normalise(std::string_view text);
 

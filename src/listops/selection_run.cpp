@@ -71,6 +71,16 @@ bool zip_from_text(std::string_view t, PackedNumber& z) {
   std::copy(c.zip().begin(), c.zip().end(), z.begin());
   return true;
 }
+// The highest code of a range: five digits typed mean the whole ZIP, every ZIP+4 code in it, so
+// the extension left out is 9999 (the lowest code's stays 0000).
+bool high_zip_from_text(std::string_view t, PackedNumber& z) {
+  std::string d;
+  for (char ch : t) {
+    if (ch >= '0' && ch <= '9') d += ch;
+  }
+  if (d.size() == 5) return zip_from_text(d + "9999", z);
+  return zip_from_text(t, z);
+}
 std::string phone_text(const PackedNumber& p) {
   CardRecord c;
   std::copy(p.begin(), p.end(), c.phone().begin());
@@ -268,7 +278,7 @@ class CriteriaDialogue {
       show_zip_range(r);
       d_.show_help(help::kHighZip);
       const PackedNumber low = c_.low_zip;
-      if (edit_packed(r, kHighCol, 10, c_.high_zip, zip_text(c_.high_zip), zip_from_text,
+      if (edit_packed(r, kHighCol, 10, c_.high_zip, zip_text(c_.high_zip), high_zip_from_text,
                       [&](const PackedNumber& v) { return compare_packed(v.data(), low.data()) >= 0; })) {
         show_zip_range(r);
         return true;
@@ -512,12 +522,7 @@ bool open_named_other_file(SelectionSetup& u) {
 // Step 3: the other card file's sort order, and the warning for an unsorted one.
 void take_sort_order(SelectionSetup& u) {
   cardstore::CardFileHeader& h = u.slots.header;
-  if (h.kind() != 0) {
-    u.current_sort = h.descriptor();
-  } else {
-    h.set_kind(cardstore::kKindOther);
-    h.set_descriptor(u.current_sort);
-  }
+  cardstore::take_file_sort_order(h, u.current_sort);
   if (!u.current_sort.unsorted()) return;
   ui::ScreenUnit& s = u.d.screen();
   s.save_cursor();

@@ -50,7 +50,7 @@ void run_sort(ListContext& ctx) {
     ctx.slots.close_quietly(kTextFile);
     show_sort_malfunction(d);
   } else if (!cardstore::disk_space_check(ctx.slots, length)) {
-    // A fixed disk too small, or the overflow diskette refused: nothing is changed.
+    // The disk too small: nothing is changed.
     ctx.slots.close_quietly(kTextFile);
     d.clear_help_lines();
     s.clear_window(0, 12, 0, 74);

@@ -46,23 +46,36 @@ void digits(std::string& s, unsigned long v, int width) {
 void ZipCountTable::count(const cardstore::CardRecord& card) {
   std::uint8_t* e = raw_.data() + 2;
   const auto zip = card.zip();
-  if (entries_ > 0) {
+  auto add_to_last = [&](const std::uint8_t* key) {
+    if (entries_ == 0) return false;
     std::uint8_t* last = e + (entries_ - 1) * kZipEntrySize;
     const std::span<std::uint8_t> count(last + 3, 2);
     const unsigned n = get_u16(count, 0);
-    if (last[0] == zip[0] && last[1] == zip[1] && last[2] == zip[2] && n < 0xFFFF) {
-      put_u16(count, 0, static_cast<std::uint16_t>(n + 1));
-      return;
-    }
+    if (last[0] != key[0] || last[1] != key[1] || last[2] != key[2] || n >= 0xFFFF) return false;
+    put_u16(count, 0, static_cast<std::uint16_t>(n + 1));
+    return true;
+  };
+  auto start_entry = [&](const std::uint8_t* key) {
+    std::uint8_t* next = e + entries_ * kZipEntrySize;
+    next[0] = key[0];
+    next[1] = key[1];
+    next[2] = key[2];
+    next[3] = 1;
+    next[4] = 0;
+    ++entries_;
+  };
+  if (beyond_ == 0) {
+    if (add_to_last(zip.data())) return;
+    if (entries_ < kZipEntriesMax) return start_entry(zip.data());
   }
-  if (entries_ >= kZipEntriesMax) return;
-  std::uint8_t* next = e + entries_ * kZipEntrySize;
-  next[0] = zip[0];
-  next[1] = zip[1];
-  next[2] = zip[2];
-  next[3] = 1;
-  next[4] = 0;
-  ++entries_;
+  // The table is full: the label is counted beyond it.
+  static constexpr std::uint8_t kMark[3] = {kZipBeyondMark, kZipBeyondMark, kZipBeyondMark};
+  if (!add_to_last(kMark)) {
+    // More than 67 million labels beyond the table: the last entry stays at 65,535.
+    if (entries_ >= kZipEntriesMax + kZipBeyondEntriesMax) return;
+    start_entry(kMark);
+  }
+  ++beyond_;
 }
 
 std::span<std::uint8_t> ZipCountTable::slot_buffer() {
@@ -83,6 +96,8 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
   std::string line;
   int in_line = 0;
   unsigned long total = 0;
+  unsigned long beyond = 0;
+  const std::uint8_t* previous = nullptr;
   auto end_line = [&] {
     if (in_line == 0) return;
     r.line_out(line);
@@ -90,8 +105,15 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
   };
   for (std::size_t i = 0; i < entries; ++i) {
     const std::uint8_t* e = file.data() + i * kZipEntrySize;
+    const unsigned n = get_u16(std::span<const std::uint8_t>(e + 3, 2), 0);
+    total += n;
+    if (e[0] == kZipBeyondMark) {
+      beyond += n;  // pieces whose ZIP codes did not fit the table
+      continue;
+    }
     // The first three digits: the low nibble of byte 0 and byte 1.
-    const bool new_group = i == 0 || (e[0] & 0x0F) != (e[-5] & 0x0F) || e[1] != e[-4];
+    const bool new_group = !previous || (e[0] & 0x0F) != (previous[0] & 0x0F) || e[1] != previous[1];
+    previous = e;
     if (new_group) {
       end_line();
       if (r.line > kGroupLimit) {
@@ -108,18 +130,30 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
     const int d[5] = {e[0] & 0x0F, e[1] >> 4, e[1] & 0x0F, e[2] >> 4, e[2] & 0x0F};
     for (int k : d) line += static_cast<char>('0' + (k > 9 ? 9 : k));
     line += ':';
-    const unsigned n = get_u16(std::span<const std::uint8_t>(e + 3, 2), 0);
     digits(line, n, 5);
     line += ' ';
-    total += n;
     if (++in_line == kEntriesPerLine) end_line();
   }
   end_line();
+  if (beyond > 0) {
+    std::string note = "Pieces of ZIP codes that did not fit the table: ";
+    digits(note, beyond, 5);
+    r.line_out();
+    r.line_out(note);
+  }
   std::string last = "Number of pieces total: ";
   digits(last, total, 5);
   r.raw_line(last);
   r.put("\x0C");
   return r.out;
+}
+
+std::uint64_t zip_pieces_beyond_table(std::span<const std::uint8_t> file) {
+  std::uint64_t beyond = 0;
+  for (std::size_t i = 0; i + kZipEntrySize <= file.size(); i += kZipEntrySize) {
+    if (file[i] == kZipBeyondMark) beyond += get_u16(file.subspan(i + 3, 2), 0);
+  }
+  return beyond;
 }
 
 }  // namespace qs::listops

@@ -16,12 +16,34 @@
 #include <ctime>
 #include <random>
 
+#include "platform/cp437.h"
+
 namespace qs {
 namespace {
 
+// A DOS name typed in the programs is in the PC's letters (Müller is M, 0x81, ller); Linux names
+// its files in UTF-8, as the directory listing shows them. A name that is UTF-8 already (one the
+// listing gave, or cfdtool's) stays as it is: the PC's letters on their own never form UTF-8.
+std::string host_name(std::string_view raw) {
+  const bool beyond_ascii = std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!beyond_ascii || cp437::is_utf8_text(raw)) return std::string(raw);
+  return cp437::to_utf8(raw);
+}
+
+// A name in capitals for the case-blind match: a to z, and the accented small letters of Latin-1
+// in UTF-8 (ü is C3 BC, Ü C3 9C), so that MÜLLER finds Müller.CFD as MILLER finds Miller.CFD.
 std::string upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(u[i]);
+    if (c >= 'a' && c <= 'z') {
+      u[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (c == 0xC3 && i + 1 < u.size()) {
+      const unsigned char next = static_cast<unsigned char>(u[i + 1]);
+      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) u[i + 1] = static_cast<char>(next - 0x20);  // not ÷
+      ++i;
+    }
+  }
   return u;
 }
 
@@ -125,7 +147,7 @@ PosixDisk::~PosixDisk() {
 }
 
 std::string PosixDisk::resolve(std::string_view raw) const {
-  std::string name = slashes(raw);
+  std::string name = slashes(host_name(raw));
   std::string dir = cwd_;
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
     char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));

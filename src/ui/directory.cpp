@@ -24,6 +24,7 @@ constexpr int kListTop = 9;
 constexpr int kListRows = 14;
 constexpr int kListCols[] = {12, 28, 44, 60};
 constexpr std::size_t kListNameWidth = 15;  // a blank stays between the columns
+constexpr char kCutMark = '\xAF';           // », the end of a name cut in the listing
 constexpr std::size_t kBottomLineWidth = 68;  // columns 12 to 79
 
 void blank_prompt_line(ScreenUnit& s) {
@@ -142,7 +143,11 @@ void directory_listing(Dialogue& d) {
     for (std::size_t i = 0; i < shown; ++i) {
       int row = kListTop + static_cast<int>(i % kListRows);
       int col = kListCols[i / kListRows];
-      s.write_at(row, col, std::string_view(screen_text(names[i])).substr(0, kListNameWidth), attr::kNormal);
+      std::string shown = screen_text(names[i]);
+      // A name longer than its column is cut, and marked so, so that it is not taken for a whole
+      // name that could be typed as shown.
+      if (shown.size() > kListNameWidth) shown = shown.substr(0, kListNameWidth - 1) + kCutMark;
+      s.write_at(row, col, shown, attr::kNormal);
     }
   }
   s.restore_cursor();

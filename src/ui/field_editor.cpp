@@ -250,9 +250,9 @@ class FieldEditor {
       return false;
     }
     // Beyond the printable ASCII, a text field takes the PC's letters (typed in UTF-8 on the
-    // terminal, they arrive as their code page 437 bytes). A file name does not: the file
-    // system's names are UTF-8, which those bytes are not.
-    bool pc_letter = cp437::is_typed_character(code) && kind_ != field::kDigits && !(options_ & field::kFileName);
+    // terminal, they arrive as their code page 437 bytes). A file name does too, as the directory
+    // listing shows them: the disk names the file in UTF-8.
+    bool pc_letter = cp437::is_typed_character(code) && kind_ != field::kDigits;
     if ((code < 32 || code > 126) && !pc_letter) {
       alert();
       return false;

@@ -443,6 +443,19 @@ TEST(AddNewData, OtherFileGetsTheCardsInItsOwnOrder) {
   EXPECT_FALSE(b.exists("ZIP9090.CFD"));
 }
 
+// The name the directory listing shows can be typed: Müller is the file Müller.CFD, named in
+// UTF-8 on disk, and a new name in the PC's letters makes a file of that UTF-8 name.
+TEST(AddNewData, AFileNameWithThePcsLettersIsTheFileOfThatName) {
+  Bench b;
+  write_card_file(b.file("M\xC3\xBCller.CFD"), {file_card("Adams", "10001")}, 'S', cardstore::kStandardSortOrder);
+  ASSERT_EQ(b.run(0x11, "M\u00fcller{ENTER}" + card_keys({}) + kEndAndLeave), 7);
+  EXPECT_EQ(read_cards(b.file("M\xC3\xBCller.CFD")).cards.size(), 2u);
+  EXPECT_FALSE(b.exists("Mller.CFD"));
+  EXPECT_NE(b.first_showing(3, 50, "M\x81ller.CFD\xCD"), nullptr);  // the heading shows it as typed
+  ASSERT_EQ(b.run(0x11, "Ni\u00f1os{ENTER}" + card_keys({}) + kEndAndLeave), 7);
+  EXPECT_EQ(read_cards(b.file("Ni\xC3\xB1os.CFD")).cards.size(), 1u);
+}
+
 TEST(AddNewData, OtherFileThatIsNotACardFileAsksAgain) {
   Bench b;
   qs::test::write_file(b.file("NOTES.CFD"), std::string("hello there, not cards"));

@@ -169,6 +169,33 @@ TEST(CardForm, ATitleAtItsLimitIsCutToWhatTheTextAreaHolds) {
   EXPECT_EQ(b.m.at_key(2).text_at(2, 12, 62), "The card is nearly full: room for only 014 characters here.   ");
 }
 
+// The name line keeps to its row: a 30-character title after long names stops at the working
+// area's edge, shown and while typed (it scrolls there), and never wraps into the Address label.
+TEST(CardForm, ALongTitleKeepsToTheNameLine) {
+  FormBench b;
+  CardRecord c = cardstore::blank_card();
+  CardText t;
+  t[CardField::LastName] = "Abcdefghij";
+  t[CardField::FirstName] = "Klmnopqrst";
+  t[CardField::Middle] = "Uv";
+  t[CardField::Company] = "Co";
+  ASSERT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
+  const std::string title = "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTX";
+  ASSERT_TRUE(b.form(c, FormMode::Change, "{ENTER}{ENTER}{ENTER}{ENTER}" + title + "{ENTER}{END}Y"));
+  EXPECT_EQ(cardstore::field_text(c, CardField::Title), title);
+  ASSERT_FALSE(b.m.snapshots.empty());
+  for (const auto& sn : b.m.snapshots) {
+    EXPECT_EQ(sn.text_at(6, 12, 12), "Address   Co");
+    EXPECT_EQ(sn.text_at(5, 75, 1), " ");  // nothing past the working area
+  }
+  // While the title is typed, its end comes into view at the edge, the cursor after it.
+  EXPECT_TRUE(std::any_of(b.m.snapshots.begin(), b.m.snapshots.end(),
+                          [](const auto& sn) { return sn.text_at(5, 72, 3) == "TX "; }));
+  ASSERT_TRUE(b.form(c, FormMode::Show, ""));
+  EXPECT_EQ(b.m.text_at(5, 22, 53), "Abcdefghij, Klmnopqrst Uv TTTTTTTTTTTTTTTTTTTTTTTTTTT");
+  EXPECT_EQ(b.m.text_at(6, 12, 12), "Address   Co");
+}
+
 // Whatever keeps a field within the card is said while the field is edited, and a text that has
 // to be cut is shown cut before the card can be stored.
 TEST(CardForm, FieldsSqueezedOrCutForTheCardSaySo) {

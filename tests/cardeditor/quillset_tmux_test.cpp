@@ -127,6 +127,36 @@ TEST(QuillsetTerminal, TwoCardsIntoTheirMasterFiles) {
   EXPECT_FALSE(b.exists("TEMPFILE.CFD"));
 }
 
+// A name typed in UTF-8 on the terminal, as the directory listing shows it, opens the file of
+// that name: the card goes into Müller.CFD, no Mller.CFD appears beside it.
+TEST(QuillsetTerminal, AFileNameTypedWithAnAccentOpensThatFile) {
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Bench b;
+  write_card_file(b.file("M\xC3\xBCller.CFD"), {file_card("Adams", "10001")}, 'S', cardstore::kStandardSortOrder);
+  Tmux t;
+  ASSERT_TRUE(t.start(b.dir.path()));
+  ASSERT_TRUE(t.wait_for("Press a key to start QUILL-SET")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Select function to be performed")) << t.screen();
+  t.keys("Up");
+  t.keys("F5");
+  ASSERT_TRUE(t.wait_for("NAME OF FILE?")) << t.screen();
+  t.keys("F9");
+  ASSERT_TRUE(t.wait_for("M\u00fcller.CFD")) << t.screen();
+  t.text("M\u00fcller");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("ADD NEW DATA TO FILE M\u00fcller.CFD")) << t.screen();
+  ASSERT_TRUE(t.card(fields("1", "Nolan", "New York", "NY", "10002"))) << t.screen();
+  t.keys("End");
+  ASSERT_TRUE(t.wait_for("ARE YOU FINISHED EDITING THIS FILE?")) << t.screen();
+  t.keys("y");
+  ASSERT_TRUE(t.leave()) << t.screen();
+  CardFileImage img = read_cards(b.file("M\xC3\xBCller.CFD"));
+  ASSERT_EQ(img.cards.size(), 2u);
+  EXPECT_EQ(last_name(img.cards[1]), "Nolan");
+  EXPECT_FALSE(b.exists("Mller.CFD"));
+}
+
 TEST(QuillsetTerminal, AKilledCardEditorLosesNoStoredCard) {
   if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Bench b;

@@ -134,6 +134,17 @@ TEST(Review, BothProgramsShowTheSameSelectionMessages) {
   EXPECT_GT(shared, 0);
 }
 
+// REVIEW asks the ZIP range with the same dialogue: a highest code of five digits takes the
+// ZIP+4 cards of that ZIP.
+TEST(Review, AFiveDigitHighestZipFindsTheZipPlusFourCards) {
+  Bench b;
+  write_master_files(b, {file_card("Lee", "62704-1234"), file_card("Moe", "62705")});
+  ASSERT_EQ(b.run(6, std::string("62704{ENTER}62704{ENTER}{ENTER}{END}") + "{PGDN}{PGDN}" + kLeave), 7);
+  EXPECT_TRUE(ever_shown(b, 4, 40, "62704-0000~62704-9999"));
+  EXPECT_FALSE(ever_shown(b, 1, 12, "NO CARDS MEET SELECTION CRITERIA"));
+  EXPECT_TRUE(ever_shown(b, 24, 12, "Card 001 of 001 cards."));
+}
+
 TEST(Review, NoMatchingCard) {
   Bench b;
   write_master_files(b, {file_card("Adams", "30301")});
@@ -323,6 +334,40 @@ TEST(Review, AKindZeroFileIsSavedInTheOrderSettledWhenItWasOpened) {
       ASSERT_EQ(b.run(0x16, std::string("old{ENTER}") + kAllCards + "{F1}{ESC}{ESC}Y" + kLeave), 7) << k.what;
       EXPECT_FALSE(ever_shown(b, 1, 12, "UNSORTED")) << k.what;
     }
+  }
+}
+
+// The order a kind-0 file is given is the standard one, never the order of a file opened before
+// it in the same run: a sorted file is opened and left, then the kind-0 file takes a new card.
+TEST(Review, AKindZeroFileOpenedAfterASortedOneTakesTheStandardOrder) {
+  struct Case {
+    const char* what;
+    std::uint8_t chain_code;
+    std::string first_file_left;  // keys that open ln.CFD, go back to the panel and choose again
+    std::string kind_zero_keys;
+    std::size_t cards;
+  } cases[] = {
+      {"ADD NEW DATA", 0x11, "ln{ENTER}{ESC}Y{UP}{F5}", "k2{ENTER}" + card_keys({}) + "{END}Y", 3},
+      {"REVIEW/CHANGE FILES", 0x16, std::string("ln{ENTER}") + kAllCards + "{F1}{ESC}{ESC}Y{RIGHT}{F5}",
+       std::string("k2{ENTER}") + kAllCards + "{F1}{ENTER}Zed{PGDN}Y{END}Y", 2},
+  };
+  cardstore::SortDescriptor by_name;
+  by_name[cardstore::SortKey::LastName] = 1;
+  by_name[cardstore::SortKey::FirstName] = 2;
+  for (const Case& k : cases) {
+    Bench b;
+    write_card_file(b.file("ln.CFD"), {file_card("Adams", "90001"), file_card("Young", "10001")}, 'S', by_name);
+    // In the standard order: ZIP first.
+    const std::vector<CardRecord> k2 = {file_card("Young", "10001"), file_card("Adams", "90001")};
+    qs::test::write_file(b.file("k2.CFD"), qs::test::card_file_bytes(k2, 0, by_name));
+    ASSERT_EQ(b.run(k.chain_code, k.first_file_left + k.kind_zero_keys + kLeave), 7) << k.what;
+    CardFileImage img = read_cards(b.file("k2.CFD"));
+    EXPECT_EQ(img.header, cardstore::CardFileHeader::make('S', cardstore::kStandardSortOrder)) << k.what;
+    ASSERT_EQ(img.cards.size(), k.cards) << k.what;
+    for (std::size_t i = 1; i < img.cards.size(); ++i)
+      EXPECT_NE(cardstore::compare_cards(img.cards[i - 1], img.cards[i], cardstore::kStandardSortOrder),
+                cardstore::CompareResult::BFirst)
+          << k.what << " card " << i;
   }
 }
 

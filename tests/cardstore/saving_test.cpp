@@ -1,3 +1,4 @@
+#include "cardstore/disk_space.h"
 #include "cardstore/saving.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +387,25 @@ TEST(Saving, NotEnoughSpaceOnTheFixedDiskStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(qs::test::read_file(b.file("ZIP3030.CFD")), before);
   EXPECT_EQ(b.m.text_at(0, 12, 40), "Not enough disk space to sort this file.");
   EXPECT_EQ(b.m.text_at(1, 12, 10), "a smaller ");
+}
+
+// Too little room with the data directory on drive A: (the system directory) is the fixed
+// disk's case too: no overflow diskette is asked for, for a drive B: that would be the same file
+// system, and TEMPFILE.CFD keeps its name.
+TEST(Saving, TooLittleRoomOnDriveAIsToldAsOnTheFixedDisk) {
+  qs::test::TempDir dir;
+  HeadlessMachine m{dir.path(), dir.path()};
+  ui::ScreenUnit s{m};
+  FileSlotTable slots{m, s};
+  ASSERT_EQ(m.disk().current_directory(), m.disk().system_directory());
+  m.disk().faults().free_space = 100;
+  m.type("{SPACE}");
+  EXPECT_FALSE(disk_space_check(slots, 1000));
+  EXPECT_EQ(s.escape_flag, 1);
+  EXPECT_EQ(m.text_at(0, 12, 40), "Not enough disk space to sort this file.");
+  EXPECT_EQ(m.row(1).find("diskette"), std::string::npos);
+  EXPECT_EQ(slots.at(slot::kTemp).name, "TEMPFILE.CFD");
+  EXPECT_TRUE(disk_space_check(slots, 100));
 }
 
 TEST(Saving, HoldingFileWriteWarnsOnceWhenTheChangeBufferNearsCapacity) {

@@ -55,6 +55,9 @@ TEST(Find, EachCriterionAloneAndTogether) {
       {{"--zip", "3..4"}, "SSmith Smyth Ibáñez"},
       {{"--zip", "60602.."}, "McSmith Adams"},
       {{"--zip", "60614-1234"}, "McSmith"},
+      {{"--zip", "60614"}, "McSmith"},  // five digits: every ZIP+4 code of the ZIP
+      {{"--zip", "60602..60614"}, "McSmith Adams"},
+      {{"--zip", "60614-0000"}, ""},
       {{"--phone", "312"}, "Smith-Jones McSmith"},
       {{"--ref", "10..20"}, "McSmith Smyth Smiht"},
       {{"--ref", "..9"}, "Smith-Jones"},
@@ -74,6 +77,9 @@ TEST(Find, EachCriterionAloneAndTogether) {
       {{"--exact", "ibanez", "--fold"}, "Ibáñez"},
       {{"--exact", "JOSÉ", "--fold", "--field", "first-name"}, "Ibáñez"},
       {{"--exact", "ibáñez"}, "Ibáñez"},
+      // The PC's accented capitals match their small letters, as A matches a.
+      {{"--exact", "IBáÑEZ"}, "Ibáñez"},
+      {{"--exact", "JOSÉ", "--field", "first-name"}, "Ibáñez"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"find"};

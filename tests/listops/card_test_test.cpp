@@ -31,6 +31,14 @@ const CardCase kCardCases[] = {
     {"exact smith not in SSmith", selection::kExact, kLast, "smith", {.last = "SSmith"}, false},
     {"exact smith not in Smit", selection::kExact, kLast, "smith", {.last = "Smit"}, false},
     {"exact match ignores blanks, commas, periods", selection::kExact, kLast, "s.m ith", {.last = "Mc Smith, Jr."}, true},
+    // Letter case does not count for the PC's accented capitals either.
+    {"exact M\x9aLLER finds M\x81ller", selection::kExact, kLast, "M\x9aLLER", {.last = "M\x81ller"}, true},
+    {"exact \x90mile finds \x82MILE", selection::kExact, kLast, "\x90mile", {.last = "\x82MILE"}, true},
+    {"wildcard pe?a finds PE\xa5" "A", selection::kWildcard, kLast, "pe?a", {.last = "PE\xa5" "A"}, true},
+    {"approximate gar\x87on passes GAR\x80ONS", selection::kApproximate, kLast, "gar\x87on", {.last = "GAR\x80ONS"}, true},
+    {"exact \x86ngstr\x94m finds \x8fNGSTR\x99M", selection::kExact, kCompany, "\x86ngstr\x94m", {.company = "\x8fNGSTR\x99M AB"}, true},
+    {"exact \x91r\x84 finds \x92R\x8e", selection::kExact, kLast, "\x91r\x84", {.last = "\x92R\x8e"}, true},
+    {"accents still count: MULLER not M\x81ller", selection::kExact, kLast, "MULLER", {.last = "M\x81ller"}, false},
     // The wildcard mark.
     {"wildcard SM?TH finds SMITH", selection::kWildcard, kLast, "SM?TH", {.last = "SMITH"}, true},
     {"wildcard SM?TH finds SMYTH", selection::kWildcard, kLast, "SM?TH", {.last = "SMYTH"}, true},
@@ -117,6 +125,7 @@ TEST(PatternEntry, NormalisedAndFieldRangeRule) {
       {selection::kFieldRange, "ab..c", false, ""},
       {selection::kExact, "Mc Smith, Jr.", true, "MCSMITHJR"},
       {selection::kWildcard, "sm?th", true, "SM?TH"},
+      {selection::kExact, "m\x81ller, pe\xa4" "a", true, "M\x9aLLERPE\xa5" "A"},
   };
   for (const PatternCase& t : cases) {
     SelectionCriteria c;

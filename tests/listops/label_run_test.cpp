@@ -16,6 +16,7 @@
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"
+#include "ui/snapshot_machine.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops {
@@ -46,7 +47,7 @@ Label numbered_label(int i) {
 
 struct PrintBench {
   qs::test::TempDir dir;
-  HeadlessMachine m{dir.path()};
+  qs::test::SnapshotMachine m{dir.path()};
   ui::Dialogue d{m, [](ui::Dialogue& dd, int n) { list_help(dd, n); }};
   cardstore::FileSlotTable slots{m, d.screen()};
   cardstore::PrinterParameters params = cardstore::PrinterParameters::defaults();
@@ -211,6 +212,39 @@ TEST(LabelRun, ZipCountsAndTheZipReport) {
             "\r\n     ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY   ZIP   QTY\r\n"
             "     10001:00002 10002:00001 \r\n"
             "Number of pieces total: 00003\r\n\x0C");
+}
+
+// More ZIP codes than the table holds: the labels beyond it are counted in marked entries of the
+// same form, the report's total is every piece printed and says how many did not fit, and the
+// screen says so after the run.
+TEST(LabelRun, ZipCodesBeyondTheTableAreCountedAndSaid) {
+  PrintBench b;
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 8000; ++i) {
+    char z[6];
+    std::snprintf(z, sizeof z, "%05d", 10000 + i);
+    cards.push_back(make_card({.last = "Lee", .zip = z}));
+  }
+  cards.push_back(cards.back());  // the same ZIP again, still beyond the table
+  ASSERT_TRUE(b.labels(width_keys(1) + "N{DOWN}{ENTER}{SPACE}", cards));
+  const auto file = qs::test::read_file(b.dir.file("Zipcount.cfs"));
+  ASSERT_EQ(file.size(), (kZipEntriesMax + 1) * kZipEntrySize);
+  // The last ZIP of the table, then the one entry beyond it.
+  const std::size_t last = (kZipEntriesMax - 1) * kZipEntrySize;
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(last), file.end()),
+            (std::vector<std::uint8_t>{0x01, 0x63, 0x98, 1, 0, 0xFF, 0xFF, 0xFF, 0x42, 0x06}));  // 16398; 1602
+  EXPECT_EQ(zip_pieces_beyond_table(file), 1602u);
+  const auto report = zip_report(file);
+  const std::string text(report.begin(), report.end());
+  EXPECT_EQ(text.find("99999:"), std::string::npos);
+  const std::string end = " 16398:00001 \r\n\r\nPieces of ZIP codes that did not fit the table: 01602\r\n"
+                          "Number of pieces total: 08001\r\n\x0C";
+  ASSERT_GE(text.size(), end.size());
+  EXPECT_EQ(text.substr(text.size() - end.size()), end);
+  const qs::test::Snapshot& said = b.m.snapshots.back();
+  EXPECT_EQ(said.text_at(1, 12, 53), "ZIP COUNT FULL-01602 PIECES COUNTED WITHOUT THEIR ZIP");
+  EXPECT_EQ(said.row(2).substr(12), "The ZIP REPORT shows 6399 ZIP codes; its total has every piece.     ");
+  EXPECT_EQ(said.text_at(3, 0, 11), std::string(11, ' '));  // nothing ran past the help lines
 }
 
 TEST(ZipReport, GroupsLinesOfSixAndPages) {

@@ -2,6 +2,7 @@
 
 #include "cardstore/dates.h"
 #include "list_fixtures.h"
+#include "listops/card_test.h"
 #include "listops/selection_run.h"
 
 namespace qs::listops {
@@ -82,6 +83,34 @@ TEST_F(DialogueTest, ZipRange) {
   EXPECT_EQ(alerts(), 1u);
 }
 
+// Five digits typed as the highest code mean the whole ZIP: its extension is 9999, on screen and
+// in the test, so the ZIP+4 cards of that ZIP are selected. The lowest code's stays 0000, and an
+// extension typed out stands as typed.
+TEST_F(DialogueTest, FiveDigitHighCodeTakesTheWholeZip) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    const char* card_zip;
+    bool selected;
+  } cases[] = {
+      {"{ENTER}02117{ENTER}{END}", "00000-0000~02117-9999", "02117-6919", true},
+      {"62704{ENTER}62704{ENTER}{END}", "62704-0000~62704-9999", "62704-1234", true},
+      {"62704{ENTER}62704-{ENTER}{END}", "62704-0000~62704-9999", "62704-9999", true},
+      {"62704{ENTER}62704-0000{ENTER}{END}", "62704-0000~62704-0000", "62704-1234", false},
+      {"62704{ENTER}62705{ENTER}{END}", "62704-0000~62705-9999", "62706-0000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    b.criteria.low_zip = {};
+    b.criteria.high_zip = {0x09, 0x99, 0x99, 0x99, 0x99};
+    ASSERT_TRUE(define(c.keys));
+    EXPECT_EQ(b.m.text_at(4, 40, 21), c.shown);
+    cardstore::CardRecord card;
+    ASSERT_TRUE(cardstore::text_to_zip(c.card_zip, card));
+    EXPECT_EQ(card_test(card, b.criteria), c.selected);
+  }
+}
+
 TEST_F(DialogueTest, ReferenceNrAndDateRanges) {
   ASSERT_TRUE(define(std::string(kZipAsItIs) + "{DOWN}{ENTER}{ENTER}{END}" +  // REFERENCE NUMBERS, DATE RANGES
                      "0050{ENTER}0040{ENTER}0060{ENTER}" +                   // 40 is below 50: refused
@@ -141,6 +170,19 @@ TEST_F(DialogueTest, OtherCardFileSortOrderAndEsc) {
   EXPECT_EQ(b.slots.at(cardstore::slot::kCardFile).state, cardstore::SlotState::Closed);
   b.m.type("{ESC}");
   EXPECT_FALSE(define_criteria(setup, select_kind::kOtherLetters));
+}
+
+// A kind-0 file vouches for no order: it takes the standard one, whatever order the run held.
+TEST_F(DialogueTest, AKindZeroFileTakesTheStandardOrderNotTheOneBefore) {
+  cardstore::SortDescriptor by_name{};
+  by_name[cardstore::SortKey::LastName] = 1;
+  test::write_card_file(b.file("K2.CFD"), test::numbered_cards(10000, 2), 0, by_name);
+  b.sort = by_name;  // left by an earlier run
+  b.m.type("k2{ENTER}{ESC}");
+  SelectionSetup setup = b.setup();
+  EXPECT_FALSE(define_criteria(setup, select_kind::kOtherLetters));
+  EXPECT_EQ(b.sort, cardstore::kStandardSortOrder);
+  EXPECT_EQ(b.slots.header, cardstore::CardFileHeader::make(cardstore::kKindOther, cardstore::kStandardSortOrder));
 }
 
 }  // namespace

@@ -51,6 +51,30 @@ TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A name in the PC's letters names the file in UTF-8, as the listing shows it; a UTF-8 name
+// (cfdtool's, or one the listing gave) is used as it stands.
+TEST(Disk, NamesInThePcsLettersAreUtf8OnDisk) {
+  test::TempDir dir;
+  PosixDisk d(dir.path(), dir.path());
+  test::write_file(dir.file("M\xC3\xBCller.CFD"), "cards");
+  EXPECT_EQ(d.file_size("M\x81ller.CFD"), 5u);
+  EXPECT_EQ(d.file_size("M\xC3\xBCller.CFD"), 5u);
+  // Case-blind as ever, for the accented letters too.
+  EXPECT_EQ(d.resolve("m\x81ller.cfd"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("M\x9aLLER.CFD"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("M\xC3\x9CLLER.CFD"), dir.file("M\xC3\xBCller.CFD"));
+  EXPECT_EQ(d.resolve("MULLER.CFD"), dir.file("MULLER.CFD"));  // an accent still counts
+  FileHandle h;
+  ASSERT_TRUE(d.create("Ni\xA4" "o.CFD", h));  // Niño
+  ASSERT_TRUE(d.close(h));
+  EXPECT_TRUE(test::file_exists(dir.file("Ni\xC3\xB1o.CFD")));
+  ASSERT_TRUE(d.rename("Ni\xA4" "o.CFD", "\x90t\x82.CFD"));  // Été
+  EXPECT_TRUE(test::file_exists(dir.file("\xC3\x89t\xC3\xA9.CFD")));
+  std::vector<std::string> names;
+  ASSERT_TRUE(d.list_files(names));
+  EXPECT_EQ(names, (std::vector<std::string>{"M\xC3\xBCller.CFD", "\xC3\x89t\xC3\xA9.CFD"}));
+}
+
 TEST(Disk, ListFilesIsRegularFilesInNameOrder) {
   test::TempDir dir;
   PosixDisk d(dir.path(), dir.path());

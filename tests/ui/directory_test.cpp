@@ -171,6 +171,12 @@ TEST_F(DirectoryTest, ListingShowsNamesAsTheUserSeesThem) {
       {"bad\xFFname", "bad?name"},
       {"tab\there", "tab?here"},
       {"plain.CFD", "plain.CFD"},
+      // A name longer than its 15 columns is cut and marked so; one of exactly 15 is whole.
+      {"Mitgliederliste-2026.CFD", "Mitgliederlist\xAF"},
+      {"M\xC3\xBCller-Familie.CFD", "M\x81ller-Familie\xAF"},
+      {"Fifteen-Is.CFD", "Fifteen-Is.CFD"},
+      {"Exactly15Chars.CFD", "Exactly15Chars\xAF"},
+      {"Exactly15Ch.CFD", "Exactly15Ch.CFD"},
   };
   test::write_file(dir.file("QUILLSET.LCK"), "");
   for (const Case& c : cases) test::write_file(dir.file(c.on_disk), "x");

@@ -71,7 +71,8 @@ TEST_F(FieldEditorTest, KeysAndOptions) {
        "M\x81ller Stra\xe1" "e", "M\x81ller Stra\xe1" "e ", 0},
       {"a box line is no letter", "", "a{CHR 201}{CHR 219}{ENTER}", 10, 0, "a", "a   ", 2},
       {"no PC letters in digits", "", "1\u00e9{ENTER}", 10, field::kDigits, "1", "1   ", 1},
-      {"no PC letters in a file name", "", "caf\u00e9{ENTER}", 10, field::kFileName, "caf", "caf ", 1},
+      // A file name takes the letters the directory listing shows; the disk names it in UTF-8.
+      {"PC letters in a file name", "", "M\u00fcller{ENTER}", 10, field::kFileName, "M\x81ller", "M\x81ller ", 0},
   };
   for (const auto& c : cases) {
     m.screen().clear();
