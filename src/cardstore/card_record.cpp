@@ -150,6 +150,41 @@ bool has_damaged_zip(const CardRecord& card) {
   return false;
 }
 
+namespace {
+
+bool packed_digits_sound(std::span<const std::uint8_t, 5> packed, bool zip) {
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const int hi = packed[i] >> 4, lo = packed[i] & 0x0F;
+    if (lo > 9 || hi > 9 || (zip && i == 0 && hi != 0)) return false;
+  }
+  return true;
+}
+
+// Whether the nine length bytes and their texts fit the text area.
+bool text_area_sound(const CardRecord& card) {
+  std::size_t at = kTextAreaOffset;
+  for (int f = 0; f < kCardFields; ++f) {
+    if (at >= kTextAreaEnd) return false;
+    at += 1 + card.bytes[at];
+  }
+  return at <= kTextAreaEnd;
+}
+
+}  // namespace
+
+CardDamage card_content_damage(const CardRecord& card) {
+  if (!packed_digits_sound(card.zip(), true)) return CardDamage::Zip;
+  if (!packed_digits_sound(card.phone(), false)) return CardDamage::Phone;
+  if (!text_area_sound(card)) return CardDamage::TextArea;
+  if (card.ref_nr() > 9999) return CardDamage::RefNr;
+  return CardDamage::None;
+}
+
+CardDamage card_damage(const CardRecord& card) {
+  if (card.state() != CARD_STORED) return CardDamage::State;
+  return card_content_damage(card);
+}
+
 bool clear_damaged_digits(CardRecord& card) {
   bool changed = false;
   auto clear = [&](std::span<std::uint8_t, 5> b, bool zip) {

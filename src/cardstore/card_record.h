@@ -135,6 +135,14 @@ CardRecord blank_card();
 bool clear_damaged_digits(CardRecord& card);
 // Whether the ZIP code holds anything but nine packed digits (a damaged card).
 bool has_damaged_zip(const CardRecord& card);
+// What is wrong with a card read from a card file, in the order a report names it: a card state
+// byte other than 0, packed ZIP or telephone digits that are no digits, nine text fields that run
+// past the 141-byte text area, a Reference Nr above 9999. Every reader of card files uses it to
+// name the damaged cards it meets; the card itself is carried on as it is.
+enum class CardDamage : std::uint8_t { None, State, Zip, Phone, TextArea, RefNr };
+CardDamage card_damage(const CardRecord& card);
+// The same without the card state byte, for readers that set it themselves.
+CardDamage card_content_damage(const CardRecord& card);
 inline constexpr std::uint16_t kBlankCardUpdateDate = 31685;  // 1 October 1986
 
 }  // namespace qs::cardstore

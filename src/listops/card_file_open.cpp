@@ -1,5 +1,8 @@
 #include "listops/card_file_open.h"
 
+#include <algorithm>
+#include <string>
+
 #include "cardstore/store_messages.h"
 #include "ui/file_messages.h"
 
@@ -16,6 +19,44 @@ bool refuse_scratch_name(ui::Dialogue& d, std::string_view name) {
   }
   if (same) ui::file_name_invalid(d);
   return same;
+}
+
+bool replace_allowed(ui::Dialogue& d, std::string_view name) {
+  FileInfo info;
+  // A link of that name counts as a file: what it points to is someone's.
+  if (!d.machine().disk().file_info(name, info) || !((info.exists && !info.directory) || info.link)) return true;
+  ui::ScreenUnit& s = d.screen();
+  constexpr std::string_view kQuestion = " already is on file. Replace it? ";
+  const std::size_t room = 63 - kQuestion.size();
+  std::string shown(name.size() > room ? name.substr(name.size() - room) : name);
+  d.clear_help_lines();
+  s.write_at(1, 12, shown + std::string(kQuestion), ui::attr::kNormal);
+  bool replace = false;
+  d.answer(true, replace);
+  const bool yes = !s.escape_flag && replace;
+  s.escape_flag = 0;
+  d.clear_help_lines();
+  return yes;
+}
+
+void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view what, std::string_view where) {
+  ui::ScreenUnit& s = d.screen();
+  d.clear_help_lines();
+  std::string text = std::to_string(cards) + (cards == 1 ? " CARD " : " CARDS ") + std::string(what) + " ";
+  text += std::string(where.substr(0, 63 - std::min<std::size_t>(text.size(), 63)));
+  s.write_at(1, 12, text, ui::attr::kHighlight);
+  d.press_any_key_line();
+  s.timed_key_wait(20);
+  s.escape_flag = 0;
+  d.clear_bottom_line();
+}
+
+void show_no_cards_selected(ui::ScreenUnit& s) {
+  s.set_cursor(2, 12);
+  s.write_repeated(' ', 63, ui::attr::kNormal);
+  s.write_at(2, 12, "NO CARDS MEET SELECTION CRITERIA", ui::attr::kHighlight);
+  s.timed_key_wait(10);
+  s.escape_flag = 0;
 }
 
 OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int slot) {

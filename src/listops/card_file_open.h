@@ -4,6 +4,7 @@
 // file."), and any other failure ("FILE NAME INVALID"). Sorting, extract and combine use it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "cardstore/file_slot.h"
@@ -15,6 +16,19 @@ namespace qs::listops {
 // file into; as the file worked on it would be overwritten while it is read. Shows "FILE NAME
 // INVALID" and returns true for that name (with or without a drive, in any case).
 bool refuse_scratch_name(ui::Dialogue& d, std::string_view name);
+
+// A destination already on file is replaced only after YES to the question the typewriter's
+// SAVE asks, the name and " already is on file. Replace it? " on row 1 with NO preset. True when
+// the run may go on (no file of that name, or YES); false after NO or ESC, with the escape flag
+// clear and the question's rows cleared again.
+bool replace_allowed(ui::Dialogue& d, std::string_view name);
+
+// After a run that moved cards: "23 CARDS EXTRACTED TO CLUB.CFD" ("1 CARD ..."), `what` being
+// "EXTRACTED TO", "COMBINED INTO" or "EXPORTED TO", until a key or a timed wait.
+void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view what, std::string_view where);
+
+// "NO CARDS MEET SELECTION CRITERIA" on row 2 for a short wait, as an export that found nothing.
+void show_no_cards_selected(ui::ScreenUnit& s);
 
 enum class [[nodiscard]] OpenOutcome { Opened, AskAgain, Leave };
 

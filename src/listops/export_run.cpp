@@ -7,6 +7,7 @@
 
 #include "cardstore/dates.h"
 #include "listops/card_counter.h"
+#include "listops/card_file_open.h"
 #include "listops/selection_run.h"
 #include "platform/cp437.h"
 
@@ -83,7 +84,7 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
 }  // namespace
 
 ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
-                        bool from_master_files, std::string_view destination) {
+                        bool from_master_files, std::string_view destination, std::uint64_t* cards_written) {
   ui::Dialogue& d = ctx.d;
   ui::ScreenUnit& s = d.screen();
   cardstore::FileSlotTable& slots = ctx.slots;
@@ -99,15 +100,10 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
   const std::uint16_t today = cardstore::today(ctx.machine);
   auto expanded = std::make_unique<ExpandedText>();
   bool write_failed = false;
+  std::uint64_t written = 0;
   const SegmentConsumer consumer = [&](const Segment& seg) {
     if (seg.count == 0) {
-      if (seg.first) {
-        s.set_cursor(2, 12);
-        s.write_repeated(' ', 63, ui::attr::kNormal);
-        s.write_at(2, 12, "NO CARDS MEET SELECTION CRITERIA", ui::attr::kHighlight);
-        s.timed_key_wait(10);
-        s.escape_flag = 0;
-      }
+      if (seg.first) show_no_cards_selected(s);
     } else {
       show_card_counter(s, 1, seg.count, seg.more, seg.size, seg.offset);
       for (int i = 0; i < seg.count && !write_failed; ++i) {
@@ -116,6 +112,7 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
           write_failed = true;
           s.escape_flag = 1;  // no further segment is selected
         }
+        else ++written;
       }
     }
     ctx.areas->selection.clear();
@@ -128,6 +125,13 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
     slots.close_quietly(slot::kCardFile);  // only read
     ctx.panel_slots();
     return write_failed ? ExportResult::WriteFailed : ExportResult::Escaped;
+  }
+  if (cards_written) *cards_written = written;
+  if (written == 0) {
+    // Nothing selected: the text file named is left as it was (the caller drops the new version).
+    slots.close_quietly(slot::kCardFile);  // only read
+    ctx.panel_slots();
+    return ExportResult::NoCards;
   }
   // A DOS text file ends with 0x1A; a UTF-8 one is a Linux text file, which does not.
   bool closed_ok = true;

@@ -7,6 +7,7 @@
 // in place when it is done.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "listops/list_context.h"
@@ -16,6 +17,7 @@ namespace qs::listops {
 
 enum class [[nodiscard]] ExportResult {
   Done,        // every selected card written, and the closing 0x1A
+  NoCards,     // no card met the criteria: nothing written, the text file still open
   Escaped,     // ESC in the selection dialogue: nothing written, the text file still open
   WriteFailed  // an append failed: the text file keeps the cards written before and is closed
 };
@@ -23,6 +25,6 @@ enum class [[nodiscard]] ExportResult {
 // `format` is EXPTFORM.CFS as read and `table` its merge codes; from_master_files chooses the
 // MASTER FILES, otherwise the other card file open in the other-card-file slot.
 ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
-                        bool from_master_files, std::string_view destination);
+                        bool from_master_files, std::string_view destination, std::uint64_t* cards_written = nullptr);
 
 }  // namespace qs::listops

@@ -1,5 +1,6 @@
 #include "listops/extract_combine.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
   {
     cardstore::MergeSession session(ctx.slots, *output, ctx.areas->card_block, dest);
     bool ok = true;
+    std::uint64_t merged = 0, source_card = 0;
     for (;;) {
       DosStatus st = ctx.slots.read_block(slot::kTextFile);
       if (!st) {
@@ -98,8 +100,18 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
       }
       if (block.byte_count() == 0) break;  // the end of the source
       if (block.card_count() == 0) continue;
+      // A damaged card is named and left out: it is not spread into the destination.
       cardstore::IndexList list;
-      list.fill(block.card_count());
+      for (int i = 0; i < block.card_count(); ++i) {
+        ++source_card;
+        if (cardstore::card_content_damage(block.card(i)) != cardstore::CardDamage::None) {
+          cardstore::show_damaged_card_skipped(d.screen(), ctx.slots.at(slot::kTextFile).name, source_card);
+          continue;
+        }
+        list.index[static_cast<std::size_t>(list.count++)] = static_cast<std::uint8_t>(i);
+      }
+      merged += static_cast<std::uint64_t>(list.count);
+      if (list.count == 0) continue;
       if (!session.merge(block, list)) {
         ok = false;
         break;
@@ -113,6 +125,11 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
     const cardstore::MergeResult& r = session.result();
     if (!ok && r.stop == cardstore::MergeStop::DiskError && r.stopped_at > 0) {
       cardstore::show_not_written(d.screen(), ctx.slots.at(r.stopped_at).name, r.dos_code);
+    }
+    if (ok) merged -= std::min<std::uint64_t>(merged, static_cast<std::uint64_t>(std::max(r.damaged_left_out, 0)));
+    if (ok && merged > 0) {
+      d.busy_off();
+      show_cards_moved(d, merged, "COMBINED INTO", other.master_files ? "MASTER FILES" : other.name);
     }
   }
   ctx.slots.close_quietly(slot::kTextFile);  // only read
@@ -158,20 +175,29 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   ctx.slots.set_buffer(slot::kCardFile, ctx.areas->card_block, cardstore::kCardFileCapacity);
   clear_area(s);
   bool failed = false;
+  std::uint64_t extracted = 0;
   SelectionSetup setup = ctx.selection_setup();
   const std::uint8_t kind = from_master_files ? select_kind::kExport : select_kind::kExportOther;
   const bool selected = define_and_select(setup, kind, [&](const Segment& seg) {
+    if (seg.count == 0 && seg.first) show_no_cards_selected(s);
     if (failed || seg.count == 0) return;
     DosStatus a = ctx.slots.append_block(slot::kTemp);
     if (!a) {
       failed = true;
       s.escape_flag = 1;  // no further segment
+    } else {
+      extracted += static_cast<std::uint64_t>(seg.count);
     }
   });
-  const bool keep = selected && !failed && !d.escaped();
+  // A run that selected no card changes no file: the destination keeps what it held, and a new
+  // one is not made.
+  const bool keep = selected && !failed && !d.escaped() && extracted > 0;
   if (keep) {
     st = ctx.slots.put_new_version_in_place(slot::kTemp, version);
-    if (st) return;
+    if (st) {
+      show_cards_moved(d, extracted, "EXTRACTED TO", ctx.slots.at(slot::kTextFile).name);
+      return;
+    }
     cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
   }
   // Given up, or its new version did not take the destination's place (the reason is shown):
@@ -202,6 +228,8 @@ void extract_combine(ListContext& ctx) {
       }
       const std::string first_name = ctx.slots.at(slot::kTextFile).name;
       if (refuse_scratch_name(d, first_name)) continue;
+      // An existing destination is replaced only after YES; NO asks for another name.
+      if (!combine && !replace_allowed(d, first_name)) continue;
       cardstore::SortDescriptor source_order{};
       bool created_destination = false;
       if (combine) {

@@ -153,6 +153,8 @@ class ImportExportDialogue {
       // The export is written beside the text file and takes its place at the end: until then a
       // file of that name keeps what it held, and one this user may not write stays as it is.
       export_target_ = slots_.at(slot::kTextFile).name;
+      // A text file of that name is replaced only after YES; NO asks for another name.
+      if (!replace_allowed(d_, export_target_)) return Step::TextName;
       st = cardstore::begin_new_version(ctx_.machine.disk(), export_target_, cardstore::scratch_leaf_for(export_target_),
                                         version_);
       if (st) {
@@ -188,6 +190,7 @@ class ImportExportDialogue {
       }
       destination = slots_.at(slot::kCardFile).name;
       if (refuse_scratch_name(d_, leaf_name(destination))) continue;
+      if (!replace_allowed(d_, destination)) continue;
       // Beside the destination's real file; one this user may not write (or a name another kind
       // of file has) is refused now, not after the whole import.
       slots_.at(slot::kTemp).name = std::string(kScratchName);
@@ -238,6 +241,17 @@ class ImportExportDialogue {
       s_.timed_key_wait(16);
     }
     if (st) st = slots_.flush(slot::kTemp);  // a short write has flushed what it kept already
+    if (st && disk.file_size(scratch.name).value_or(cardstore::kHeaderSize + 1) <= cardstore::kHeaderSize) {
+      // No record gave a card: no file is made or changed.
+      slots_.close_quietly(slot::kTemp);
+      (void)disk.remove(scratch.name);
+      slots_.at(slot::kTemp).name = std::string(kScratchName);
+      d_.clear_help_lines();
+      s_.write_at(1, 12, "NO CARD IMPORTED-NO FILE CHANGED", ui::attr::kHighlight);
+      s_.timed_key_wait(10);
+      s_.escape_flag = 0;
+      return false;
+    }
     // The new version's close is looked at when it takes the destination's place.
     const bool whole = static_cast<bool>(st);
     const bool rescued = full_disk && scratch.header_written && !had_destination;
@@ -268,12 +282,20 @@ class ImportExportDialogue {
       }
       if (!master_files && !open_source_card_file()) continue;
       const std::string scratch = slots_.at(slot::kTextFile).name;
-      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_);
+      std::uint64_t written = 0;
+      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_, &written);
       s_.escape_flag = 0;
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
         slots_.at(slot::kTextFile).name = export_target_;
         if (!st) cardstore::show_not_written(s_, export_target_, st.code);
+        else show_cards_moved(d_, written, "EXPORTED TO", leaf_name(export_target_));
+        return Step::Done;
+      }
+      if (r == ExportResult::NoCards) {
+        // "NO CARDS MEET SELECTION CRITERIA" has been shown: every file stays as it was.
+        slots_.at(slot::kTextFile).name = scratch;
+        give_up_export();
         return Step::Done;
       }
       // After a failed write the text file is closed: the user names another.

@@ -81,10 +81,12 @@ const cardstore::CardRecord* SelectionEngine::next_match() {
     while (index_ < count_) {
       const cardstore::CardRecord& card = block_.card(index_++);
       ++file_card_;
-      if (cardstore::has_damaged_zip(card)) {
-        // Shown and passed over: it must neither be taken as a card nor end a MASTER FILE's
-        // walk early, so the cards after it are still found.
-        cardstore::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
+      if (cardstore::card_content_damage(card) != cardstore::CardDamage::None) {
+        // Shown and passed over: it must neither be taken as a card (its texts or digits cannot
+        // be trusted on a label or in a letter) nor end a MASTER FILE's walk early, so the cards
+        // after it are still found.
+        if (damage_notice_) damage_notice_(slots_.at(slot_).name, file_card_, card);
+        else cardstore::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
         continue;
       }
       if (zip_above_high(card, criteria_)) {

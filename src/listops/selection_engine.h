@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
@@ -28,6 +30,11 @@ class SelectionEngine {
   // screens (cfdtool find) puts its own in front of it.
   using CardTest = bool (*)(const cardstore::CardRecord&, const SelectionCriteria&);
   void set_card_test(CardTest test) { test_ = test; }
+
+  // Told each damaged card the walk passes over (its file and its number there, from 1); without
+  // one the screen shows "DAMAGED CARD SKIPPED". cfdtool find names them on standard error.
+  using DamageNotice = std::function<void(const std::string& file, std::uint64_t number, const cardstore::CardRecord& card)>;
+  void set_damage_notice(DamageNotice notice) { damage_notice_ = std::move(notice); }
 
   // Empties the selection buffer and fills it with the next segment's cards.
   void select_next();
@@ -59,6 +66,7 @@ class SelectionEngine {
   bool other_file_;
   int size_;
   CardTest test_;
+  DamageNotice damage_notice_;
 
   bool look_ahead_ = false;
   bool started_ = false;

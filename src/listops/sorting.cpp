@@ -2,6 +2,11 @@
 
 #include "listops/card_counter.h"
 
+#include <string>
+#include <vector>
+
+#include "cardstore/card_block_codec.h"
+#include "cardstore/card_file.h"
 #include "cardstore/card_sort.h"
 #include "cardstore/disk_space.h"
 #include "cardstore/store_messages.h"
@@ -38,6 +43,77 @@ void show_sort_disk_full(ui::Dialogue& d) {
   d.clear_help_lines();
 }
 
+// The damaged cards of the file about to be sorted, by their numbers in it (from 1): the sort
+// carries them through as they are, and the user is told which they are. A file the scan cannot
+// read is left to the sort, which says so.
+struct DamagedCards {
+  std::vector<std::uint64_t> numbers;  // the first few
+  std::uint64_t total = 0;
+};
+
+DamagedCards find_damaged_cards(Disk& disk, const std::string& name) {
+  DamagedCards found;
+  FileHandle h = -1;
+  if (!disk.open(name, OpenMode::Read, h)) return found;
+  std::uint64_t pos = 0;
+  if (disk.seek(h, static_cast<std::int64_t>(cardstore::kHeaderSize), SeekFrom::Start, pos)) {
+    std::vector<std::uint8_t> buffer(32 * cardstore::block_size(cardstore::kCardsPerBlock));
+    cardstore::BlockStream blocks(
+        [&](std::span<std::uint8_t> into, std::size_t& got) { return disk.read(h, into.data(), into.size(), got); }, buffer);
+    std::uint64_t number = 0;
+    for (std::span<const cardstore::CardRecord> cards = blocks.next(); !cards.empty(); cards = blocks.next()) {
+      for (const cardstore::CardRecord& c : cards) {
+        ++number;
+        if (cardstore::card_content_damage(c) == cardstore::CardDamage::None) continue;
+        if (found.numbers.size() < 12) found.numbers.push_back(number);
+        ++found.total;
+      }
+    }
+  }
+  (void)disk.close(h);  // only read
+  return found;
+}
+
+// "DAMAGED CARDS KEPT AS THEY WERE: LIST.CFD" and their numbers, as many as the line holds.
+void show_damaged_cards_kept(ui::Dialogue& d, const std::string& name, const DamagedCards& damaged) {
+  ui::ScreenUnit& s = d.screen();
+  d.clear_help_lines();
+  s.write_at(1, 12, std::string(damaged.total == 1 ? "DAMAGED CARD KEPT AS IT WAS: " : "DAMAGED CARDS KEPT AS THEY WERE: ") +
+                        name.substr(0, 30),
+             ui::attr::kHighlight);
+  const std::string tail = damaged.total > 1 ? " (" + std::to_string(damaged.total) + " IN ALL)" : "";
+  std::string line = damaged.total == 1 ? "CARD" : "CARDS";
+  for (std::size_t i = 0; i < damaged.numbers.size(); ++i) {
+    const std::string next = (i ? ", " : " ") + std::to_string(damaged.numbers[i]);
+    if (line.size() + next.size() + tail.size() + 4 > 63) {
+      line += ", ...";
+      break;
+    }
+    line += next;
+  }
+  line += tail;
+  constexpr std::string_view kCheck = ". cfdtool check shows the damage.";
+  if (line.size() + kCheck.size() <= 63) line += kCheck;
+  s.write_at(2, 12, line.substr(0, 63), ui::attr::kNormal);
+  s.two_tone_alert();
+  d.press_any_key_line();
+  s.timed_key_wait(20);
+  s.escape_flag = 0;
+  d.clear_bottom_line();
+}
+
+// "2 SAME CARDS KEPT ONCE" after a sort that dropped the earlier copies of cards.
+void show_kept_once(ui::Dialogue& d, std::uint64_t dropped) {
+  d.clear_help_lines();
+  d.screen().write_at(1, 12, std::to_string(dropped) + (dropped == 1 ? " SAME CARD KEPT ONCE" : " SAME CARDS KEPT ONCE") +
+                                 " (THE ONE LAST IN THE FILE)",
+                      ui::attr::kHighlight);
+  d.press_any_key_line();
+  d.screen().timed_key_wait(20);
+  d.screen().escape_flag = 0;
+  d.clear_bottom_line();
+}
+
 // Step 6: the sort of the open file by the current order, under BUSY. The file is replaced by
 // its sorted version in one step, or left as it was.
 void run_sort(ListContext& ctx) {
@@ -62,8 +138,14 @@ void run_sort(ListContext& ctx) {
       show_card_counter(s, static_cast<int>(written), static_cast<int>(total), false, 0, 0);
       s.machine().present();
     };
+    const std::string name = ctx.slots.at(kTextFile).name;
+    const DamagedCards damaged = find_damaged_cards(ctx.machine.disk(), name);
     cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort, options);
-    if (r.stop == cardstore::CardSortStop::NotCardFile) {
+    if (r.complete()) {
+      d.busy_off();
+      if (damaged.total > 0) show_damaged_cards_kept(d, name, damaged);
+      if (r.cards_read > r.cards_written) show_kept_once(d, r.cards_read - r.cards_written);
+    } else if (r.stop == cardstore::CardSortStop::NotCardFile) {
       cardstore::show_not_card_file(s, ctx.slots.at(kTextFile).name);
       d.clear_help_lines();
     } else if (r.stop == cardstore::CardSortStop::DiskFull) {

@@ -51,20 +51,29 @@ bool ever_shown(const Bench& b, int row, int col, const std::string& text) {
 // A card whose ZIP bytes are no digits sorts above every range: it must not end the walk of its
 // MASTER FILE. It is named and passed over, and the cards after it are still found.
 TEST(Review, ADamagedCardIsNamedAndTheCardsAfterItAreStillFound) {
-  Bench b;
-  std::vector<cardstore::CardRecord> cards = numbered(36, "70301");
-  cards[1].zip()[1] = 0xAB;
-  cards[1].zip()[2] = 0xCD;
-  write_master_files(b, cards);
-  // The message stands while the file is read on.
-  std::vector<std::string> shown;
-  b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
-    if (op == DiskOp::Read) shown.push_back(b.m.text_at(1, 12, 40));
-    return 0;
+  struct Case {
+    const char* what;
+    void (*damage)(cardstore::CardRecord&);
   };
-  ASSERT_FALSE(b.run(6, std::string(kAllCards)).has_value());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"), shown.end());
-  EXPECT_EQ(b.m.text_at(24, 12, 22), "Card 001 of 035 cards.");
+  const Case cases[] = {
+      {"ZIP bytes that are no digits", [](cardstore::CardRecord& c) { c.zip()[1] = 0xAB; c.zip()[2] = 0xCD; }},
+      {"texts that run past the card", [](cardstore::CardRecord& c) { c.bytes[cardstore::kTextAreaOffset] = 200; }},
+  };
+  for (const Case& k : cases) {
+    Bench b;
+    std::vector<cardstore::CardRecord> cards = numbered(36, "70301");
+    k.damage(cards[1]);
+    write_master_files(b, cards);
+    // The message stands while the file is read on.
+    std::vector<std::string> shown;
+    b.m.disk().faults().inject = [&](DiskOp op, const std::string&) {
+      if (op == DiskOp::Read) shown.push_back(b.m.text_at(1, 12, 40));
+      return 0;
+    };
+    ASSERT_FALSE(b.run(6, std::string(kAllCards)).has_value()) << k.what;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "DAMAGED CARD SKIPPED: ZIP7070.CFD CARD 2"), shown.end()) << k.what;
+    EXPECT_EQ(b.m.text_at(24, 12, 22), "Card 001 of 035 cards.") << k.what;
+  }
 }
 
 TEST(Review, ZipRangeReadsOnlyItsMasterFilesAndStopsAboveIt) {

@@ -253,5 +253,64 @@ TEST(Cli, ScratchFilesOfKilledRunsAreRemovedByTheNextRun) {
   EXPECT_EQ(names_in(dir.path()), after);
 }
 
+// A command that makes a card file leaves one already there as it was, link or file, unless
+// --force says to replace it.
+TEST(Cli, ImportAndVcardInLeaveAnExistingFileUnlessForced) {
+  const std::string csv = "last_name\nLee\n", vcf = "BEGIN:VCARD\nVERSION:4.0\nN:Lee;;;;\nEND:VCARD\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    bool link;
+  };
+  const Case cases[] = {
+      {{"import", "-", "OUT.CFD"}, csv, false},
+      {{"vcard", "in", "-", "OUT.CFD"}, vcf, false},
+      {{"import", "-", "OUT.CFD"}, csv, true},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    const auto old = card_file_bytes({card({}), card({.last = "Board"})}, kKindOther, SortDescriptor{});
+    qs::test::write_file(dir.file(k.link ? "REAL.CFD" : "OUT.CFD"), old);
+    if (k.link) std::filesystem::create_symlink("REAL.CFD", dir.file("OUT.CFD"));
+    CfdRun r = cfd(dir.path(), k.args, k.input);
+    EXPECT_EQ(r.code, kExitProblem) << k.args[0];
+    EXPECT_NE(r.err.find("OUT.CFD: already exists; nothing written (--force replaces it)"), std::string::npos) << r.err;
+    EXPECT_EQ(qs::test::read_file(dir.file("OUT.CFD")), old);
+    std::vector<std::string> forced = k.args;
+    forced.insert(forced.end() - 2, "--force");
+    r = cfd(dir.path(), forced, k.input);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(qs::test::read_file(dir.file("OUT.CFD")).size(), 32u + 2u + 160u);  // the one new card
+  }
+}
+
+// Every reader names the damaged cards it meets, with the file and the card's number, and fails;
+// dump and vcard out write the card as it reads, find leaves it out as the suite's selection does.
+TEST(Cli, EveryReaderNamesADamagedCard) {
+  TempDir dir;
+  CardRecord damaged = card({.last = "Damaged"});
+  damaged.phone()[1] = 0xCC;
+  qs::test::write_file(dir.file("LIST.CFD"), card_file_bytes({card({}), damaged, card({.last = "Lee"})}, kKindOther, SortDescriptor{}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+    std::size_t cards;  // how many come out
+    std::string card_starts;
+  };
+  const Case cases[] = {
+      {{"dump", "LIST.CFD"}, "cfdtool: LIST.CFD: card 2 (block 1, card 2): the telephone's packed digits are damaged; written as it reads\n", 3, "\r\n"},
+      {{"vcard", "out", "LIST.CFD"}, "cfdtool: LIST.CFD: card 2 (block 1, card 2): the telephone's packed digits are damaged; written as it reads\n", 3, "BEGIN:VCARD"},
+      {{"find", "--zip", "1", "LIST.CFD", "--format", "line"}, "cfdtool: LIST.CFD: card 2: the telephone's packed digits are damaged; left out\n", 2, "\n"},
+  };
+  for (const Case& k : cases) {
+    CfdRun r = cfd(dir.path(), k.args);
+    EXPECT_EQ(r.code, kExitProblem) << k.args[0];
+    EXPECT_EQ(r.err, k.said) << k.args[0];
+    std::size_t n = 0;
+    for (std::size_t at = r.out.find(k.card_starts); at != std::string::npos; at = r.out.find(k.card_starts, at + 1)) ++n;
+    EXPECT_EQ(n, k.args[0] == "dump" ? k.cards + 1 : k.cards) << k.args[0] << ": " << r.out;  // dump: and its header row
+  }
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test

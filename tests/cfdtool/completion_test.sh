@@ -48,6 +48,8 @@ expect "$keys" sort ZIP0000.CFD --keys ""
 expect "find" fi
 expect "--field --fold --format" find --f
 expect "--keys" sort --k
+expect "--dropped" sort --d
+expect "ZIP0000.CFD lists notes.txt people.cfd" sort people.cfd --dropped ""
 expect "--help --master --quiet -q" check -
 expect "last-name,city last-name,company" sort people.cfd --keys last-name,c
 expect "csv" find --format c
@@ -55,7 +57,7 @@ expect "last-name,first-name" find --field last-name,f
 expect "date1 date2" find --date-field d
 expect "" find --zip ""
 expect "in out" vcard ""
-expect "--charset --dates --help" import -
+expect "--charset --dates --force --help" import -
 expect "mdy" import --dates m
 expect "a4" pdf --paper a
 expect "--auto-line-feed" pdf --a

@@ -190,7 +190,7 @@ TEST(CsvImport, BadValuesAreLeftEmptyWithAWarning) {
 TEST(CsvImport, UnreadableInputWritesNothingAndKeepsTheOldFile) {
   TempDir dir;
   qs::test::write_file(dir.file("OLD.CFD"), std::string("CFDS") + std::string(28, '\0'));
-  CfdRun r = cfd(dir.path(), {"import", "-", "OLD.CFD"}, "last_name\n\"Lee\n");
+  CfdRun r = cfd(dir.path(), {"import", "--force", "-", "OLD.CFD"}, "last_name\n\"Lee\n");
   EXPECT_EQ(r.code, kExitProblem);
   EXPECT_NE(r.err.find("a quoted field is not closed"), std::string::npos) << r.err;
   EXPECT_EQ(qs::test::read_file(dir.file("OLD.CFD")).size(), 32u);

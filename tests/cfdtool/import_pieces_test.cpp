@@ -125,5 +125,45 @@ TEST(ImportPieces, VCardsOfSeveralPiecesReadAsOne) {
   EXPECT_EQ(field_text(cards[n - 1], CardField::Comments), "a long note folded over two lines");
 }
 
+// A record of any length wherever it stands, the first one after the header row included, is
+// read whole and cut to the card's room with a warning naming its line; a later piece without
+// a card (blank lines only) is no error.
+TEST(ImportPieces, ALongRecordIsCutToTheCardWhereverItStands) {
+  struct Case {
+    const char* what;
+    std::size_t long_at;   // the record (from 0) that is long
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"300,000 bytes first", 0, 300000},
+      {"a megabyte first", 0, 1u << 20},
+      {"300,000 bytes in the middle", 500, 300000},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    std::string csv = "last_name,comments\n";
+    for (std::size_t i = 0; i < 1001; ++i) {
+      csv += "N" + std::to_string(i) + "," + (i == k.long_at ? std::string(k.length, 'x') : std::string("short")) + "\n";
+    }
+    CfdRun r = cfd(dir.path(), {"import", "-", "LONG.CFD"}, csv);
+    ASSERT_EQ(r.code, 0) << k.what << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.rfind("cfdtool: stdin: line " + std::to_string(k.long_at + 2) + ": comments", 0), 0u) << k.what << ": " << r.err.substr(0, 300);
+    std::vector<CardRecord> cards = cards_of(dir.path(), "LONG.CFD");
+    ASSERT_EQ(cards.size(), 1001u) << k.what;
+    EXPECT_EQ(field_text(cards[k.long_at], CardField::LastName), "N" + std::to_string(k.long_at));
+    EXPECT_EQ(field_text(cards[1000], CardField::LastName), "N1000");
+  }
+  TempDir dir;
+  std::string blank_tail = "last_name\nLee\n" + std::string(600000, '\n');
+  CfdRun r = cfd(dir.path(), {"import", "-", "TAIL.CFD"}, blank_tail);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(cards_of(dir.path(), "TAIL.CFD").size(), 1u);
+  std::string none = "last_name\n" + std::string(600000, '\n');
+  r = cfd(dir.path(), {"import", "-", "NONE.CFD"}, none);
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_NE(r.err.find("no card in the input below the header row; nothing written"), std::string::npos) << r.err;
+  EXPECT_FALSE(qs::test::file_exists(dir.file("NONE.CFD")));
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test

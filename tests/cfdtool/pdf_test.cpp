@@ -63,6 +63,8 @@ TEST(Pdf, ErrorsSayWhatIsWrongAndExitWithOne) {
        "cfdtool: PRINTER.PRN/OUT.pdf: cannot write the PDF: Not a directory\n"},
       {"a directory in place of the PDF", "PRINTER.PRN", "SUB",
        "cfdtool: SUB: cannot write the PDF: Is a directory\n"},
+      {"a file already there (without --force)", "PRINTER.PRN", "EMPTY.PRN",
+       "cfdtool: EMPTY.PRN: already exists; nothing written (--force replaces it)\n"},
   };
   for (const auto& c : cases) {
     CfdRun r = cfd(dir.path(), {"pdf", c.in, c.out});

@@ -108,6 +108,14 @@ TEST(Sheets, TheTestSheetNumbersEveryCellAndTakesTheOffset) {
   EXPECT_NEAR(b->x_min - a->x_min, -1 * mm, 0.05);
   EXPECT_NEAR(b->y_min - a->y_min, 2 * mm, 0.05);
   EXPECT_TRUE(moved.find("-1mm,2mm"));
+  // A named PDF already there is kept unless --force says to replace it.
+  r = cfd(d.data.path(), {"sheets", "--test", "acme-4711", "moved.pdf"});
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_EQ(r.err, "cfdtool: moved.pdf: already exists; nothing written (--force replaces it)\n");
+  ::unsetenv("QUILLSET_PRINT_OFFSET");
+  r = cfd(d.data.path(), {"sheets", "--test", "acme-4711", "--force", "moved.pdf"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NEAR(qs::test::read_pdf(d.data.file("moved.pdf")).find("16")->x_min, a->x_min, 0.05);
 
   // Without a name the sheet takes a free one: a file or link already there is left alone.
   qs::test::write_file(d.data.file("sheet-test.pdf"), std::string("mine"));

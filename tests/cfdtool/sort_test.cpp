@@ -90,5 +90,50 @@ TEST(Sort, ADamagedFileIsNamedAndLeftAsItWas) {
   EXPECT_EQ(cfd(dir.path(), {"sort", "NONE.CFD", "--standard"}).code, kExitProblem);
 }
 
+// A damaged card is carried through the sort byte for byte and named with its place in the file
+// as it was; the sort then fails.
+TEST(Sort, ADamagedCardIsCarriedThroughAsItWasAndNamed) {
+  TempDir dir;
+  CardRecord damaged = card({.last = "Damaged"});
+  damaged.bytes[kTextAreaOffset] = 140;  // the last name's length byte runs past the text area
+  auto bytes = card_file_bytes({card({.last = "Young"}), damaged, card({.last = "Adams"})}, kKindOther, SortDescriptor{});
+  qs::test::write_file(dir.file("LIST.CFD"), bytes);
+  CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name"});
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_EQ(r.err, "cfdtool: LIST.CFD: card 2 (block 1, card 2): the nine text fields run past the 141-byte text area; "
+                   "carried into the sorted file as it was\n");
+  CardFileHeader h;
+  std::vector<CardRecord> sorted = read_cards(dir.file("LIST.CFD"), h);
+  ASSERT_EQ(sorted.size(), 3u);
+  EXPECT_EQ(std::count(sorted.begin(), sorted.end(), damaged), 1);
+}
+
+// The cards a sort keeps once are named with the one kept, on standard error or in the file
+// --dropped names (a new one: one already there stops the sort before it starts).
+TEST(Sort, EachCardKeptOnceIsNamedWithTheOneKept) {
+  TempDir dir;
+  CardRecord first = card({.last = "Lee", .comments = "Board member - keep"});
+  CardRecord later = card({.last = "Lee", .update = 32000});
+  const auto bytes = card_file_bytes({first, card({.last = "Adams"}), later}, kKindOther, SortDescriptor{});
+  const std::string want = "LIST.CFD: card 1, Lee, Ann (12345-0000), dropped as the same card as card 3, Lee, Ann "
+                           "(12345-0000), which is kept; its comments: \"Board member - keep\"\n";
+  qs::test::write_file(dir.file("LIST.CFD"), bytes);
+  CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "LIST.CFD: 2 cards sorted by LAST NAME; 1 same card(s) kept once\n");
+  EXPECT_EQ(r.err, "cfdtool: " + want);
+
+  qs::test::write_file(dir.file("LIST.CFD"), bytes);
+  qs::test::write_file(dir.file("OLD.TXT"), std::string("mine"));
+  r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name", "--dropped", "OLD.TXT"});
+  EXPECT_EQ(r.code, kExitProblem);
+  EXPECT_EQ(qs::test::read_file(dir.file("LIST.CFD")), bytes);
+  r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name", "--dropped", "KEPT.TXT"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto kept = qs::test::read_file(dir.file("KEPT.TXT"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), want);
+}
+
 }  // namespace
 }  // namespace qs::cfdtool::test

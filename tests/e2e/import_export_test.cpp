@@ -91,6 +91,9 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   t.keys("Enter Enter");
   ASSERT_TRUE(t.wait_for("SELECTION CONTROL")) << t.dump();
   t.keys("Enter End");
+  // The export ends by saying how many cards went where.
+  ASSERT_TRUE(t.wait_for(std::to_string(cards.size()) + " CARDS EXPORTED TO LIST.TXT")) << t.dump();
+  t.keys("Enter");
   ASSERT_TRUE(t.wait_for(kPanelPrompt)) << t.dump();
 
   std::string text;

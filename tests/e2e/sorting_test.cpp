@@ -106,6 +106,11 @@ TEST(SortingThroughQuillset, OtherFileByLastNameThenZipcode) {
   t.keys("Down Down DC Down DC Down Down DC Down DC Down Down DC Down DC");
   ASSERT_TRUE(shows("2   1         ")) << t.dump();
   t.keys("End");
+  // The earlier copies of same cards are gone, and the sort says how many.
+  const std::size_t kept_once = before.cards.size() - expected.size();
+  ASSERT_TRUE(t.wait_for(std::to_string(kept_once) + (kept_once == 1 ? " SAME CARD KEPT ONCE" : " SAME CARDS KEPT ONCE")))
+      << t.dump();
+  t.keys("Enter");
   ASSERT_TRUE(t.wait_for(kPanelPrompt)) << t.dump();
   ASSERT_TRUE(s.leave()) << t.dump();
 

@@ -84,7 +84,8 @@ TEST_F(ExtractCombineTest, CombineWithMasterFiles) {
                                     test::make_card({.zip = "30200-0000", .last = "Carter"})};
   test::write_card_file(file("NEW.CFD"), source, cardstore::kKindOther, cardstore::kStandardSortOrder);
 
-  run("{ENTER}NEW{ENTER}Y");  // COMBINE, SOURCE FILE: NEW.CFD, COMBINE WITH MASTER FILES? YES
+  run("{ENTER}NEW{ENTER}Y ");  // COMBINE, SOURCE FILE: NEW.CFD, COMBINE WITH MASTER FILES? YES
+  EXPECT_EQ(m.text_at(1, 12, 34), "3 CARDS COMBINED INTO MASTER FILES");
   EXPECT_EQ(m.text_at(4, 12, 16), "FUNCTION COMBINE");
   EXPECT_EQ(m.text_at(6, 12, 20), "SOURCE FILE: NEW.CFD");
   EXPECT_EQ(m.text_at(8, 12, 30), "COMBINE WITH MASTER FILES? YES");
@@ -110,10 +111,14 @@ TEST_F(ExtractCombineTest, CombineLeavesOutACardWithADamagedFirstZipDigit) {
   std::vector<CardRecord> source = {test::make_card({.zip = "10000-0000", .last = "One"}), damaged,
                                     test::make_card({.zip = "90000-0000", .last = "Nine"})};
   test::write_card_file(file("NEW.CFD"), source, cardstore::kKindOther, cardstore::kStandardSortOrder);
-  run("{ENTER}NEW{ENTER}Y ");  // the blank passes the message
+  m.type("{ENTER}NEW{ENTER}Y");
+  ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
+  EXPECT_THROW(extract_combine(ctx), KeysExhausted);  // waiting at the message
+  EXPECT_EQ(m.text_at(1, 12, 36), "DAMAGED CARD SKIPPED: NEW.CFD CARD 2");
+  run("{ENTER}NEW{ENTER}Y  ");  // the blanks pass the message and the count
+  EXPECT_EQ(m.text_at(1, 12, 34), "2 CARDS COMBINED INTO MASTER FILES");
   EXPECT_EQ(last_names(read_cards(file("ZIP1010.CFD"))), std::vector<std::string>{"One"});
   EXPECT_EQ(last_names(read_cards(file("ZIP9090.CFD"))), std::vector<std::string>{"Nine"});
-  EXPECT_EQ(m.text_at(1, 12, 51), "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES");
 }
 
 // Into another file sorted the same way; the destination is asked for with QUILLSET.CFD offered.
@@ -124,7 +129,8 @@ TEST_F(ExtractCombineTest, CombineIntoAnotherFileSortedTheSameWay) {
                         cardstore::kKindOther, by_last_name());
   run("{ENTER}A{ENTER}N{ESC}{ESC}{ESC}");  // ESC at the destination: back to the source, then out
   EXPECT_EQ(ctx.other_file_name, "QUILLSET.CFD");
-  run("{ENTER}A{ENTER}NB{ENTER}");
+  run("{ENTER}A{ENTER}NB{ENTER} ");
+  EXPECT_EQ(m.text_at(1, 12, 28), "2 CARDS COMBINED INTO B.CFD ");
   cardstore::CardFileHeader h;
   EXPECT_EQ(last_names(read_cards(file("B.CFD"), &h)), (std::vector<std::string>{"Adams", "Baker", "Miller", "Young"}));
   EXPECT_EQ(h.descriptor(), by_last_name());
@@ -173,8 +179,9 @@ TEST_F(ExtractCombineTest, ExtractFromMasterFilesByZipRange) {
   test::write_card_file(file("ZIP2020.CFD"), test::numbered_cards(20000, 5));
   test::write_card_file(file("ZIP3030.CFD"), test::numbered_cards(30000, 250));
   test::write_card_file(file("ZIP4040.CFD"), test::numbered_cards(40000, 5));
-  run("{DOWN}{ENTER}OUT{ENTER}Y" "30000{ENTER}39999-9999{ENTER}{END}");
+  run("{DOWN}{ENTER}OUT{ENTER}Y" "30000{ENTER}39999-9999{ENTER}{END} ");
   EXPECT_EQ(m.text_at(4, 12, 49), "RANGE OF ZIPCODES           30000-0000~39999-9999");
+  EXPECT_EQ(m.text_at(1, 12, 31), "250 CARDS EXTRACTED TO OUT.CFD ");
   cardstore::CardFileHeader h;
   std::vector<CardRecord> got = read_cards(file("OUT.CFD"), &h);
   EXPECT_EQ(got, read_cards(file("ZIP3030.CFD")));
@@ -187,16 +194,34 @@ TEST_F(ExtractCombineTest, ExtractFromMasterFilesByZipRange) {
   EXPECT_FALSE(qs::test::file_exists(file("TEMPFILE.CFD")));
 }
 
-// Criteria that no card meets: the destination holds only its header, even where a file of that
-// name held cards before.
-TEST_F(ExtractCombineTest, CriteriaNobodyMeetsGiveAHeaderOnlyFile) {
+// Criteria that no card meets: "NO CARDS MEET SELECTION CRITERIA", and no file changes: an
+// existing destination keeps its cards, a new one is not made.
+TEST_F(ExtractCombineTest, CriteriaNobodyMeetsChangeNoFile) {
   test::write_card_file(file("ZIP3030.CFD"), test::numbered_cards(30000, 3));
   test::write_card_file(file("OUT.CFD"), test::numbered_cards(10000, 3), cardstore::kKindOther, SortDescriptor{});
-  run("{DOWN}{ENTER}OUT{ENTER}Y" "60000{ENTER}60000-0001{ENTER}{END}");
-  cardstore::CardFileHeader h;
-  EXPECT_TRUE(read_cards(file("OUT.CFD"), &h).empty());
-  EXPECT_EQ(qs::test::read_file(file("OUT.CFD")).size(), cardstore::kHeaderSize);
-  EXPECT_EQ(h.descriptor(), cardstore::kStandardSortOrder);
+  const auto before = qs::test::read_file(file("OUT.CFD"));
+  run("{DOWN}{ENTER}OUT{ENTER}YY" "60000{ENTER}60000-0001{ENTER}{END} ");
+  EXPECT_EQ(m.text_at(2, 12, 32), "NO CARDS MEET SELECTION CRITERIA");
+  EXPECT_EQ(qs::test::read_file(file("OUT.CFD")), before);
+  run("{DOWN}{ENTER}NEW{ENTER}Y" "60000{ENTER}60000-0001{ENTER}{END} ");
+  EXPECT_EQ(files(), (std::vector<std::string>{"OUT.CFD", "ZIP3030.CFD"}));
+}
+
+// A destination already on file is replaced only after YES to the typewriter's question; NO
+// (the answer offered) asks for another name and leaves the file as it was.
+TEST_F(ExtractCombineTest, AnExistingDestinationIsReplacedOnlyAfterYes) {
+  test::write_card_file(file("ZIP3030.CFD"), test::numbered_cards(30000, 3));
+  test::write_card_file(file("TEST.CFD"), test::numbered_cards(10000, 5), cardstore::kKindOther, SortDescriptor{});
+  const auto before = qs::test::read_file(file("TEST.CFD"));
+  m.type("{DOWN}{ENTER}TEST{ENTER}");
+  ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
+  EXPECT_THROW(extract_combine(ctx), KeysExhausted);
+  EXPECT_EQ(m.text_at(1, 12, 41), "TEST.CFD already is on file. Replace it? ");
+  run("{DOWN}{ENTER}TEST{ENTER}{ENTER}{ESC}{ESC}");  // NO, then ESC at the name asked again
+  EXPECT_EQ(qs::test::read_file(file("TEST.CFD")), before);
+  run("{DOWN}{ENTER}TEST{ENTER}Y" "Y" "30000{ENTER}39999{ENTER}{END} ");
+  EXPECT_EQ(read_cards(file("TEST.CFD")), read_cards(file("ZIP3030.CFD")));
+  EXPECT_EQ(m.text_at(1, 12, 29), "3 CARDS EXTRACTED TO TEST.CFD");
 }
 
 // From another file: the destination takes the source's header; an ESC in the criteria leaves an
@@ -209,19 +234,19 @@ TEST_F(ExtractCombineTest, ExtractFromAnotherFile) {
                         cardstore::kKindOther, by_last_name());
   test::write_card_file(file("KEEP.CFD"), test::numbered_cards(10000, 2), cardstore::kKindOther, SortDescriptor{});
   const auto keep_before = qs::test::read_file(file("KEEP.CFD"));
-  run("{DOWN}{ENTER}KEEP{ENTER}NSRC{ENTER}{ESC}");
+  run("{DOWN}{ENTER}KEEP{ENTER}YNSRC{ENTER}{ESC}");
   EXPECT_EQ(qs::test::read_file(file("KEEP.CFD")), keep_before);
   run("{DOWN}{ENTER}FRESH{ENTER}NSRC{ENTER}{ESC}");
   EXPECT_FALSE(qs::test::file_exists(file("FRESH.CFD")));
 
-  run("{DOWN}{ENTER}OUT{ENTER}NSRC{ENTER}40000{ENTER}{ENTER}{END}");
+  run("{DOWN}{ENTER}OUT{ENTER}NSRC{ENTER}40000{ENTER}{ENTER}{END} ");
   cardstore::CardFileHeader h;
   EXPECT_EQ(last_names(read_cards(file("OUT.CFD"), &h)), (std::vector<std::string>{"Young", "Moore"}));
   EXPECT_EQ(h.descriptor(), by_last_name());
   EXPECT_EQ(h.kind(), cardstore::kKindOther);
 
   // Into the source itself: the source is read whole before the new version takes its place.
-  run("{DOWN}{ENTER}SRC{ENTER}NSRC{ENTER}60000{ENTER}{ENTER}{END}");
+  run("{DOWN}{ENTER}SRC{ENTER}YNSRC{ENTER}60000{ENTER}{ENTER}{END} ");
   EXPECT_EQ(last_names(read_cards(file("SRC.CFD"))), std::vector<std::string>{"Moore"});
 }
 

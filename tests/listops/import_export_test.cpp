@@ -99,6 +99,7 @@ constexpr const char* kThreeLineFormat = "REC=3\r\n1:V[Nameline]|\r\n2:V[Address
 
 TEST_F(ImportExportTest, ImportWritesBlocksOf200InRecordOrder) {
   for (const bool end_byte : {true, false}) {
+    std::filesystem::remove(file("NEWLIST.CFD"));  // a file there would be asked about
     write_file(file("FORMAT.TXT"), kThreeLineFormat);
     write_file(file("LIST.TXT"), three_line_records(450, end_byte));
     ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER}"));
@@ -248,6 +249,7 @@ TEST_F(ImportExportTest, TheLastRecordOfATextFile) {
       {"a line short", two + "Ms. Ann Last\r\n9 Elm St\r\n\x1A", 2, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE 7)"},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove(file("NEWLIST.CFD"));  // a file there would be asked about
     write_file(file("FORMAT.TXT"), kThreeLineFormat);
     write_file(file("LIST.TXT"), c.text);
     m.type("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}NEWLIST{ENTER}");
@@ -320,6 +322,8 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
       {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n"},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove(file("LIST.TXT"));  // files there would be asked about
+    std::filesystem::remove(file("BACK.CFD"));
     write_file(file("EXPTFORM.CFS"), c.export_format);
     write_file(file("MINE.TXT"), c.import_format);
     ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll)) << c.what;
@@ -333,7 +337,7 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   }
   // In UTF-8 the page break is a plain form feed, since 0x8C would be the letter î there.
   write_file(file("EXPTFORM.CFS"), "[UTF-8][Lastname][FF]\x1A");
-  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectAll));
   const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
   EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C");
 }
@@ -356,6 +360,7 @@ TEST_F(ImportExportTest, AUtf8ExportFormatWritesOneCharacterSet) {
        "Gr\xC3\xBC\xC3\x9F" "e M\xC3\xBCller\r\n"},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove(file("LIST.TXT"));  // a file there would be asked about
     write_file(file("EXPTFORM.CFS"), c.format);
     ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll)) << c.what;
     const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
@@ -413,10 +418,56 @@ TEST_F(ExportFixture, FromTheMasterFiles) {
   EXPECT_EQ(std::string(got.begin(), got.end()), want + '\x1A');
 }
 
-TEST_F(ExportFixture, NoMatchingCardLeavesOnlyTheEndByte) {
+// No card selected: "NO CARDS MEET SELECTION CRITERIA", and no file is made or changed.
+TEST_F(ExportFixture, NoMatchingCardLeavesEveryFileAsItWas) {
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectNobody));
   EXPECT_EQ(m.text_at(2, 12, 32), "NO CARDS MEET SELECTION CRITERIA");
-  EXPECT_EQ(read_file(file("OUT.TXT")), std::vector<std::uint8_t>{0x1A});
+  EXPECT_FALSE(qs::test::file_exists(file("OUT.TXT")));
+  const std::vector<std::uint8_t> before = {'o', 'l', 'd', 0x1A};
+  qs::test::write_file(file("OUT.TXT"), before);
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectNobody));
+  EXPECT_EQ(read_file(file("OUT.TXT")), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"EXPTFORM.CFS", "MEMBERS.CFD", "OUT.TXT"}));
+}
+
+// A text file or card file already on file is replaced only after YES; NO asks for another name
+// and leaves the file as it was. A finished export says how many cards went where.
+TEST_F(ExportFixture, AnExistingFileIsReplacedOnlyAfterYes) {
+  const std::vector<std::uint8_t> before = {'o', 'l', 'd', 0x1A};
+  qs::test::write_file(file("OUT.TXT"), before);
+  EXPECT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}"));
+  EXPECT_EQ(m.text_at(1, 12, 40), "OUT.TXT already is on file. Replace it? ");
+  ctx = std::make_unique<ListContext>(m);
+  EXPECT_FALSE(run("{DOWN}{ENTER}OUT.TXT{ENTER}N"));  // NO: the name is asked again
+  EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
+  EXPECT_EQ(read_file(file("OUT.TXT")), before);
+  ctx = std::make_unique<ListContext>(m);
+  EXPECT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectAll));  // the count passes
+  EXPECT_EQ(m.text_at(1, 12, 30), "450 CARDS EXPORTED TO OUT.TXT ");
+  EXPECT_NE(read_file(file("OUT.TXT")), before);
+
+  // IMPORT asks the same before it replaces a card file.
+  ctx = std::make_unique<ListContext>(m);
+  write_file(file("FORMAT.TXT"), kThreeLineFormat);
+  write_file(file("LIST.TXT"), three_line_records(3, true));
+  const std::vector<std::uint8_t> members = read_file(file("MEMBERS.CFD"));
+  EXPECT_FALSE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}MEMBERS{ENTER}"));
+  EXPECT_EQ(m.text_at(1, 12, 44), "MEMBERS.CFD already is on file. Replace it? ");
+  ctx = std::make_unique<ListContext>(m);
+  EXPECT_FALSE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}MEMBERS{ENTER}N"));  // the name is asked again
+  EXPECT_EQ(read_file(file("MEMBERS.CFD")), members);
+  // A text file that gives no card changes nothing, even after YES.
+  write_file(file("EMPTY.TXT"), std::string("\x1A"));
+  ctx = std::make_unique<ListContext>(m);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}EMPTY.TXT{ENTER}MEMBERS{ENTER}Y"));
+  EXPECT_EQ(m.text_at(1, 12, 32), "NO CARD IMPORTED-NO FILE CHANGED");
+  EXPECT_EQ(read_file(file("MEMBERS.CFD")), members);
+  ctx = std::make_unique<ListContext>(m);
+  ASSERT_TRUE(run("{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}MEMBERS{ENTER}Y"));
+  EXPECT_EQ(read_card_file(file("MEMBERS.CFD")).cards.size(), 3u);
 }
 
 TEST_F(ExportFixture, EscAtTheQuestionClosesTheTextFileAndAsksItsNameAgain) {
@@ -452,12 +503,12 @@ TEST_F(ExportFixture, AnExistingTextFileStaysWholeWhenTheDiskFills) {
   qs::test::write_file(file("OUT.TXT"), before);
   ::chmod(file("OUT.TXT").c_str(), 0600);
   m.disk().faults().write_budget = static_cast<std::int64_t>(expansion(cards[0]).size()) + 5;
-  ASSERT_FALSE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  ASSERT_FALSE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectAll));
   EXPECT_EQ(read_file(file("OUT.TXT")), before);
   EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
   // A whole export takes its place and keeps its permission bits.
   m.disk().faults().write_budget.reset();
-  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+  ASSERT_TRUE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectAll));
   EXPECT_NE(read_file(file("OUT.TXT")), before);
   struct stat st {};
   ASSERT_EQ(::stat(file("OUT.TXT").c_str(), &st), 0);

@@ -206,13 +206,32 @@ TEST_F(SortingTest, ThroughScratchFilesTheLaterDuplicateStays) {
   cards.push_back(dup);
   m.set_setting("QUILLSET_SORT_MEMORY", "20000");
   test::write_card_file(file("LIST.CFD"), cards, cardstore::kKindOther, SortDescriptor{});
-  run("LIST{ENTER}Y");
+  run("LIST{ENTER}Y ");  // the blank passes the count of the cards kept once
+  EXPECT_EQ(m.text_at(1, 12, 48), "1 SAME CARD KEPT ONCE (THE ONE LAST IN THE FILE)");
   std::vector<CardRecord> got = read_cards(file("LIST.CFD"));
   expect_sorted(got, cardstore::kStandardSortOrder, 450);
   EXPECT_EQ(got[349].update_date(), 20000);
   std::vector<std::string> names;
   EXPECT_TRUE(m.disk().list_files(names));
   EXPECT_EQ(names, std::vector<std::string>{"LIST.CFD"});
+}
+
+// Damaged cards are carried through the sort as they were and named by their numbers in the
+// file as it was.
+TEST_F(SortingTest, DamagedCardsAreCarriedThroughAndNamed) {
+  std::vector<CardRecord> cards = test::numbered_cards(10000, 5);
+  std::reverse(cards.begin(), cards.end());
+  cards[1].bytes[cardstore::kTextAreaOffset] = 200;  // a length byte past the text area
+  cards[3].phone()[2] = 0xAB;                         // telephone digits that are none
+  const CardRecord first = cards[1], second = cards[3];
+  test::write_card_file(file("LIST.CFD"), cards, cardstore::kKindOther, SortDescriptor{});
+  run("LIST{ENTER}Y ");
+  EXPECT_EQ(m.text_at(1, 12, 41), "DAMAGED CARDS KEPT AS THEY WERE: LIST.CFD");
+  EXPECT_EQ(m.text_at(2, 12, 54), "CARDS 2, 4 (2 IN ALL). cfdtool check shows the damage.");
+  std::vector<CardRecord> got = read_cards(file("LIST.CFD"));
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(std::count(got.begin(), got.end(), first), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), second), 1);
 }
 
 }  // namespace

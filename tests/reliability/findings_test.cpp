@@ -212,7 +212,8 @@ struct ImportFixture {
     generate(dir.file("MEMBERS.CFD"), 11, 300);
   }
   static std::string keys(const std::string& destination) {
-    return "{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}";
+    // MEMBERS.CFD is there: replacing it is asked first.
+    return "{ENTER}FORMAT.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}" + (destination == "MEMBERS" ? "Y" : "");
   }
 };
 

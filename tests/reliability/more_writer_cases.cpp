@@ -80,7 +80,7 @@ WriterCase cfdtool_vcard_in() {
     generated_card_file(dir + "/MEMBERS.CFD", 53, 450);
     cfdtool_output_to_file(dir, {"vcard", "out", "MEMBERS.CFD"}, "PEOPLE.VCF");
   };
-  c.run = [](HeadlessMachine& m) { run_cfdtool_on(m, {"vcard", "in", "PEOPLE.VCF", "OLD.CFD"}); };
+  c.run = [](HeadlessMachine& m) { run_cfdtool_on(m, {"vcard", "in", "--force", "PEOPLE.VCF", "OLD.CFD"}); };
   c.full_disk_messages = {kCfdtoolSays};
   c.expected = [](const Snapshot& before) {
     return ModelFiles{{"OLD.CFD", card_file('S', kUnsorted, cards_of(before, "MEMBERS.CFD"))}};
@@ -251,7 +251,7 @@ WriterCase export_from_master_files() {
     test::write_file(dir + "/LIST.TXT", std::string("Earlier|Export|00000-0000\r\n\x1a"));
   };
   c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}Y30000{ENTER}30999-9999{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}LIST.TXT{ENTER}YY30000{ENTER}30999-9999{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
   c.expected = [](const Snapshot& before) {

@@ -99,7 +99,7 @@ chmod 0444 "$dir/LIST.CFD"
 before=$(md5sum < "$dir/LIST.CFD")
 [ "$(cd "$dir" && as_user "$bin/cfdtool" dump LIST.CFD | grep -c 'Adams\|Baker')" = 2 ] || fail "the read-only file was not read"
 status=0
-(cd "$dir" && as_user "$bin/cfdtool" import "$work/in.csv" LIST.CFD 2>"$work/err") || status=$?
+(cd "$dir" && as_user "$bin/cfdtool" import --force "$work/in.csv" LIST.CFD 2>"$work/err") || status=$?
 [ $status = 1 ] || fail "status $status"
 grep -qi 'permission denied' "$work/err" || fail "no reason given: $(cat "$work/err")"
 status=0
@@ -116,12 +116,12 @@ printf 'Dear member,\r\nthe meeting is on Friday.\r\n\f' > "$dir/PRINTER.PRN"
 chmod 644 "$dir/PRINTER.PRN"
 if (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN FIRST.pdf 2>/dev/null); then
   chmod 0600 "$dir/FIRST.pdf"
-  (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN FIRST.pdf) || fail "the second PDF was not written"
+  (cd "$dir" && as_user "$bin/cfdtool" pdf --force PRINTER.PRN FIRST.pdf) || fail "the second PDF was not written"
   [ "$(mode "$dir/FIRST.pdf")" = 600 ] || fail "mode $(mode "$dir/FIRST.pdf")"
   printf 'old' > "$dir/OLD.pdf"
   chmod 0444 "$dir/OLD.pdf"
   status=0
-  (cd "$dir" && as_user "$bin/cfdtool" pdf PRINTER.PRN OLD.pdf 2>"$work/err") || status=$?
+  (cd "$dir" && as_user "$bin/cfdtool" pdf --force PRINTER.PRN OLD.pdf 2>"$work/err") || status=$?
   [ $status != 0 ] || fail "a read-only PDF was replaced"
   [ "$(cat "$dir/OLD.pdf")" = old ] || fail "the read-only PDF changed"
   grep -qi 'permission denied' "$work/err" || fail "no reason given: $(cat "$work/err")"

@@ -190,7 +190,9 @@ WriterCase import_text_list(bool over_existing_file) {
   c.set_up = lay_out_text_list;
   const std::string destination = over_existing_file ? "MEMBERS" : "BACK";
   c.run = [destination](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}");
+    // MEMBERS.CFD is on file: replacing it is asked first.
+    run_list_function(m, listops::import_export,
+                      "{ENTER}A:IMPTFORM.TXT{ENTER}LIST.TXT{ENTER}" + destination + "{ENTER}" + (destination == "MEMBERS" ? "Y" : ""));
   };
   c.full_disk_messages = {kDiskFull};
   // A new destination may be left as the cards that fitted on a full disk; an existing one stays.
@@ -213,7 +215,7 @@ WriterCase export_over_an_earlier_export() {
     test::write_file(dir + "/OUT.TXT", std::string("|An|earlier|export|\r\n\x1a"));
   };
   c.run = [](HeadlessMachine& m) {
-    run_list_function(m, listops::import_export, "{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
+    run_list_function(m, listops::import_export, "{DOWN}{ENTER}OUT.TXT{ENTER}YNMEMBERS{ENTER}{ENTER}{ENTER}{ENTER}{END}");
   };
   c.full_disk_messages = {kDiskFull};
   return c;

@@ -189,6 +189,7 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
     out.cards.clear();
   } else if (out.cards.empty()) {
     out.error = "no card in the input below the header row";
+    out.no_card = true;
   }
   return out;
 }

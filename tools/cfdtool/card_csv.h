@@ -30,6 +30,7 @@ struct CardImport {
   std::vector<cardstore::CardRecord> cards;
   std::vector<std::string> warnings;  // "line 5: last_name cut to 30 characters ..."
   std::string error;                  // set when the input cannot be taken; then no cards
+  bool no_card = false;               // the error is only that the text held no card
 };
 
 inline constexpr std::uint16_t kImportDefaultDate = 31777;  // 1 January 1987

@@ -49,23 +49,6 @@ std::string block_problem(BlockFault f, std::uint64_t n, std::uint64_t offset, i
   return at_block(n, offset) + ": damaged";
 }
 
-bool digits_sound(std::span<const std::uint8_t, 5> packed, bool zip) {
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    int hi = packed[i] >> 4, lo = packed[i] & 0x0F;
-    if (lo > 9 || hi > 9 || (zip && i == 0 && hi != 0)) return false;
-  }
-  return true;
-}
-
-std::size_t text_area_need(const CardRecord& c) {
-  std::size_t at = kTextAreaOffset;
-  for (int f = 0; f < kCardFields; ++f) {
-    if (at >= kTextAreaEnd) return at - kTextAreaOffset + 1;
-    at += 1 + c.bytes[at];
-  }
-  return at - kTextAreaOffset;
-}
-
 std::string order_text(const SortDescriptor& d) {
   std::string out;
   for (int p = 1; p <= kSortKeys; ++p) {
@@ -97,6 +80,20 @@ std::optional<std::string> header_check(const CardFileHeader& h, int master) {
 }
 
 }  // namespace
+
+std::optional<std::string> card_damage_text(const CardRecord& c) {
+  switch (card_damage(c)) {
+    case CardDamage::None: return std::nullopt;
+    case CardDamage::State: return "card state byte " + hex(c.state()) + " (a card file holds only stored cards, state 0)";
+    case CardDamage::Zip: return std::string("the ZIP code's packed digits are damaged");
+    case CardDamage::Phone: return std::string("the telephone's packed digits are damaged");
+    case CardDamage::TextArea: return std::string("the nine text fields run past the 141-byte text area");
+    case CardDamage::RefNr: return "Reference Nr " + std::to_string(c.ref_nr()) + " is above 9999";
+  }
+  return std::string("damaged");
+}
+
+std::string card_place_text(const CardPlace& p) { return card_place(p); }
 
 std::string card_label(const CardRecord& c) {
   std::string last = card_text_to_utf8(field_text(c, CardField::LastName));
@@ -258,16 +255,8 @@ std::optional<std::string> check_card_file(Disk& disk, const std::string& path, 
   auto check = [&](const CardRecord& c, const CardPlace& at) {
     if (card_problem || header_problem) return;
     std::string place = card_place(at);
-    if (c.state() != CARD_STORED) {
-      card_problem = place + ": card state byte " + hex(c.state()) + " (a card file holds only stored cards, state 0)";
-    } else if (!digits_sound(c.zip(), true)) {
-      card_problem = place + ": the ZIP code's packed digits are damaged";
-    } else if (!digits_sound(c.phone(), false)) {
-      card_problem = place + ": the telephone's packed digits are damaged";
-    } else if (text_area_need(c) > kTextAreaSize) {
-      card_problem = place + ": the nine text fields run past the 141-byte text area";
-    } else if (c.ref_nr() > 9999) {
-      card_problem = place + ": Reference Nr " + std::to_string(c.ref_nr()) + " is above 9999";
+    if (auto damage = card_damage_text(c)) {
+      card_problem = place + ": " + *damage;
     } else if (master >= 0 && c.zip_first_digit() != master) {
       card_problem = place + ", " + card_label(c) + ": its ZIP code belongs in " + master_file_name(c.zip_first_digit()) +
                      ", not in this MASTER FILE";

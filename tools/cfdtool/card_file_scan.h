@@ -61,6 +61,12 @@ int master_digit_of(const std::string& path);
 // "ZIPCODE, CITY, COMPANY, ..." by priority, or "unsorted".
 std::string describe_order(const cardstore::SortDescriptor& d);
 
+// What is wrong with a card as a report says it ("the ZIP code's packed digits are damaged"),
+// none for a sound card; see cardstore::card_damage.
+std::optional<std::string> card_damage_text(const cardstore::CardRecord& card);
+// "card 12 (block 1, card 12)": where a card lies, as reports say it.
+std::string card_place_text(const CardPlace& place);
+
 // "Smith, Ann (12345-6789)": a card as a problem report names it.
 std::string card_label(const cardstore::CardRecord& card);
 

@@ -67,6 +67,13 @@ std::vector<FieldCut> fit_card_text(CardText& t) {
 }
 
 std::string describe_cut(const FieldCut& c) {
+  // A very long text is quoted by its start: a warning stays one readable line.
+  constexpr std::size_t kQuoted = 200;
+  if (c.dropped.size() > kQuoted) {
+    return std::string(field_column_name(c.field)) + " cut to " + std::to_string(c.kept) + " characters (dropped \"" +
+           message_text(card_text_to_utf8(c.dropped.substr(0, kQuoted))) + "\" and " +
+           std::to_string(c.dropped.size() - kQuoted) + " characters more)";
+  }
   return std::string(field_column_name(c.field)) + " cut to " + std::to_string(c.kept) + " characters (dropped \"" +
          message_text(card_text_to_utf8(c.dropped)) + "\")";
 }

@@ -611,7 +611,10 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     finish(*card);
   }
   if (!out.error.empty()) out.cards.clear();
-  else if (out.cards.empty()) out.error = "no vCard (BEGIN:VCARD ... END:VCARD) in the input";
+  else if (out.cards.empty()) {
+    out.error = "no vCard (BEGIN:VCARD ... END:VCARD) in the input";
+    out.no_card = true;
+  }
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include "cfdtool/csv.h"
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
+#include "cfdtool/salvage.h"
 #include "cfdtool/sheets_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
@@ -46,17 +47,24 @@ const char* cfdtool_usage() {
          "                           partition; also check --master [DIR]; -q: problems only\n"
          "  sort FILE --keys KEY,... sort a card file by up to 14 keys, as FILE SORTING does;\n"
          "  sort FILE --standard     or in the standard order of the MASTER FILES\n"
+         "                           each card kept once is named on standard error with the\n"
+         "                           one kept (--dropped REPORT: in a new file instead)\n"
          "  stat FILE...             cards per file; also stat --master [DIR]\n"
+         "  salvage DAMAGED.CFD OUT.CFD  every whole, sound card of a damaged card file into a\n"
+         "                           new one, saying what could not be saved (--force: replace\n"
+         "                           an OUT.CFD already there)\n"
          "  find CRITERIA FILE...    the cards that meet the criteria, as the suite selects them;\n"
          "                           also find CRITERIA --master [DIR] (the MASTER FILES the\n"
          "                           ZIP range reaches)\n"
          "  pdf PRINTER.PRN OUT.pdf  a saved printer file rendered as PDF pages, as the pdf:\n"
          "                           printer does; --paper letter|a4, --auto-line-feed or\n"
          "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
+         "                           --force replaces an OUT.pdf already there\n"
          "  sheets [WORDS...]        the label sheets QUILLSET_LABELS can name (LABELSHT.TXT and\n"
          "                           the glabels template database), those holding every word\n"
          "  sheets --test NAME [OUT.pdf]  a test sheet: every cell's outline on the sheet's paper\n"
-         "                           (default OUT: sheet-test.pdf), to measure the printer's offset\n"
+         "                           (default OUT: sheet-test.pdf, else the next free name), to\n"
+         "                           measure the printer's offset; --force replaces an OUT.pdf\n"
          "\n"
          "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
          "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
@@ -80,6 +88,8 @@ const char* cfdtool_usage() {
          "phone, comments, date1, date2, updated (dates as YYYY-MM-DD), ref_nr.\n"
          "\n"
          "Options of import and vcard in:\n"
+         "  --force, -f              replace OUT.CFD when it exists (without it an existing\n"
+         "                           file is left as it is and the command fails)\n"
          "  --dates dmy|mdy|ymd      how dates of three numbers read (1/5/1988 is 1 May in dmy,\n"
          "                           5 January in mdy); without it such a date that reads two\n"
          "                           ways stops the import. ISO dates always read.\n"
@@ -213,8 +223,8 @@ FileList file_list(Context& cx, const std::vector<std::string>& args, std::size_
   return fl;
 }
 
-// Reads the cards of every file; damaged files are named and what they held before the damage
-// is still handed on. False when any file had a problem.
+// Reads the cards of every file; damaged files and damaged cards are named and what they held
+// before the damage is still handed on. False when any file had a problem.
 // The cards are turned into text in batches (see CardTextBatches), which are written out before
 // a file's problem is named.
 bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
@@ -226,8 +236,15 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
       ok = false;
       continue;
     }
-    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace&) { text.add(c); });
+    // A damaged card is written as it reads and named, with its place in the file.
+    std::vector<std::string> damaged;
+    CardFileScan scan = scan_card_file(cx.disk(), *path, [&](const CardRecord& c, const CardPlace& at) {
+      if (auto damage = card_damage_text(c)) damaged.push_back(card_place_text(at) + ": " + *damage + "; written as it reads");
+      text.add(c);
+    });
     text.flush();
+    for (const std::string& d : damaged) cx.problem(Context::shown(name), d);
+    if (!damaged.empty()) ok = false;
     if (scan.problem) {
       cx.problem(Context::shown(name), *scan.problem);
       ok = false;
@@ -272,6 +289,15 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
   return true;
 }
 
+// A command that makes a new file leaves one already there alone unless --force says to replace
+// it (a link of that name counts as a file: what it points to is someone's).
+bool refuse_existing_output(Context& cx, const std::string& out) {
+  FileInfo info;
+  if (!cx.disk().file_info(cx.path(out), info) || !((info.exists && !info.directory) || info.link)) return false;
+  cx.problem(message_text(out), "already exists; nothing written (--force replaces it)");
+  return true;
+}
+
 // The input read a piece at a time into the new card file (see import_in_pieces): warnings as
 // they come, and on an error nothing written.
 int stream_import(Context& cx, const std::string& name, const std::string& out, ImportFormat format,
@@ -309,6 +335,12 @@ int stream_import(Context& cx, const std::string& name, const std::string& out, 
     cx.problem(source, r.error + "; nothing written");
     return kExitProblem;
   }
+  if (writer.error().empty() && writer.cards() == 0) {
+    // Never a file of no cards in place of anything.
+    writer.abandon();
+    cx.problem(source, "no card imported; nothing written");
+    return kExitProblem;
+  }
   if (!writer.error().empty() || !writer.finish()) {
     cx.problem(out, writer.error());
     return kExitProblem;
@@ -320,8 +352,13 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   const std::string what = vcard ? "vcard in" : "import";
   std::vector<std::string> pos;
   ImportOptions opt;
+  bool force = false;
   for (std::size_t i = from; i < args.size(); ++i) {
     std::string a = args[i], value;
+    if (a == "--force" || a == "-f") {
+      force = true;
+      continue;
+    }
     bool has_value = false;
     if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = a.substr(eq + 1);
@@ -350,8 +387,94 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos.size() != 2) return cx.usage(what + ": needs the input and the card file to write");
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
+  if (!force && refuse_existing_output(cx, pos[1])) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
+}
+
+// Every whole, sound card of a damaged card file into a new one (see salvage_cards): what was
+// saved on standard output, what could not be saved and what was read otherwise on standard
+// error. Exit 0 when every card was saved, 1 when something was lost (the copy is still written
+// when any card was saved).
+int cmd_salvage(Context& cx, const std::vector<std::string>& args) {
+  std::vector<std::string> pos;
+  bool force = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--force" || args[i] == "-f") force = true;
+    else if (args[i].size() > 1 && args[i][0] == '-') return cx.usage("salvage: unknown option '" + args[i] + "'");
+    else pos.push_back(args[i]);
+  }
+  if (pos.size() != 2) return cx.usage("salvage: needs the damaged card file and the card file to write");
+  const std::string& name = pos[0];
+  const std::string& out = pos[1];
+  if (out == "-") return cx.usage("salvage: the card file must be a file, not standard output");
+  if (refuse_card_file_name(cx, out)) return kExitProblem;
+  auto input = cx.input_path(name);
+  if (!input) {
+    cx.problem(Context::shown(name), "cannot be copied into a temporary file to be read");
+    return kExitProblem;
+  }
+  FileInfo in_info, out_info;
+  if (name != "-" && cx.disk().file_info(*input, in_info) && in_info.exists &&
+      cx.disk().file_info(cx.path(out), out_info) && out_info.exists && in_info.real_path == out_info.real_path) {
+    cx.problem(out, "is the damaged file itself; salvage into a new file and keep the damaged one until the copy is checked");
+    return kExitProblem;
+  }
+  if (!force && refuse_existing_output(cx, out)) return kExitProblem;
+  FileHandle h = -1;
+  if (DosStatus st = cx.disk().open(*input, OpenMode::Read, h); !st) {
+    cx.problem(Context::shown(name), st.code == doserr::kFileNotFound ? "no such file" : "cannot be opened (DOS error " + std::to_string(st.code) + ")");
+    return kExitProblem;
+  }
+  std::uint64_t size = 0, pos_now = 0;
+  if (!cx.disk().seek(h, 0, SeekFrom::End, size)) {
+    (void)cx.disk().close(h);  // only read
+    cx.problem(Context::shown(name), "cannot be read");
+    return kExitProblem;
+  }
+  SalvageRead read = [&](std::uint64_t offset, std::uint8_t* into, std::size_t n) -> long long {
+    if (!cx.disk().seek(h, static_cast<std::int64_t>(offset), SeekFrom::Start, pos_now)) return -1;
+    std::size_t total = 0;
+    while (total < n) {
+      std::size_t got = 0;
+      if (!cx.disk().read(h, into + total, n - total, got)) return -1;
+      if (got == 0) break;
+      total += got;
+    }
+    return static_cast<long long>(total);
+  };
+  std::optional<CardFileWriter> writer;
+  SalvageResult r = salvage_cards(size, read, [&](const CardFileHeader& header, const CardRecord& c) {
+    if (!writer) writer.emplace(cx.disk(), cx.path(out), header);
+    return writer->put(c);
+  });
+  (void)cx.disk().close(h);  // only read
+  const std::string source = Context::shown(name);
+  for (const std::string& w : r.repaired) cx.err << "cfdtool: " << source << ": " << w << "\n";
+  for (const std::string& w : r.lost) cx.err << "cfdtool: " << source << ": " << w << "\n";
+  if (r.read_failed && r.lost.empty()) cx.problem(source, "read error; the cards after it are not saved");
+  if (writer && !writer->error().empty()) {
+    writer->abandon();
+    cx.problem(out, writer->error() + "; nothing written");
+    return kExitProblem;
+  }
+  if (r.saved == 0) {
+    if (writer) writer->abandon();
+    cx.problem(source, "no whole card found; nothing written");
+    return kExitProblem;
+  }
+  if (!writer->finish()) {
+    cx.problem(out, writer->error() + "; nothing written");
+    return kExitProblem;
+  }
+  const bool all = r.lost.empty() && !r.read_failed;
+  cx.out << out << ": " << r.saved << (r.saved == 1 ? " card" : " cards") << " saved from " << source;
+  if (!all) {
+    cx.out << "; not saved: " << r.cards_left_out << (r.cards_left_out == 1 ? " card" : " cards");
+    if (r.bytes_left_out) cx.out << " and " << r.bytes_left_out << (r.bytes_left_out == 1 ? " byte" : " bytes") << " that held no whole card";
+  }
+  cx.out << "\n";
+  return all ? kExitOk : kExitProblem;
 }
 
 int cmd_vcard(Context& cx, const std::vector<std::string>& args) {
@@ -443,6 +566,7 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   if (cmd == "vcard") return cmd_vcard(cx, args);
   if (cmd == "check") return cmd_check(cx, args);
   if (cmd == "stat") return cmd_stat(cx, args);
+  if (cmd == "salvage") return cmd_salvage(cx, args);
   if (cmd == "find") {
     // "-" is standard input, as for the other commands that read card files; empty when it
     // cannot be copied to be read.

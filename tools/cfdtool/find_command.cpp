@@ -274,6 +274,8 @@ struct FindRun {
   std::uint64_t found = 0;
   bool problem = false;
 
+  std::string shown_now{};  // the file being read, as messages name it
+
   void report(const std::string& file, const std::string& what) {
     err << "cfdtool: " << file << ": " << what << "\n";
     problem = true;
@@ -294,6 +296,11 @@ struct FindRun {
     BlockBuffer block, chosen;
     listops::SelectionEngine engine(slots, screen, rq.criteria, block, chosen, other_file, kCardsPerBlock);
     if (rq.fold) engine.set_card_test(&folded_card_test);
+    // A damaged card is passed over, as the suite's selection passes over it, and named.
+    engine.set_damage_notice([&](const std::string& file, std::uint64_t number, const CardRecord& card) {
+      const std::string shown = !shown_now.empty() ? shown_now : master_dir_shown == "." ? file : master_dir_shown + "/" + file;
+      report(shown, "card " + std::to_string(number) + ": " + card_damage_text(card).value_or("damaged") + "; left out");
+    });
     do {
       engine.select_next();
       for (int i = 0; i < chosen.card_count(); ++i) emit(chosen.card(i));
@@ -312,6 +319,8 @@ struct FindRun {
     BatchMachine m(dir);
     ui::ScreenUnit screen(m);
     FileSlotTable slots(m, screen);
+    shown_now.clear();  // the MASTER FILE being read, named by the engine
+    master_dir_shown = shown_dir;
     if (select(slots, screen, false)) return;
     // The first MASTER FILE of the range with a fault ended the selection.
     const int first = std::min(rq.criteria.low_zip[0] & 0x0F, 9), last = std::min(rq.criteria.high_zip[0] & 0x0F, 9);
@@ -327,7 +336,10 @@ struct FindRun {
     report(shown_dir, "a MASTER FILE could not be read");
   }
 
+  std::string master_dir_shown{};
+
   void card_file(const std::string& shown, const std::string& path) {
+    shown_now = shown;
     const std::size_t slash = path.find_last_of('/');
     const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
     const std::string leaf = path.substr(slash + 1);

@@ -151,7 +151,10 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
       }
       std::size_t end = eof ? pending.size()
                             : format == ImportFormat::Csv ? csv_records_end(pending) : vcards_end(pending);
-      if (end == 0 && !eof) {
+      // The first CSV piece holds the header row and at least one whole record after it, however
+      // long that record is: a piece of the header row alone would read as an input without cards.
+      const bool header_alone = format == ImportFormat::Csv && first && end > 0 && end <= csv_record_end(pending, true);
+      if ((end == 0 || header_alone) && !eof) {
         want = std::max(pending.size() * 2, kPieceBytes);  // one record longer than a piece
         continue;
       }
@@ -189,6 +192,7 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
     }
     return round;
   };
+  std::string no_card_error;  // what a reader said of a piece without cards
   // Hands a parsed round on in input order; false when the import stops.
   auto emit = [&](std::vector<Piece>& round) {
     for (Piece& p : round) {
@@ -201,10 +205,13 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
         std::string t = renumbered(w, shift, drop);
         if (!t.empty()) sink.warning(t);
       }
-      if (!p.result.error.empty()) {
+      // A piece without a card (empty lines only, say) is no error of the input: whether the
+      // import found any card is told once it has read the whole input.
+      if (!p.result.error.empty() && !p.result.no_card) {
         out.error = renumbered(p.result.error, shift, 0);
         return false;
       }
+      if (p.result.no_card && no_card_error.empty()) no_card_error = p.result.error;
       for (const cardstore::CardRecord& c : p.result.cards) {
         if (!sink.card(c)) {
           out.stopped = true;
@@ -237,7 +244,7 @@ PieceImportResult import_in_pieces(ImportFormat format, const InputSource& sourc
     current = std::move(coming);
     coming.clear();
   }
-  if (going) emit(done);
+  if (going && emit(done) && out.cards == 0) out.error = no_card_error;
   return out;
 }
 

@@ -21,7 +21,7 @@ namespace qs::cfdtool {
 namespace {
 
 constexpr const char* kUsage = "pdf: needs the printer file and the PDF to write (pdf [--paper letter|a4] "
-                               "[--auto-line-feed|--no-auto-line-feed] PRINTER.PRN OUT.pdf)";
+                               "[--auto-line-feed|--no-auto-line-feed] [--force] PRINTER.PRN OUT.pdf)";
 
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -56,9 +56,12 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   std::vector<std::string> pos;
   std::optional<pdf::Paper> paper;
   std::optional<bool> auto_lf;
+  bool force = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--paper") {
+    if (a == "--force" || a == "-f") {
+      force = true;
+    } else if (a == "--paper") {
       if (i + 1 >= args.size()) return usage(err, "pdf: --paper needs letter or a4");
       paper = pdf::paper_named(args[++i]);
       if (!paper) return usage(err, "pdf: unknown paper '" + args[i] + "' (letter or a4)");
@@ -76,6 +79,14 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   const std::string& in_name = pos[0];
   const std::string& out_name = pos[1];
   const std::string in_path = in_name == "-" ? "" : path_of(in_name);
+  // A PDF already there (or a link of that name) is replaced only with --force.
+  if (out_name != "-" && !force) {
+    FileInfo info;
+    if (machine.disk().file_info(path_of(out_name), info) && ((info.exists && !info.directory) || info.link)) {
+      err << "cfdtool: " << out_name << ": already exists; nothing written (--force replaces it)\n";
+      return kExitProblem;
+    }
+  }
   if (!paper) paper = machine.pdf_paper();
   if (!auto_lf) auto_lf = machine.auto_line_feed_in(in_name == "-" ? path_of(".") : directory_of(in_path));
 

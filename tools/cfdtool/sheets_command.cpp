@@ -16,7 +16,7 @@ namespace {
 
 using listops::LabelSheet;
 
-constexpr const char* kUsage = "sheets: --test needs the sheet's name (sheets --test NAME [OUT.pdf])";
+constexpr const char* kUsage = "sheets: --test needs the sheet's name (sheets --test NAME [--force] [OUT.pdf])";
 
 int usage(std::ostream& err, const std::string& why) {
   err << "cfdtool: " << why << "\nTry 'cfdtool --help' for more information.\n";
@@ -97,8 +97,17 @@ int list_sheets(const std::vector<std::string>& words, std::ostream& out, std::o
   return kExitOk;
 }
 
-int test_sheet(const std::string& name, const std::optional<std::string>& out_given, std::ostream& out,
+int test_sheet(const std::string& name, const std::optional<std::string>& out_given, bool force, std::ostream& out,
                std::ostream& err, BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
+  // A PDF of the user's name already there (or a link of that name) is replaced only with --force,
+  // as cfdtool pdf does.
+  if (out_given && *out_given != "-" && !force) {
+    FileInfo info;
+    if (machine.disk().file_info(path_of(*out_given), info) && ((info.exists && !info.directory) || info.link)) {
+      err << "cfdtool: " << *out_given << ": already exists; nothing written (--force replaces it)\n";
+      return kExitProblem;
+    }
+  }
   // Without a name of the user's the test sheet takes a free one: sheet-test.pdf, then
   // sheet-test-2.pdf and so on, never a file (or link) already there.
   const std::string out_name = out_given.value_or("sheet-test.pdf");
@@ -165,9 +174,12 @@ int run_sheets_command(const std::vector<std::string>& args, std::ostream& out, 
                        BatchMachine& machine, const std::function<std::string(const std::string&)>& path_of) {
   std::vector<std::string> words;
   std::optional<std::string> test;
+  bool force = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--test") {
+    if (a == "--force" || a == "-f") {
+      force = true;
+    } else if (a == "--test") {
       if (i + 1 >= args.size()) return usage(err, kUsage);
       test = args[++i];
     } else if (a.size() > 1 && a[0] == '-') {
@@ -178,8 +190,8 @@ int run_sheets_command(const std::vector<std::string>& args, std::ostream& out, 
   }
   if (test) {
     if (words.size() > 1) return usage(err, kUsage);
-    return test_sheet(*test, words.empty() ? std::nullopt : std::optional<std::string>(words[0]), out, err, machine,
-                      path_of);
+    return test_sheet(*test, words.empty() ? std::nullopt : std::optional<std::string>(words[0]), force, out, err,
+                      machine, path_of);
   }
   return list_sheets(words, out, err, machine);
 }

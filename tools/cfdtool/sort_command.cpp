@@ -1,5 +1,10 @@
 #include "cfdtool/sort_command.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -10,6 +15,7 @@
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/plain_name.h"
+#include "cfdtool/sort_report.h"
 #include "ui/screen_unit.h"
 
 namespace qs::cfdtool {
@@ -76,12 +82,17 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
     err << "cfdtool: sort: " << why << "\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
   };
-  std::string file;
+  std::string file, dropped_file;
   std::vector<std::string> keys;
   bool standard = false, have_keys = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--standard") {
+    if (a == "--dropped") {
+      if (i + 1 >= args.size()) return usage("--dropped needs the file to write the cards kept once into");
+      dropped_file = args[++i];
+    } else if (a.rfind("--dropped=", 0) == 0) {
+      dropped_file = a.substr(10);
+    } else if (a == "--standard") {
       standard = true;
     } else if (a == "--keys") {
       if (i + 1 >= args.size()) return usage("--keys needs the keys, e.g. --keys last-name,first-name");
@@ -125,6 +136,15 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
     return problem("a MASTER FILE keeps the standard sort order; sort it with --standard");
   }
 
+  // The report of the cards kept once goes into a new file: one already there is left alone.
+  if (!dropped_file.empty() && dropped_file != "-") {
+    FileInfo info;
+    if (caller.disk().file_info(path_of(dropped_file), info) && (info.exists || info.link)) {
+      err << "cfdtool: " << dropped_file << ": already exists; nothing sorted (name a new file for --dropped)\n";
+      return kExitProblem;
+    }
+  }
+
   // The caller's machine when it already works in that directory (a test's disk), else one
   // of the sort's own there.
   std::optional<BatchMachine> own;
@@ -143,6 +163,15 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   remove_stale_scratch_files(dir);
   if (DosStatus st = slots.open(slot::kCardFile); !st) return problem("cannot be opened (DOS error " + std::to_string(st.code) + ")");
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
+  // The old version stays open: once the new one has taken its name, it is read again to name
+  // the damaged cards carried through and the cards kept once.
+  const int old_version = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct CloseOld {
+    int fd;
+    ~CloseOld() {
+      if (fd >= 0) ::close(fd);
+    }
+  } close_old{old_version};
   CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
   slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
   switch (r.stop) {
@@ -157,7 +186,44 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
       << describe_order(order);
   if (r.cards_read > r.cards_written) out << "; " << (r.cards_read - r.cards_written) << " same card(s) kept once";
   out << "\n";
-  return kExitOk;
+  out.flush();
+
+  const bool kept_once = r.cards_read > r.cards_written;
+  SortReport report;
+  if (old_version >= 0) report = examine_sort_input(m.disk(), "/proc/self/fd/" + std::to_string(old_version), kept_once);
+  else report.problem = "cannot be read again to name the damaged cards and the cards kept once";
+  bool ok = true;
+  for (const std::string& d : report.damaged) {
+    err << "cfdtool: " << file << ": " << d << "; carried into the sorted file as it was\n";
+    ok = false;
+  }
+  if (report.problem) {
+    err << "cfdtool: " << file << ": sorted, but the file as it was " << *report.problem << "\n";
+    ok = false;
+  }
+  // Each card dropped as the same card as another is named with the one kept: on standard error,
+  // or in the file --dropped names.
+  std::string lines;
+  for (const DroppedCard& d : report.dropped) lines += file + ": " + describe_dropped(d) + "\n";
+  if (dropped_file.empty() || dropped_file == "-") {
+    for (const DroppedCard& d : report.dropped) err << "cfdtool: " << file << ": " << describe_dropped(d) << "\n";
+  } else if (!report.dropped.empty()) {
+    const std::string dropped_path = path_of(dropped_file);
+    const int fd = ::open(dropped_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    bool written = fd >= 0;
+    for (std::size_t at = 0; written && at < lines.size();) {
+      const ssize_t w = ::write(fd, lines.data() + at, lines.size() - at);
+      written = w > 0;
+      at += w > 0 ? static_cast<std::size_t>(w) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (!written) {
+      err << "cfdtool: " << dropped_file << ": cannot be written (" << std::strerror(errno) << "); the cards kept once:\n";
+      for (const DroppedCard& d : report.dropped) err << "cfdtool: " << file << ": " << describe_dropped(d) << "\n";
+      ok = false;
+    }
+  }
+  return ok ? kExitOk : kExitProblem;
 }
 
 }  // namespace qs::cfdtool
