@@ -124,7 +124,9 @@ OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, Docum
   // The list formats are system files: a user's own copy in the data directory comes first,
   // then the shipped one on drive A:, which is there unless the system directory lacks it.
   std::string name = slots.at(kTextFile).name;
-  if (source == DocumentSource::ListFormat && is_missing(st) && !on_drive_a(name)) {
+  const bool plain_name = name.find_first_of("/\\:") == std::string::npos;
+  if (is_missing(st) && ((source == DocumentSource::ListFormat && !on_drive_a(name)) ||
+                         (source == DocumentSource::ImportFormat && plain_name))) {
     slots.set_name(kTextFile, "A:" + name);
     st = read_whole(slots, doc);
     if (is_missing(st)) slots.set_name(kTextFile, name);
@@ -133,9 +135,9 @@ OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, Docum
     if (st) return OpenResult::Loaded;
     if (!is_missing(st)) {
       ui::file_name_invalid(d);
-      return source == DocumentSource::FormLetter ? OpenResult::Respecify : OpenResult::Abort;
+      return source != DocumentSource::ListFormat ? OpenResult::Respecify : OpenResult::Abort;
     }
-    if (source == DocumentSource::FormLetter) {
+    if (source != DocumentSource::ListFormat) {
       ui::file_not_found(d);
       return d.escaped() ? OpenResult::Abort : OpenResult::Respecify;
     }

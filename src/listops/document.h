@@ -44,14 +44,16 @@ TrailerOptions trailer_options(std::span<const std::uint8_t> file_bytes);
 // Puts the trailer's option commands into the documents entry (flag 1 when there are any).
 void apply_trailer(const TrailerOptions& t, cardstore::PrinterParameters& params);
 
-enum class DocumentSource { FormLetter, ListFormat };
+enum class DocumentSource { FormLetter, ListFormat, ImportFormat };
 
 // Opens the text-file slot's file, reads it into the buffer, closes it. A list format (or the
 // export format) not in the data directory is read from drive A:, the system directory, at once;
 // only when it is not there either the system-diskette message asks for it, and any key looks
 // on drive A: again. A missing form letter shows "The specified file cannot be found."; any key
-// asks for the name again (the caller's prompt). ESC gives up. Other errors show "FILE NAME
-// INVALID". Returns Loaded, Respecify (ask for the name again) or Abort.
+// asks for the name again (the caller's prompt). An import format named without a drive or
+// directory is looked for in the data directory, then on drive A: where the shipped ones are,
+// and shows "The specified file cannot be found." when it is in neither. ESC gives up. Other
+// errors show "FILE NAME INVALID". Returns Loaded, Respecify (ask for the name again) or Abort.
 enum class [[nodiscard]] OpenResult { Loaded, Respecify, Abort };
 OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, DocumentSource source,
                          DocumentBuffer& doc);

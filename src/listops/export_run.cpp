@@ -81,6 +81,21 @@ bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> o
   return write_out();
 }
 
+// What a text file of comma-separated values begins with: for UTF-8, the byte order mark by
+// which spreadsheets (Excel, LibreOffice's import dialogue) know the character set; then the
+// header row of a format with [HEADER].
+bool append_lead(cardstore::FileSlotTable& slots, std::span<std::uint8_t> out, std::span<const std::uint8_t> format,
+                 const MergeTable& table, ExpandedText& scratch) {
+  if (table.csv && table.utf8) {
+    constexpr std::array<std::uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
+    std::copy(kByteOrderMark.begin(), kByteOrderMark.end(), out.begin() + 2);
+    slots.at(slot::kTextFile).set_byte_count(static_cast<std::uint16_t>(kByteOrderMark.size()));
+    if (!slots.append_block(slot::kTextFile)) return false;
+  }
+  expand_header(format, table, scratch);
+  return scratch.length == 0 || append_card_text(slots, out, scratch, table.utf8);
+}
+
 }  // namespace
 
 ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, const MergeTable& table,
@@ -101,11 +116,21 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
   auto expanded = std::make_unique<ExpandedText>();
   bool write_failed = false;
   std::uint64_t written = 0;
+  bool lead_written = false;
+  auto write_lead = [&] {
+    if (lead_written) return true;
+    lead_written = true;
+    return append_lead(slots, out, format, table, *expanded);
+  };
   const SegmentConsumer consumer = [&](const Segment& seg) {
     if (seg.count == 0) {
       if (seg.first) show_no_cards_selected(s);
     } else {
       show_card_counter(s, 1, seg.count, seg.more, seg.size, seg.offset);
+      if (!write_lead()) {
+        write_failed = true;
+        s.escape_flag = 1;
+      }
       for (int i = 0; i < seg.count && !write_failed; ++i) {
         expand_for_card(format, table, seg.cards.card(i), today, *expanded);
         if (!append_card_text(slots, out, *expanded, table.utf8)) {
@@ -134,11 +159,11 @@ ExportResult export_run(ListContext& ctx, std::span<const std::uint8_t> format, 
     return ExportResult::NoCards;
   }
   // A DOS text file ends with 0x1A; a UTF-8 one is a Linux text file, which does not.
-  bool closed_ok = true;
+  bool closed_ok = write_lead();
   if (!table.utf8) {
     out[2] = kEndOfText;
     slots.at(slot::kTextFile).set_byte_count(1);
-    closed_ok = static_cast<bool>(slots.append_block(slot::kTextFile));
+    closed_ok = closed_ok && static_cast<bool>(slots.append_block(slot::kTextFile));
   }
   ctx.panel_slots();
   return closed_ok ? ExportResult::Done : ExportResult::WriteFailed;

@@ -2,7 +2,8 @@
 // every selected card, in the selection's order, the export format EXPTFORM.CFS filled in for it
 // and appended to the open text file (the new version of `destination`, written beside it); one
 // byte 0x1A ends the file. A format with the code [UTF-8] writes a Linux text file instead: the
-// PC's letters in UTF-8, a FF code's page break as a plain form feed, and no 0x1A. The export
+// PC's letters in UTF-8, a FF code's page break as a plain form feed, and no 0x1A; with [CSV] it
+// begins with the UTF-8 byte order mark, and with [HEADER] the header row follows. The export
 // dialogue calls it once the format is read and the text file created, and puts the new version
 // in place when it is done.
 #pragma once

@@ -5,6 +5,7 @@
 #include "cardstore/dates.h"
 #include "listops/import_reader.h"
 #include "listops/merge_codes.h"
+#include "listops/spreadsheet_cell.h"
 
 namespace qs::listops {
 
@@ -249,7 +250,50 @@ int month_of(Text token) {
   }
 }
 
+void store_date(std::uint8_t code, std::uint16_t day_number, CardRecord& card) {
+  switch (code & 0x06) {
+    case 0x04: card.set_date1(day_number); break;
+    case 0x06: card.set_date2(day_number); break;
+    default: card.set_update_date(day_number); break;
+  }
+}
+
+// YYYY-MM-DD (the day and month of one or two digits), as a whole: true with its day number when
+// the text is one, from 1 January 1900 on.
+bool iso_date(Text field, std::uint16_t& day_number) {
+  std::size_t i = skip_leading(field);
+  auto number = [&](std::size_t min, std::size_t max, int& v) {
+    const std::size_t start = i;
+    v = 0;
+    while (i < field.size() && is_digit(field[i]) && i - start < max) v = v * 10 + (field[i++] - '0');
+    return i - start >= min;
+  };
+  int y = 0, m = 0, d = 0;
+  if (!number(4, 4, y) || i >= field.size() || field[i++] != '-') return false;
+  if (!number(1, 2, m) || i >= field.size() || field[i++] != '-') return false;
+  if (!number(1, 2, d)) return false;
+  while (i < field.size() && field[i] == kBlank) ++i;
+  if (i != field.size() || y < 1900 || y > 2079 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  const long n = static_cast<long>(cardstore::day_number_from_calendar(y - 1900, m, 1)) + d - 1;
+  if (n > static_cast<long>(cardstore::kLastDayNumber)) return false;
+  day_number = static_cast<std::uint16_t>(n);
+  return true;
+}
+
 void date(Text field, std::uint8_t code, CardRecord& card) {
+  // A date field of blanks is an empty date, as the export writes one.
+  if (skip_leading(field) == field.size()) {
+    store_date(code, 0, card);
+    return;
+  }
+  if ((code >> 4) == 0xC) {
+    std::uint16_t n = 0;
+    if (iso_date(field, n)) {
+      store_date(code, n, card);
+      return;
+    }
+    code = static_cast<std::uint8_t>(merge::kDate + (code & 0x06));  // read as DD-MMM-YY
+  }
   std::array<Text, 3> tokens{};
   std::size_t pos = skip_leading(field);
   for (auto& token : tokens) {
@@ -279,11 +323,7 @@ void date(Text field, std::uint8_t code, CardRecord& card) {
   // The day is taken without a range test; the result is kept within the day numbers.
   const long n = static_cast<long>(cardstore::day_number_from_calendar(year, month, 1)) + day - 1;
   const auto day_number = static_cast<std::uint16_t>(std::clamp(n, 0L, static_cast<long>(cardstore::kLastDayNumber)));
-  switch (code & 0x06) {
-    case 0x04: card.set_date1(day_number); break;
-    case 0x06: card.set_date2(day_number); break;
-    default: card.set_update_date(day_number); break;
-  }
+  store_date(code, day_number, card);
 }
 
 void reference_nr(Text field, CardRecord& card) {
@@ -405,6 +445,9 @@ void convert_field(Text field, std::uint8_t code, ImportTexts& texts, CardRecord
       if (variant == 0) comments(field, texts);
       break;
     case 0x8: reference_nr(field, card); break;
+    case 0xC:
+      if (variant < 8) date(field, code, card);
+      break;
     default: break;  // page breaks, NUL and the settings codes only skip text
   }
 }
@@ -487,6 +530,40 @@ Text csv_field(Text record, std::size_t& pos, std::uint8_t delimiter, std::array
   return field;
 }
 
+// Cuts the fields of one record by the layout, one after the other.
+class FieldCutter {
+ public:
+  FieldCutter(Text record, const ImportLayout& layout) : layout_(layout) {
+    // The record's end mark: a zero byte in the text ends it too.
+    const auto zero = std::find(record.begin(), record.end(), std::uint8_t{0});
+    record_ = record.first(static_cast<std::size_t>(zero - record.begin()));
+  }
+  // The text of the next field, f. A cell of comma-separated values comes as the card had it
+  // (spreadsheet_cell.h): unquoted, without the apostrophe that kept a formula out and the ="..."
+  // that kept leading zeros.
+  Text next(const ImportField& f) {
+    if (f.delimited() && layout_.csv) return cell_as_written(csv_field(record_, pos_, f.delimiter(), unquoted_));
+    if (f.delimited()) {
+      while (pos_ < record_.size() && (record_[pos_] == kBlank || record_[pos_] == kCR)) ++pos_;
+      const std::size_t start = pos_;
+      while (pos_ < record_.size() && record_[pos_] != f.delimiter() && record_[pos_] != kCR) ++pos_;
+      const Text field = record_.subspan(start, pos_ - start);
+      if (pos_ < record_.size()) ++pos_;
+      return field;
+    }
+    const std::size_t n = std::min<std::size_t>(f.width, record_.size() - pos_);
+    const Text field = record_.subspan(pos_, n);
+    pos_ += n;
+    return field;
+  }
+
+ private:
+  const ImportLayout& layout_;
+  Text record_;
+  std::size_t pos_ = 0;
+  std::array<std::uint8_t, kRecordBytes> unquoted_;
+};
+
 }  // namespace
 
 void build_card(Text record, const ImportLayout& layout, std::uint16_t today, ImportTexts& texts, CardRecord& card) {
@@ -495,32 +572,27 @@ void build_card(Text record, const ImportLayout& layout, std::uint16_t today, Im
   card.set_date2(kImportedCardDate);
   card.set_update_date(today);
   texts.clear();
-
-  // The record's end mark: a zero byte in the text ends it too.
-  const auto zero = std::find(record.begin(), record.end(), std::uint8_t{0});
-  record = record.first(static_cast<std::size_t>(zero - record.begin()));
-
-  std::size_t pos = 0;
-  std::array<std::uint8_t, kRecordBytes> unquoted;
+  FieldCutter cut(record, layout);
   for (int k = 0; k < layout.field_count; ++k) {
     const ImportField& f = layout.fields[static_cast<std::size_t>(k)];
-    Text field;
-    if (f.delimited() && layout.csv) {
-      field = csv_field(record, pos, f.delimiter(), unquoted);
-    } else if (f.delimited()) {
-      while (pos < record.size() && (record[pos] == kBlank || record[pos] == kCR)) ++pos;
-      const std::size_t start = pos;
-      while (pos < record.size() && record[pos] != f.delimiter() && record[pos] != kCR) ++pos;
-      field = record.subspan(start, pos - start);
-      if (pos < record.size()) ++pos;
-    } else {
-      const std::size_t n = std::min<std::size_t>(f.width, record.size() - pos);
-      field = record.subspan(pos, n);
-      pos += n;
-    }
-    convert_field(field, f.code, texts, card, layout.csv);
+    convert_field(cut.next(f), f.code, texts, card, layout.csv);
   }
   pack_import_texts(texts, card);
+}
+
+bool is_header_row(Text record, const ImportLayout& layout) {
+  FieldCutter cut(record, layout);
+  bool reads_a_number = false;
+  for (int k = 0; k < layout.field_count; ++k) {
+    const ImportField& f = layout.fields[static_cast<std::size_t>(k)];
+    const Text field = cut.next(f);
+    const int group = f.code >> 4;
+    if (group != 0x2 && group != 0x8) continue;
+    reads_a_number = true;
+    if (std::any_of(field.begin(), field.end(), [](std::uint8_t c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }))
+      return true;
+  }
+  return !reads_a_number;
 }
 
 }  // namespace qs::listops

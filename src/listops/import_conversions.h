@@ -47,7 +47,9 @@ class ImportTexts {
 // Converts one field text by its merge code into the texts or straight into the card (ZIP code,
 // telephone, dates, Reference Nr). Codes without a conversion store nothing. With whole_texts (a
 // field of comma-separated values) a code of one card text takes the field whole, as it stands;
-// the name line and the city line are still split into their parts.
+// the name line and the city line are still split into their parts. A date field of blanks only
+// is an empty date (day number 0). A YYYY-MM-DD code reads 1988-06-26, and a date in the DD
+// forms (26 JUN 1988) as well.
 void convert_field(std::span<const std::uint8_t> field, std::uint8_t code, ImportTexts& texts,
                    cardstore::CardRecord& card, bool whole_texts = false);
 
@@ -61,5 +63,9 @@ void pack_import_texts(ImportTexts& texts, cardstore::CardRecord& card);
 // values may be quoted, and come whole.
 void build_card(std::span<const std::uint8_t> record, const ImportLayout& layout, std::uint16_t today,
                 ImportTexts& texts, cardstore::CardRecord& card);
+
+// Whether the record is the header row of a layout with [HEADER] (import_format.h): a letter under
+// its ZIP code or Reference Nr field, or a layout that reads neither.
+bool is_header_row(std::span<const std::uint8_t> record, const ImportLayout& layout);
 
 }  // namespace qs::listops

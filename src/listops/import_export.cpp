@@ -13,6 +13,7 @@
 #include "listops/import_format.h"
 #include "listops/import_run.h"
 #include "listops/merge_codes.h"
+#include "ui/directory.h"
 #include "ui/file_messages.h"
 
 namespace qs::listops {
@@ -67,6 +68,16 @@ std::size_t leaf_start(std::string_view name) {
 }
 std::string leaf_name(std::string_view name) { return std::string(name.substr(leaf_start(name))); }
 
+// Below the F9 listing of the format prompt: where the shipped import formats are, which a name
+// alone finds when the data directory has no file of that name.
+std::string shipped_formats_note_for(std::string_view system_directory) {
+  constexpr std::string_view kNames = "IMPTFORM.TXT IMPTBAR.TXT ON DRIVE A: ";
+  constexpr std::size_t kWidth = 63;
+  std::string dir = ui::screen_text(system_directory);
+  if (kNames.size() + dir.size() > kWidth) dir = "..." + dir.substr(dir.size() - (kWidth - kNames.size() - 3));
+  return std::string(kNames) + dir;
+}
+
 class ImportExportDialogue {
  public:
   explicit ImportExportDialogue(ListContext& ctx)
@@ -105,6 +116,8 @@ class ImportExportDialogue {
     return Step::FormatName;
   }
 
+  std::string shipped_formats_note() { return shipped_formats_note_for(ctx_.machine.disk().system_directory()); }
+
   Step format_name() {
     clear_from(s_, 6);
     if (!importing_) {
@@ -113,13 +126,16 @@ class ImportExportDialogue {
     }
     s_.clear_window(4, 33, 4, 74);
     label(s_, 4, 33, "FORMAT CONTROL FILE: ");
-    if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot)) return Step::Function;
+    d_.listing_note = shipped_formats_note();
+    const bool named = file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kTextFileSlot);
+    d_.listing_note.clear();
+    if (!named) return Step::Function;
     return Step::ReadFormat;
   }
 
   Step read_format() {
     const OpenResult r =
-        open_document(d_, slots_, importing_ ? DocumentSource::FormLetter : DocumentSource::ListFormat, *doc_);
+        open_document(d_, slots_, importing_ ? DocumentSource::ImportFormat : DocumentSource::ListFormat, *doc_);
     s_.escape_flag = 0;
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;

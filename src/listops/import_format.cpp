@@ -160,6 +160,7 @@ bool read_import_format(std::span<const std::uint8_t> text, ImportLayout& layout
   layout.csv = table.csv;
   layout.utf8 = table.utf8;
   layout.page_breaks = table.has_page_break;
+  layout.header = table.has_header;
   return true;
 }
 

@@ -17,7 +17,9 @@
 //
 //   REC=1
 //   1:V[Title],V[Lastname],V[Firstname],V[Comments],
-//   [CSV][UTF-8]
+//   [CSV][UTF-8][HEADER]
+//
+// ([HEADER]: the text's first line may be a header row, which is skipped, below.)
 //
 // The import dialogue reads the file; the card builder walks the layout.
 #pragma once
@@ -57,6 +59,11 @@ struct ImportLayout {
   bool csv = false;
   bool utf8 = false;
   bool page_breaks = false;
+  // [HEADER]: the text may begin with a header row naming the columns, as the export through a
+  // format with [HEADER] writes one. The first record is that row, and gives no card, when the
+  // text under its ZIP code or Reference Nr field holds a letter (a card never has one there), or
+  // for a format that reads neither, always.
+  bool header = false;
 };
 
 // Parses the format control file `text` (as read: at most 16,000 bytes) into `layout`. `codes`

@@ -69,7 +69,12 @@ ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into)
   // A ZIP code or telephone with characters that were no digits gets 0 in their places, so that
   // no damaged digit reaches a card file; the user is told where the first such record began.
   long damaged = 0, first_damaged_line = 0;
+  bool first_record = true;
   auto take_record = [&] {
+    // A header row naming the columns gives no card.
+    const bool header = first_record && layout.header && is_header_row(reader->record(), layout);
+    first_record = false;
+    if (header) return;
     const int n = block.card_count();
     build_card(reader->record(), layout, today, *texts, block.card(n));
     if (cardstore::clear_damaged_digits(block.card(n)) && damaged++ == 0) first_damaged_line = reader->record_line();

@@ -1,7 +1,8 @@
 // The import run: reads the open text file piece by piece, cuts its records, builds one card
 // per record and writes the cards into a new card file in blocks of 200, behind a header that
 // marks the file unsorted. The cards keep the order of the records; a last record that lacks
-// only its line end gives a card too, and one cut short in another way is reported. A failed write ends the run
+// only its line end gives a card too, and one cut short in another way is reported. With the
+// format's [HEADER], a first record that is a header row gives no card. A failed write ends the run
 // at once; on a full disk the partial-file rescue keeps what fitted well formed. The import
 // dialogue calls it once the format, the text file and the destination are settled, with the
 // scratch file the new version is written into.

@@ -5,6 +5,7 @@
 
 #include "cardstore/dates.h"
 #include "listops/labels.h"
+#include "listops/spreadsheet_cell.h"
 
 namespace qs::listops {
 namespace {
@@ -52,19 +53,24 @@ bool alone(std::span<const std::uint8_t> t, std::string_view kw) {
   return rest == t.size();
 }
 
-// The date form at t[at]: DD gives 0, MO gives 1, anything else -1.
+// The date form at t[at]: DD gives 0, MO gives 1, YY (YYYY-MM-DD) 2, anything else -1.
 int date_form(std::span<const std::uint8_t> t, std::size_t at) {
   if (at + 1 >= t.size()) return -1;
   const std::uint8_t a = upper(t[at]), b = upper(t[at + 1]);
   if (a == 'D' && b == 'D') return 0;
   if (a == 'M' && b == 'O') return 1;
+  if (a == 'Y' && b == 'Y') return 2;
   return -1;
+}
+
+std::uint8_t date_code_byte(int source, int form) {
+  return static_cast<std::uint8_t>(form == 2 ? merge::kIsoDate + source : merge::kDate + source + form);
 }
 
 bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   int form = date_form(t, 0);
   if (form >= 0) {
-    code = static_cast<std::uint8_t>(merge::kDate + form);
+    code = date_code_byte(0, form);
     return true;
   }
   if (t.size() < 2 || t[1] != '[') return false;
@@ -78,7 +84,7 @@ bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   }
   form = date_form(t, 2);
   if (form < 0) return false;
-  code = static_cast<std::uint8_t>(merge::kDate + source + form);
+  code = date_code_byte(source, form);
   return true;
 }
 
@@ -161,6 +167,15 @@ void put_date(Out& o, std::uint16_t day_number, int form) {
   const cardstore::CalendarDate c = cardstore::calendar_from_day_number(day_number);
   const int year = 1900 + c.year;
   const int month = (c.month >= 1 && c.month <= 12) ? c.month - 1 : 0;
+  if (form == 2) {
+    o.two(year / 100);
+    o.two(year % 100);
+    o.put('-');
+    o.two(month + 1);
+    o.put('-');
+    o.two(c.day);
+    return;
+  }
   if (form == 0) {
     o.two(c.day);
     o.put(' ');
@@ -229,12 +244,30 @@ void put_comments(Out& o, const CardRecord& c, bool whole) {
   }
 }
 
-// The ZIP template from its first "Z": Z writes the next digit, "-" a hyphen.
-void put_zip_template(Out& o, const CardRecord& c, std::span<const std::uint8_t> inside) {
+bool zip_digits_zero(const CardRecord& c, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    if (zip_digit(c, i) != '0') return false;
+  }
+  return true;
+}
+
+bool phone_zero(const CardRecord& c) {
+  for (int i = 0; i < 10; ++i) {
+    if (phone_digit(c, i) != '0') return false;
+  }
+  return true;
+}
+
+// The ZIP template from its first "Z": Z writes the next digit, "-" a hyphen. As a field of
+// comma-separated values a ZIP code of zeros is empty, and one whose extension is 0000 ends with
+// its five digits.
+void put_zip_template(Out& o, const CardRecord& c, std::span<const std::uint8_t> inside, bool csv) {
+  if (csv && zip_digits_zero(c, 0, 9)) return;
+  const bool five_only = csv && zip_digits_zero(c, 5, 9);
   std::size_t i = 0;
   while (i < inside.size() && upper(inside[i]) != 'Z') ++i;
   int written = 0;
-  for (; i < inside.size() && written < 9; ++i) {
+  for (; i < inside.size() && written < (five_only ? 5 : 9); ++i) {
     const std::uint8_t b = inside[i];
     if (upper(b) == 'Z') o.put(static_cast<std::uint8_t>(zip_digit(c, written++)));
     else if (b == '-' || b == kSoftHyphen) o.put('-');
@@ -265,6 +298,7 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
   const std::uint8_t code = m.code;
   switch (code >> 4) {
     case 0x1:
+      if (csv && phone_zero(c)) return;  // an empty telephone stays empty
       switch (code) {
         case merge::kPhoneParen:
           o.put('(');
@@ -297,7 +331,7 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
       }
       return;
     case 0x2:
-      put_zip_template(o, c, text.subspan(m.open + 1u, m.close - m.open - 1u));
+      put_zip_template(o, c, text.subspan(m.open + 1u, m.close - m.open - 1u), csv);
       return;
     case 0x3:
       switch (code) {
@@ -310,8 +344,12 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
       }
       return;
     case 0x4:
-      put_date(o, card_date(c, code & 0x06, today), code & 0x01);
+    case 0xC: {
+      const std::uint16_t n = card_date(c, code & 0x06, today);
+      if (csv && n == 0) return;  // an empty date stays empty
+      put_date(o, n, (code >> 4) == 0xC ? 2 : code & 0x01);
       return;
+    }
     case 0x5:
       if (code == merge::kCompany) put_field(o, c, CardField::Company);
       else if (code == merge::kStreet) put_field(o, c, CardField::Street);
@@ -401,6 +439,11 @@ bool recognise_merge_code(std::span<const std::uint8_t> t, Recognised& out) {
     out.setting = 4;
     return true;
   }
+  if (alone(t, "HEADER")) {
+    out.code = merge::kNothing;
+    out.setting = 5;
+    return true;
+  }
   return false;
 }
 
@@ -454,6 +497,16 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
           break;
         case 3: table.csv = true; break;
         case 4: table.utf8 = true; break;
+        case 5: {
+          // The header row ends with the line end after the code.
+          std::size_t after = close + 1;
+          if (after < n && t[after] == kSoftCr && after + 1 < n && t[after + 1] == kLf) after += 2;
+          else if (after < n && t[after] == kCr) after += (after + 1 < n && t[after + 1] == kLf) ? 2 : 1;
+          else if (after < n && t[after] == kLf) after += 1;
+          table.has_header = true;
+          table.body_start = static_cast<std::uint16_t>(after);
+          break;
+        }
         default: break;
       }
     }
@@ -498,28 +551,55 @@ void quote_from(ExpandedText& e, std::size_t from) {
 
 }  // namespace
 
-void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
-                     std::uint16_t today, ExpandedText& out) {
+namespace {
+
+// Puts `front` before the text a code inserted from `from` on, and `back` after it.
+void surround_from(ExpandedText& e, std::size_t from, std::string_view front, std::string_view back) {
+  const std::size_t end = e.length;
+  const std::size_t grown = std::min(end + front.size() + back.size(), kExpandedMax);
+  for (std::size_t i = end; i > from; --i) {
+    const std::size_t to = i - 1 + front.size();
+    if (to < kExpandedMax) e.bytes[to] = e.bytes[i - 1];
+  }
+  for (std::size_t k = 0; k < front.size() && from + k < kExpandedMax; ++k) e.bytes[from + k] = static_cast<std::uint8_t>(front[k]);
+  for (std::size_t k = 0; k < back.size() && end + front.size() + k < kExpandedMax; ++k)
+    e.bytes[end + front.size() + k] = static_cast<std::uint8_t>(back[k]);
+  e.length = grown;
+}
+
+// A code's text as a cell of comma-separated values: a ZIP code or Reference Nr as ="...", a
+// card text that would run as a formula behind an apostrophe, then quoted where it needs it.
+void make_cell(ExpandedText& e, std::size_t from, std::uint8_t code) {
+  const std::span<const std::uint8_t> inserted(e.bytes.data() + from, e.length - from);
+  const int group = code >> 4;
+  if ((group == 0x2 || group == 0x8) && !inserted.empty()) {
+    surround_from(e, from, "=\"", "\"");
+  } else if ((group == 0x3 || group == 0x5 || group == 0x6 || group == 0x7) && needs_formula_guard(inserted)) {
+    surround_from(e, from, "'", "");
+  }
+  if (needs_quotes(std::span<const std::uint8_t>(e.bytes.data() + from, e.length - from))) quote_from(e, from);
+}
+
+void expand_range(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
+                  std::uint16_t today, ExpandedText& out, std::size_t start, std::size_t to) {
   // Only the bits of the last card's text are cleared: a card's text is mostly short.
   const std::size_t used_words = std::min(ExpandedText::kWords, out.length / 64 + 1);
   std::fill_n(out.controls.begin(), used_words, std::uint64_t{0});
   std::fill_n(out.utf8.begin(), used_words, std::uint64_t{0});
   out.length = 0;
   Out o{out};
-  const std::span<const std::uint8_t> t = text.first(std::min(text.size(), kDocumentMax));
+  const std::span<const std::uint8_t> t = text.first(std::min({text.size(), kDocumentMax, to}));
   const std::size_t n = t.size();
   int next = 0;
-  std::size_t i = 0;
+  std::size_t i = start;
+  while (next < table.count && table.codes[static_cast<std::size_t>(next)].open < i) ++next;
   bool after_cr = false;  // a line feed next is the second half of a line end
   while (i < n && out.length < kExpandedMax) {
     if (next < table.count && table.codes[static_cast<std::size_t>(next)].open == i) {
       const MergeCode& m = table.codes[static_cast<std::size_t>(next++)];
       const std::size_t from = out.length;
       expand_code(o, t, m, card, today, table.csv);
-      if (table.csv && m.code != merge::kFormFeed &&
-          needs_quotes(std::span<const std::uint8_t>(out.bytes.data() + from, out.length - from))) {
-        quote_from(out, from);
-      }
+      if (table.csv && m.code != merge::kFormFeed) make_cell(out, from, m.code);
       i = m.close + 1u;
       after_cr = false;
       continue;
@@ -544,6 +624,17 @@ void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table
       after_cr = false;
     }
   }
+}
+
+}  // namespace
+
+void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
+                     std::uint16_t today, ExpandedText& out) {
+  expand_range(text, table, card, today, out, table.card_text_start(), text.size());
+}
+
+void expand_header(std::span<const std::uint8_t> text, const MergeTable& table, ExpandedText& out) {
+  expand_range(text, table, CardRecord{}, 0, out, 0, table.card_text_start());
 }
 
 }  // namespace qs::listops

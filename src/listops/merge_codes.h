@@ -1,6 +1,6 @@
 // Merge codes: the keywords in square brackets that a form letter, a list format or the export
 // format carries ([Nameline], [Citystzip], [DD-MMM-YY], [(AAA) EEE-NNNN], [ZZZZZ-ZZZZ], [FF],
-// [LEFT MARGIN=nn], and the format settings [CSV] and [UTF-8]). The scanner reads a document
+// [LEFT MARGIN=nn], and the format settings [CSV], [UTF-8] and [HEADER]). The scanner reads a document
 // once and builds its table of codes; the expansion then copies the document for each card with
 // every code replaced by the card's data. Printing (form letters and lists) and export both use
 // them; the import reads the field codes of its format file with the same scan.
@@ -53,6 +53,9 @@ inline constexpr std::uint8_t kComments = 0x70;
 inline constexpr std::uint8_t kRefNr = 0x80;  // + bits of the R places
 inline constexpr std::uint8_t kFormFeed = 0xA0;
 inline constexpr std::uint8_t kNothing = 0xB0;
+// A date as YYYY-MM-DD ([1[YYYY-MM-DD]]): + source as for kDate. The form of comma-separated
+// values that spreadsheets and scripts read as a date.
+inline constexpr std::uint8_t kIsoDate = 0xC0;
 // The page break a FF code leaves in the expanded text.
 inline constexpr std::uint8_t kPageBreak = 0x8C;
 }  // namespace merge
@@ -83,12 +86,18 @@ struct MergeTable {
   bool written_in_utf8 = false;
   // The document holds a FF code.
   bool has_page_break = false;
+  // [HEADER] in a document with [CSV]: the text up to it and the line end after it is the header
+  // row, which the export writes once before the first card; a card's text begins after it.
+  bool has_header = false;
+  std::uint16_t body_start = 0;
+  // Where a card's text begins in the document.
+  std::size_t card_text_start() const { return csv && has_header ? body_start : 0; }
 };
 
 // Recognises the text between the brackets (without them). Returns true with the code byte, or
 // for an underscore field true with `underscore` set. LEFTMARGIN= and PAGE= give kNothing and
-// their value through `setting` (1 margin, 2 page length); so do the format settings CSV and
-// UTF-8, which must stand alone in their brackets (setting 3 and 4).
+// their value through `setting` (1 margin, 2 page length); so do the format settings CSV,
+// UTF-8 and HEADER, which must stand alone in their brackets (setting 3, 4 and 5).
 struct Recognised {
   std::uint8_t code = 0;
   bool underscore = false;
@@ -125,8 +134,17 @@ struct ExpandedText {
 // `today` is the day number of today's date. The document's PC letters are kept as they are.
 // With a [CSV] code in the document, every inserted text is a field of comma-separated values
 // (in double quotes, its quotes doubled, when it holds a separator, a quote, a line end or blanks
-// at its ends) and the comments come whole, without the lines of 38.
+// at its ends) and the comments come whole, without the lines of 38. An empty field stays empty
+// there: a date of day number 0, a telephone of zeros and a ZIP code of zeros insert nothing, and
+// a ZIP code whose extension is 0000 has its five digits only. The cells keep their texts in a
+// spreadsheet (spreadsheet_cell.h): a card text that would run as a formula gets an apostrophe in
+// front, a ZIP code and a Reference Nr are written as ="02982". With [HEADER], the card's text is
+// the document after the header row.
 void expand_for_card(std::span<const std::uint8_t> text, const MergeTable& table,
                      const cardstore::CardRecord& card, std::uint16_t today, ExpandedText& out);
+
+// The header row of a [CSV] document with [HEADER] (nothing for any other document), expanded
+// as the export writes it once before the first card.
+void expand_header(std::span<const std::uint8_t> text, const MergeTable& table, ExpandedText& out);
 
 }  // namespace qs::listops

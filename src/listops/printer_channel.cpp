@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/printer.h"
+#include "ui/directory.h"
 
 namespace qs::listops {
 namespace {
@@ -21,15 +22,15 @@ constexpr std::chrono::milliseconds kBusyPoll{1};
 // line and the bottom line (where the typewriter keeps its status line).
 struct SavedRows {
   static constexpr int kFirstCol = 11;
-  std::array<std::array<Cell, 80 - kFirstCol>, 2> cells;
-  std::array<int, 2> rows{1, 24};
+  std::array<std::array<Cell, 80 - kFirstCol>, 3> cells;
+  std::array<int, 3> rows{1, 2, 24};
 
   void save(const TextScreen& t) {
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
       for (int c = kFirstCol; c < 80; ++c) cells[i][c - kFirstCol] = t.at(rows[i], c);
   }
   void restore(TextScreen& t) const {
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
       for (int c = kFirstCol; c < 80; ++c) t.put(rows[i], c, cells[i][c - kFirstCol]);
   }
 };
@@ -49,6 +50,11 @@ bool PrinterChannel::printer_error() {
 
   s_.clear_window(1, 11, 1, 79);
   s_.write_at(1, 11, kPrinterError, 0x60);
+  // The printer command's own words below it, as far as the row holds them.
+  if (const std::string why = s_.machine().printer().error_text(); !why.empty()) {
+    s_.clear_window(2, 11, 2, 79);
+    s_.write_at(2, 11, std::string_view(ui::screen_text(why)).substr(0, 69), 0x06);
+  }
   s_.set_cursor(24, 11);
   s_.write_repeated(' ', 69, 0x06);
   s_.write_at(24, 12, kPressAnyKey, 0x0A);

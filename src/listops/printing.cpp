@@ -1,5 +1,6 @@
 #include "listops/printing.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,21 @@ constexpr std::uint8_t kDoubleLine = 0xCD;
 constexpr ChoiceItem kPrintItems[] = {{"LABELS"}, {"FORM LETTER"}, {"LISTS"}, {"ZIP REPORT"}};
 constexpr ChoiceItem kFormatItems[] = {{"DIRECTORY"}, {"TELEPHONE LIST"}, {"3 X 5 CARD"}, {"ROTARY CARDS"}};
 constexpr int kHelpFormats = 0xE5;
+
+// A form letter prints once for every card, one letter right after the other: without a page
+// mark (the typewriter's F7, a [FF] code) or a form feed, the letters run together on the
+// pages. The user is told so before the cards are chosen; a key ends the notice and counts.
+void tell_if_no_page_mark(ui::Dialogue& d, std::span<const std::uint8_t> text, const MergeTable& table) {
+  if (table.has_page_break) return;
+  const auto end = std::find(text.begin(), text.end(), std::uint8_t{0x1A});
+  if (std::find(text.begin(), end, std::uint8_t{0x0C}) != end) return;
+  ui::ScreenUnit& s = d.screen();
+  d.clear_help_lines();
+  s.write_at(1, 12, "NO PAGE MARK AT THE LETTER'S END-THE LETTERS RUN TOGETHER", ui::attr::kHighlight);
+  s.write_at(2, 12, "A page mark (F7 in the word processor) starts each on a page.", ui::attr::kNormal);
+  s.notice_wait(10);
+  d.clear_help_lines();
+}
 
 enum Service { kLabelsItem = 0, kFormLetterItem = 1, kListsItem = 2, kZipReportItem = 3 };
 
@@ -142,6 +158,7 @@ void print_menu(PrintingContext& pc, bool other_files) {
         continue;
       }
       prepare_document(*doc, pc.params, *table);
+      if (service == kFormLetterItem) tell_if_no_page_mark(d, doc->text(), *table);
     }
     // 5. The heading; the menus give way to the selection dialogue.
     s.clear_window(4, 12, 22, 74);

@@ -57,6 +57,9 @@ class Printer {
   // The run was given up at a printer error: bytes not yet at the device are dropped and the
   // failure is forgotten, so that the next run starts clean.
   virtual void cancel() {}
+  // Why the printer failed in its own words, shown below "PRINTER ERROR": the last line a
+  // printer command wrote to its standard error before it failed; empty when there is none.
+  virtual std::string error_text() { return {}; }
 };
 
 // The connection a device printer writes through: a file (bytes appended) or a pipe to a

@@ -1,6 +1,9 @@
 // A printer command: what follows the "|" of QUILLSET_PRINTER (`lp -o raw`, or `lp` for the
-// pdf: printer), run through the shell with a pipe from us as its standard input. Its own words
-// ("request id is ...") go nowhere, since they would land on the suite's screen. The device
+// pdf: printer), run through the shell with a pipe from us as its standard input. Its standard
+// output ("request id is ...") goes nowhere, since it would land on the suite's screen; its
+// standard error is kept in an unnamed file, so that when the command fails its last line
+// ("lp: Error - No default destination.") can say why: below "PRINTER ERROR", and on standard
+// error when the program ends. The device
 // printer's port and the PDF printer's command outputs start their commands here and nowhere
 // else.
 #pragma once
@@ -15,10 +18,19 @@
 
 namespace qs {
 
+// Why the printer commands of a program failed: the last line of standard error of the latest
+// command that ended with a status other than 0 (empty while none has). Shared by the printer
+// that shows it and the commands that fill it in.
+struct PrinterComplaint {
+  std::string last_line;
+};
+
 class PrinterCommand {
  public:
-  // Nothing when the command cannot be started (no pipe, no process).
-  static std::unique_ptr<PrinterCommand> start(const std::string& command);
+  // Nothing when the command cannot be started (no pipe, no process). `complaint`, when given,
+  // gets the command's last line of standard error if it fails.
+  static std::unique_ptr<PrinterCommand> start(const std::string& command,
+                                               std::shared_ptr<PrinterComplaint> complaint = nullptr);
   // Gives the command its end of input and waits for it.
   ~PrinterCommand();
   PrinterCommand(const PrinterCommand&) = delete;
@@ -38,6 +50,12 @@ class PrinterCommand {
   PrinterCommand(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
   // Waits for the command (already reaped by alive(): its status then); its exit status, or -1.
   int wait();
+  // The command has ended with `status`: a failure's last line of standard error is kept.
+  void ended_with(int status);
+
+  // Its standard error: an unnamed file (-1 when none could be made), and who hears of it.
+  int stderr_fd_ = -1;
+  std::shared_ptr<PrinterComplaint> complaint_;
 
   int fd_;
   pid_t pid_;

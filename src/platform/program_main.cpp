@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <exception>
 #include <memory>
 
@@ -42,35 +44,60 @@ std::string executable_directory(const char* argv0) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+const std::vector<MachineSetting>& machine_settings() {
+  static const std::vector<MachineSetting> kSettings = {
+      {"QUILLSET_PRINTER", "the printer: a file path (bytes appended) or |command\n"
+                           "(bytes piped, e.g. \"|lp -o raw\"); default PRINTER.PRN\n"
+                           "in the data directory. pdf:FILE.pdf or pdf:|command\n"
+                           "(e.g. \"pdf:|lp\") renders PDF pages. A failed command's\n"
+                           "last line of standard error shows below PRINTER ERROR"},
+      {"QUILLSET_PRINTER_CHARSET=utf-8", "the printer gets the PC's letters in UTF-8"},
+      {"QUILLSET_PAPER", "letter or a4: the paper of the pdf: printer\n"
+                         "(default: the system's, else Letter)"},
+      {"QUILLSET_LABELS", "the label sheet the pdf: printer puts labels on: a\n"
+                          "LABELSHT.TXT name or a product as its maker writes it\n"
+                          "(\"Avery 5160\", avery-5160, 5160); unset: continuous labels"},
+      {"QUILLSET_LABELS_START", "the cell (1 = top left, row by row) a label run on a\n"
+                                "partly used sheet begins at; default 1"},
+      {"QUILLSET_LABEL_TEMPLATES", "the glabels label template database's directory\n"
+                                   "(default /usr/share/libglabels-3.0/templates)"},
+      {"QUILLSET_PRINT_OFFSET", "X,Y in mm or in (1.5mm,-0.5mm): the pdf: printer\n"
+                                "moves its pages right and down by it"},
+      {"QUILLSET_SYSDIR", "the system directory (drive A:) with the shipped files"},
+      {"QUILLSET_DISPLAY=mono", "monochrome display"},
+      {"NO_COLOR", "any value: monochrome display"},
+      {"QUILLSET_SOUND=off", "no terminal bell"},
+      {"QUILLSET_TODAY", "today's date as YYYY-MM-DD (tests and demos)"},
+      {"QUILLSET_CLOCK", "the time of day at each program's start as HH:MM:SS"},
+      {"QUILLSET_RETURN", "the menu command the small programs hand over to"},
+      {"QUILLSET_MEMORY_LIMIT", "bytes of memory a program may claim (tests)"},
+      {"QUILLSET_SORT_MEMORY", "bytes a sort may hold in memory before it sorts\n"
+                               "through scratch files (default a quarter of the RAM)"},
+  };
+  return kSettings;
+}
+
 const char* machine_settings_help() {
-  return "Environment:\n"
-         "  QUILLSET_PRINTER       printer: a file path (bytes appended) or |command\n"
-         "                         (bytes piped, e.g. \"|lp -o raw\"); default PRINTER.PRN in\n"
-         "                         the data directory\n"
-         "  QUILLSET_PRINTER_CHARSET=utf-8\n"
-         "                         the printer gets the PC's letters in UTF-8\n"
-         "  QUILLSET_LABELS        the label sheet a label run prints on: a LABELSHT.TXT name or\n"
-         "                         a product (\"Avery 5160\", avery-5160, 5160); unset: continuous\n"
-         "  QUILLSET_LABELS_START  the cell (1 = top left, row by row) a run on a partly used\n"
-         "                         label sheet begins at; default 1\n"
-         "  QUILLSET_LABEL_TEMPLATES  the glabels template database's directory (default\n"
-         "                         /usr/share/libglabels-3.0/templates, from glabels-data)\n"
-         "  QUILLSET_PRINT_OFFSET  X,Y in mm or in (1.5mm,-0.5mm): the pdf: printer moves its\n"
-         "                         pages right and down by it, for a printer that feeds off\n"
-         "  QUILLSET_SYSDIR        the system directory (drive A:) with the shipped files\n"
-         "  QUILLSET_DISPLAY=mono  monochrome display (as does NO_COLOR)\n"
-         "  NO_COLOR               any value: monochrome display\n"
-         "  QUILLSET_SOUND=off     no terminal bell\n"
-         "  QUILLSET_TODAY         today's date as YYYY-MM-DD (tests and demos)\n"
-         "  QUILLSET_CLOCK         the time of day at each program's start as HH:MM:SS (tests)\n"
-         "  QUILLSET_RETURN        the menu command the small programs hand over to\n"
-         "  QUILLSET_MEMORY_LIMIT  bytes of memory a program may claim (tests)\n"
-         "  QUILLSET_SORT_MEMORY   bytes a sort may hold in memory before it sorts through\n"
-         "                         scratch files (default a quarter of the RAM)\n"
-         "\n"
-         "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes).\n"
-         "ESC arriving together with F1-F10 (a terminal sending ALT as an ESC prefix) counts as\n"
-         "ALT with that key.\n";
+  static const std::string kHelp = [] {
+    constexpr std::size_t kColumn = 25;  // where the explanations begin
+    std::string out = "Environment:\n";
+    for (const MachineSetting& s : machine_settings()) {
+      std::string name = "  " + std::string(s.name);
+      out += name.size() + 1 > kColumn ? name + "\n" + std::string(kColumn, ' ') : name + std::string(kColumn - name.size(), ' ');
+      for (char c : std::string_view(s.help)) {
+        out += c;
+        if (c == '\n') out += std::string(kColumn, ' ');
+      }
+      out += '\n';
+    }
+    out += "\n"
+           "The screen needs a terminal of at least 80 x 25. CTL+Z suspends the suite (fg resumes).\n"
+           "ESC arriving together with F1-F10 (a terminal sending ALT as an ESC prefix) counts as\n"
+           "ALT with that key. Drive A: is the system directory (QUILLSET_SYSDIR), drive C: the\n"
+           "data directory the program started in.\n";
+    return out;
+  }();
+  return kHelp.c_str();
 }
 
 int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFunction& run) {

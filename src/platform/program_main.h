@@ -31,7 +31,14 @@ std::string executable_directory(const char* argv0);
 
 int program_main(int argc, char** argv, const ProgramInfo& info, const ProgramFunction& run);
 
-// The environment settings every program understands, for --help and the man page.
+// The environment settings every program understands: one list, which --help of every program
+// (cfdtool's too) shows, and which the README's table and the man page are checked against.
+struct MachineSetting {
+  const char* name;  // as the user sets it ("QUILLSET_SOUND=off")
+  const char* help;  // lines of at most 54 characters, joined by line feeds
+};
+const std::vector<MachineSetting>& machine_settings();
+// The list as --help shows it.
 const char* machine_settings_help();
 
 }  // namespace qs

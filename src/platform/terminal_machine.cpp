@@ -195,6 +195,8 @@ struct TerminalMachine::Impl {
   std::string parting_message;
   std::unique_ptr<PosixDisk> disk;
   std::unique_ptr<Printer> printer;
+  // Why a printer command failed, told on standard error when the program ends.
+  std::shared_ptr<PrinterComplaint> printer_complaint = std::make_shared<PrinterComplaint>();
   KeyDecoder keys;
   bool colour = true;
   bool chained = false;     // run by the launcher, on its screen
@@ -288,6 +290,11 @@ TerminalMachine::~TerminalMachine() {
     g_restore.open = 0;
   }
   if (!impl_->parting_message.empty()) std::fprintf(stderr, "%s\n", impl_->parting_message.c_str());
+  // The printer's commands end with it; a failed one says why, once the screen is given back.
+  impl_->printer.reset();
+  if (!impl_->printer_complaint->last_line.empty()) {
+    std::fprintf(stderr, "printer: %s\n", impl_->printer_complaint->last_line.c_str());
+  }
 }
 
 TextScreen& TerminalMachine::screen() { return impl_->display.text; }
@@ -566,10 +573,11 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = make_terminal_pdf_printer(env_or("QUILLSET_PRINTER", ""), *impl_->disk);
+    impl_->printer = make_terminal_pdf_printer(env_or("QUILLSET_PRINTER", ""), *impl_->disk, impl_->printer_complaint);
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
-                                             [this] { return impl_->disk->current_directory(); });
+                                             [this] { return impl_->disk->current_directory(); },
+                                             impl_->printer_complaint);
     }
   }
   return *impl_->printer;

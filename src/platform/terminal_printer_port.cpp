@@ -12,15 +12,16 @@
 
 namespace qs {
 
-TerminalPrinterPort::TerminalPrinterPort(std::string device, DataDirectory data_dir)
-    : device_(std::move(device)), data_dir_(std::move(data_dir)) {}
+TerminalPrinterPort::TerminalPrinterPort(std::string device, DataDirectory data_dir,
+                                         std::shared_ptr<PrinterComplaint> complaint)
+    : device_(std::move(device)), data_dir_(std::move(data_dir)), complaint_(std::move(complaint)) {}
 
 TerminalPrinterPort::~TerminalPrinterPort() { close(); }
 
 bool TerminalPrinterPort::open() {
   if (fd_ >= 0 || command_) return true;
   if (!device_.empty() && device_[0] == '|') {
-    command_ = PrinterCommand::start(device_.substr(1));
+    command_ = PrinterCommand::start(device_.substr(1), complaint_);
     return command_ != nullptr;
   }
   const std::string path = device_.empty() ? data_dir_() + "/PRINTER.PRN" : device_;
@@ -43,12 +44,13 @@ void TerminalPrinterPort::close() {
   command_.reset();  // its end of input, and the wait for it
 }
 
-TerminalPdfPort::TerminalPdfPort(std::string target, std::string spool_dir)
-    : target_(std::move(target)), spool_dir_(std::move(spool_dir)) {}
+TerminalPdfPort::TerminalPdfPort(std::string target, std::string spool_dir,
+                                 std::shared_ptr<PrinterComplaint> complaint)
+    : target_(std::move(target)), spool_dir_(std::move(spool_dir)), complaint_(std::move(complaint)) {}
 
 std::unique_ptr<pdf::JobOutput> TerminalPdfPort::open_output() {
   if (!target_.empty() && target_[0] == '|') {
-    auto command = PrinterCommand::start(target_.substr(1));
+    auto command = PrinterCommand::start(target_.substr(1), complaint_);
     if (!command) return nullptr;
     return std::make_unique<PdfCommandOutput>(std::move(command));
   }
@@ -59,15 +61,50 @@ std::unique_ptr<pdf::JobOutput> TerminalPdfPort::open_output() {
 
 std::unique_ptr<pdf::JobSpool> TerminalPdfPort::open_spool() { return open_spool_file(spool_dir_); }
 
+namespace {
+
+// A printer whose failures its command's own words explain: the printer as it is, and the
+// complaint the commands fill in.
+class ComplainingPrinter final : public Printer {
+ public:
+  ComplainingPrinter(std::unique_ptr<Printer> printer, std::shared_ptr<PrinterComplaint> complaint)
+      : printer_(std::move(printer)), complaint_(std::move(complaint)) {}
+  std::uint8_t status() override { return printer_->status(); }
+  std::uint8_t send(std::uint8_t byte) override { return printer_->send(byte); }
+  std::size_t send_while_ready(std::span<const std::uint8_t> bytes) override { return printer_->send_while_ready(bytes); }
+  std::uint8_t flush() override { return printer_->flush(); }
+  void retry() override {
+    complaint_->last_line.clear();  // a new try: an old complaint no longer says why
+    printer_->retry();
+  }
+  void cancel() override { printer_->cancel(); }
+  std::string error_text() override { return complaint_->last_line; }
+
+ private:
+  std::unique_ptr<Printer> printer_;
+  std::shared_ptr<PrinterComplaint> complaint_;
+};
+
+std::unique_ptr<Printer> complaining(std::unique_ptr<Printer> printer, std::shared_ptr<PrinterComplaint> complaint) {
+  if (!complaint || !printer) return printer;
+  return std::make_unique<ComplainingPrinter>(std::move(printer), std::move(complaint));
+}
+
+}  // namespace
+
 std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const std::string& charset,
-                                               TerminalPrinterPort::DataDirectory data_dir) {
+                                               TerminalPrinterPort::DataDirectory data_dir,
+                                               std::shared_ptr<PrinterComplaint> complaint) {
   std::string cs;
   for (char c : charset) cs.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   const PrinterCharset set = (cs == "utf-8" || cs == "utf8") ? PrinterCharset::Utf8 : PrinterCharset::Pc;
-  return std::make_unique<DevicePrinter>(std::make_unique<TerminalPrinterPort>(device, std::move(data_dir)), set);
+  return complaining(
+      std::make_unique<DevicePrinter>(std::make_unique<TerminalPrinterPort>(device, std::move(data_dir), complaint), set),
+      complaint);
 }
 
-std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk) {
+std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk,
+                                                   std::shared_ptr<PrinterComplaint> complaint) {
   if (!device.starts_with(kPdfPrinterPrefix)) return nullptr;
   pdf::PdfPrinter::Options options;
   options.paper = system_paper([](std::string_view name) { return posix::environment(name); });
@@ -77,8 +114,8 @@ std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, cons
                                             &options.offset_problem);
   const std::string spool_dir = posix::environment("TMPDIR").value_or("");
   auto port = std::make_unique<TerminalPdfPort>(std::string(device.substr(kPdfPrinterPrefix.size())),
-                                                spool_dir.empty() ? "/tmp" : spool_dir);
-  return std::make_unique<pdf::PdfPrinter>(std::move(port), std::move(options));
+                                                spool_dir.empty() ? "/tmp" : spool_dir, complaint);
+  return complaining(std::make_unique<pdf::PdfPrinter>(std::move(port), std::move(options)), complaint);
 }
 
 }  // namespace qs

@@ -28,8 +28,9 @@ class TerminalPrinterPort : public PrinterPort {
   // The data directory, asked when the port opens: PRINTER.PRN goes into the directory the user
   // works in then, which ALT+F7 may have changed since the machine was made.
   using DataDirectory = std::function<std::string()>;
-  // device: the QUILLSET_PRINTER value ("" for the default).
-  TerminalPrinterPort(std::string device, DataDirectory data_dir);
+  // device: the QUILLSET_PRINTER value ("" for the default); a command's failure is told to
+  // `complaint`.
+  TerminalPrinterPort(std::string device, DataDirectory data_dir, std::shared_ptr<PrinterComplaint> complaint = nullptr);
   ~TerminalPrinterPort() override;
   TerminalPrinterPort(const TerminalPrinterPort&) = delete;
   TerminalPrinterPort& operator=(const TerminalPrinterPort&) = delete;
@@ -44,6 +45,7 @@ class TerminalPrinterPort : public PrinterPort {
   DataDirectory data_dir_;
   int fd_ = -1;                              // the printer file
   std::unique_ptr<PrinterCommand> command_;  // or the pipe's command
+  std::shared_ptr<PrinterComplaint> complaint_;
 };
 
 // The PDF printer's connection: a file target (each job a new file under the first free
@@ -51,7 +53,7 @@ class TerminalPrinterPort : public PrinterPort {
 class TerminalPdfPort final : public pdf::JobPort {
  public:
   // target: what follows "pdf:"; spool_dir: where a long job's spool is made.
-  TerminalPdfPort(std::string target, std::string spool_dir);
+  TerminalPdfPort(std::string target, std::string spool_dir, std::shared_ptr<PrinterComplaint> complaint = nullptr);
 
   std::unique_ptr<pdf::JobOutput> open_output() override;
   std::unique_ptr<pdf::JobSpool> open_spool() override;
@@ -59,17 +61,22 @@ class TerminalPdfPort final : public pdf::JobPort {
  private:
   std::string target_;
   std::string spool_dir_;
+  std::shared_ptr<PrinterComplaint> complaint_;
 };
 
 inline constexpr std::string_view kPdfPrinterPrefix = "pdf:";
 
 // The printer the terminal machine uses for a device: the device printer over the port, writing
 // the character set QUILLSET_PRINTER_CHARSET asks for ("utf-8", or the PC's own by default).
+// With a `complaint`, the printer's error_text() is the last failed command's last line of
+// standard error.
 std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const std::string& charset,
-                                               TerminalPrinterPort::DataDirectory data_dir);
+                                               TerminalPrinterPort::DataDirectory data_dir,
+                                               std::shared_ptr<PrinterComplaint> complaint = nullptr);
 
 // The PDF printer for a QUILLSET_PRINTER value that starts with "pdf:" (else nothing); `disk`
 // finds PRNPARAM.CFS in its current directory at the start of each job.
-std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk);
+std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk,
+                                                   std::shared_ptr<PrinterComplaint> complaint = nullptr);
 
 }  // namespace qs

@@ -73,6 +73,9 @@ class Dialogue {
   std::uint8_t change_directory = 0;
   // Set while the field editor's directory listing (F9) is up; the caller clears it away.
   std::uint8_t directory_listing_shown = 0;
+  // A line the directory listing (F9) shows below the names while a prompt sets it, as the
+  // import's format prompt says where the shipped formats are.
+  std::string listing_note;
   // Disk-error handler: silent retries counted across the run, and the user's last decision.
   std::uint8_t retry_count = 0;
   // Called after the current directory has changed (the change-directory prompt); false takes

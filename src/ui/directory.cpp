@@ -24,6 +24,7 @@ constexpr int kListTop = 9;
 constexpr int kListRows = 14;
 constexpr int kListCols[] = {12, 28, 44, 60};
 constexpr std::size_t kListNameWidth = 15;  // a blank stays between the columns
+constexpr std::size_t kNoteWidth = 63;      // columns 12 to 74
 constexpr char kCutMark = '\xAF';           // », the end of a name cut in the listing
 constexpr std::size_t kBottomLineWidth = 68;  // columns 12 to 79
 
@@ -139,16 +140,22 @@ void directory_listing(Dialogue& d) {
   if (disk.list_files(names)) {
     // The suite's own lock file is not one of the user's files.
     std::erase(names, std::string(kDataLockName));
-    std::size_t shown = std::min<std::size_t>(names.size(), kListRows * 4);
+    // A note takes the last row.
+    const std::size_t rows = d.listing_note.empty() ? kListRows : kListRows - 1;
+    std::size_t shown = std::min<std::size_t>(names.size(), rows * 4);
     for (std::size_t i = 0; i < shown; ++i) {
-      int row = kListTop + static_cast<int>(i % kListRows);
-      int col = kListCols[i / kListRows];
+      int row = kListTop + static_cast<int>(i % rows);
+      int col = kListCols[i / rows];
       std::string shown = screen_text(names[i]);
       // A name longer than its column is cut, and marked so, so that it is not taken for a whole
       // name that could be typed as shown.
       if (shown.size() > kListNameWidth) shown = shown.substr(0, kListNameWidth - 1) + kCutMark;
       s.write_at(row, col, shown, attr::kNormal);
     }
+  }
+  if (!d.listing_note.empty()) {
+    s.write_at(kListTop + kListRows - 1, kListCols[0], std::string_view(d.listing_note).substr(0, kNoteWidth),
+               attr::kNormal);
   }
   s.restore_cursor();
 }

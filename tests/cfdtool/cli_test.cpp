@@ -58,7 +58,7 @@ TEST(Cli, MissingFileIsAProblemNotAUsageError) {
   CfdRun r = cfd(dir.path(), {"dump", "NOPE.CFD"});
   EXPECT_EQ(r.code, kExitProblem);
   EXPECT_EQ(r.err, "cfdtool: NOPE.CFD: no such file\n");
-  EXPECT_EQ(r.out, "title,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,ref_nr\r\n");
+  EXPECT_EQ(r.out, "\xEF\xBB\xBFtitle,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,ref_nr\r\n");
 }
 
 TEST(Cli, MasterReadsTheTenFilesInOrderAndStatCountsThem) {

@@ -14,6 +14,7 @@
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
 #include "platform/posix_disk.h"
+#include "support/spreadsheet_trip.h"
 
 namespace qs::cfdtool::test {
 namespace {
@@ -22,15 +23,17 @@ using namespace qs::cardstore;
 using qs::test::TempDir;
 
 const std::string kHeader =
-    "title,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,ref_nr\r\n";
+    "\xEF\xBB\xBFtitle,last_name,first_name,middle,company,address,city,state,zip,phone,comments,date1,date2,updated,"
+    "ref_nr\r\n";
 
 // Every column filled somewhere, quoting needed, an empty ZIP, telephone and dates, a date in
-// February 1900 (the suite's calendar has a 29th).
+// February 1900 (the suite's calendar has a 29th), a ZIP code of five digits, texts a spreadsheet
+// would run as formulas, ZIP codes and Reference Nrs kept as text for spreadsheets.
 const std::string kList = kHeader +
-                          "Dr.,Lefèvre,Renée,A,\"Acme, Inc.\",1 Main St,Austin,TX,78701-0000,(512) 555-1234,"
-                          "\"Said \"\"hi\"\"\",1988-01-05,1900-02-29,1990-03-01,42\r\n"
-                          ",Smith,Ann,,,2 Oak Ave,Boston,MA,02134-1234,,,,,2000-02-29,0\r\n"
-                          ",,,,Northwind Traders,,,,,,,,,,9999\r\n";
+                          "Dr.,Lefèvre,Renée,A,\"Acme, Inc.\",1 Main St,Austin,TX,\"=\"\"78701\"\"\",(512) 555-1234,"
+                          "\"Said \"\"hi\"\"\",1988-01-05,1900-02-29,1990-03-01,\"=\"\"0042\"\"\"\r\n"
+                          ",Smith,Ann,,,2 Oak Ave,Boston,MA,\"=\"\"02134-1234\"\"\",,,,,2000-02-29,\"=\"\"0000\"\"\"\r\n"
+                          ",'=1+1,'+A2,''-x,'@SUM(A1),Northwind Traders,,,,,,,,,\"=\"\"9999\"\"\"\r\n";
 
 TEST(CsvTrip, CsvToCardFileToCsvIsIdentical) {
   TempDir dir;
@@ -40,6 +43,21 @@ TEST(CsvTrip, CsvToCardFileToCsvIsIdentical) {
   CfdRun dump = cfd(dir.path(), {"dump", "LIST.CFD"});
   ASSERT_EQ(dump.code, 0) << dump.err;
   EXPECT_EQ(dump.out, kList);
+}
+
+// What cfdtool dump writes opened in LibreOffice and saved again comes back through cfdtool
+// import to the same card file, byte for byte.
+TEST(CsvTrip, ThroughASpreadsheetAndBackEveryByteStays) {
+  if (!qs::test::have_soffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TempDir dir;
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "LIST.CFD"}, kList).code, 0);
+  CfdRun dump = cfd(dir.path(), {"dump", "LIST.CFD"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const auto back = qs::test::through_spreadsheet(dir.path(), "LIST", dump.out);
+  ASSERT_TRUE(back) << "soffice could not convert the dump";
+  CfdRun imp = cfd(dir.path(), {"import", "-", "BACK.CFD"}, *back);
+  ASSERT_EQ(imp.code, 0) << imp.err;
+  EXPECT_EQ(qs::test::read_file(dir.file("BACK.CFD")), qs::test::read_file(dir.file("LIST.CFD"))) << *back;
 }
 
 TEST(CsvTrip, CardFileToCsvToCardFileKeepsEveryByteOfThreeBlocks) {
@@ -143,7 +161,7 @@ TEST(CsvImport, TodayComesFromTheEnvironment) {
   CfdRun r = cfd(dir.path(), {"import", "-", "T.CFD"}, "last_name\nLee\n");
   ::unsetenv("QUILLSET_TODAY");
   ASSERT_EQ(r.code, 0);
-  EXPECT_NE(cfd(dir.path(), {"dump", "T.CFD"}).out.find(",1987-01-01,1987-01-01,1988-01-05,0\r\n"), std::string::npos);
+  EXPECT_NE(cfd(dir.path(), {"dump", "T.CFD"}).out.find(",1987-01-01,1987-01-01,1988-01-05,\"=\"\"0000\"\"\"\r\n"), std::string::npos);
 }
 
 TEST(CsvImport, TextsAreCutToTheRoomsOfTheCardWithAWarningEach) {

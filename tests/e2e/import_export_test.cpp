@@ -1,10 +1,12 @@
 // IMPORT/EXPORT FILES through the quillset launcher in a real terminal, on the shipped demo list:
 // EXPORT of the MASTER FILES with EXPTFORM.CFS (found on drive A: without a question), then
-// IMPORT of the text file with the shipped import format named on drive A:. The text file holds
-// each card as one line of comma-separated values in UTF-8; the card file read back holds every
-// card as it was.
+// IMPORT of the text file with the shipped import format named alone (found on drive A: after
+// the data directory). The text file is the suite's one CSV layout, byte for byte what cfdtool
+// dump writes of the same cards; the card files read back, through IMPORT and through cfdtool
+// import, hold every card as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,30 +20,15 @@
 namespace qs::e2e {
 namespace {
 
-std::string digits(int v, int n) {
-  std::string s = std::to_string(v);
-  return std::string(static_cast<std::size_t>(std::max(0, n - static_cast<int>(s.size()))), '0') + s;
-}
-
-// A text as a field of comma-separated values: in quotes, its quotes doubled, when it holds a
-// separator, a quote or blanks at its ends; the PC letters in UTF-8.
-std::string csv(const std::string& text) {
-  const bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ' ||
-                                       text.find_first_of(",;\t\"\r\n") != std::string::npos);
-  std::string out = cp437::to_utf8(text);
-  if (!quote) return out;
-  std::string q = "\"";
-  for (char c : out) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
-// One card through EXPTFORM.CFS.
-std::string exported(const Card& c) {
-  const std::string tel = "(" + c.phone.substr(0, 3) + ") " + c.phone.substr(3, 3) + "-" + c.phone.substr(6);
-  std::string line;
-  for (const std::string& f : {c.title, c.last, c.first, c.middle, c.company, c.street, c.city, c.state}) line += csv(f) + ",";
-  return line + c.zip + "," + tel + "," + short_date(c.date1) + "," + short_date(c.date2) + "," +
-         short_date(c.update) + "," + digits(c.ref, 4) + "," + csv(c.comments) + "\r\n";
+// A cfdtool command of the build run in `dir`: its standard output, and whether it succeeded.
+bool cfdtool(const std::string& dir, const std::string& args, std::string& out) {
+  const std::string cmd = "cd '" + dir + "' && '" QUILLSET_BUILD_DIR "/bin/cfdtool' " + args + " 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return false;
+  char buf[4096];
+  out.clear();
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  return ::pclose(p) == 0;
 }
 
 void expect_same(const Card& got, const Card& want, std::size_t i) {
@@ -96,19 +83,22 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for(kPanelPrompt)) << t.dump();
 
-  std::string text;
-  for (const Card& c : cards) text += exported(c);
+  // One layout: the export is what cfdtool dump writes of the MASTER FILES.
+  std::string dump;
+  ASSERT_TRUE(cfdtool(s.dir.path(), "dump --master", dump));
   const auto got = qs::test::read_file(s.dir.file("LIST.TXT"));
-  EXPECT_EQ(std::string(got.begin(), got.end()), text);
+  const std::string text(got.begin(), got.end());
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBFtitle,last_name,first_name,")) << text.substr(0, 80);
+  EXPECT_EQ(text, dump);
 
-  // IMPORT of LIST.TXT with A:IMPTFORM.TXT into BACK.CFD.
+  // IMPORT of LIST.TXT with IMPTFORM.TXT, named alone, into BACK.CFD.
   s.choose(kToExtractImport);
   ASSERT_TRUE(t.wait_for("Lets you copy data from a QUILLSET file")) << t.dump();
   t.keys("Down Enter");
   ASSERT_TRUE(t.wait_for("FUNCTION IMPORT")) << t.dump();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("FORMAT CONTROL FILE: TEXTFILE")) << t.dump();
-  t.text("A:IMPTFORM.TXT");
+  t.text("IMPTFORM.TXT");
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("SOURCE FILE: TEXTFILE")) << t.dump();
   t.text("LIST.TXT");
@@ -128,6 +118,13 @@ TEST(ImportExportThroughQuillset, TheDemoListOutAndBackThroughTheShippedFormats)
     expect_same(card_fields(back.cards[i]), cards[i], i);
     EXPECT_EQ(back.cards[i], records[i]) << "card " << i;
   }
+
+  // cfdtool import takes the suite's export back the same.
+  std::string ignored;
+  ASSERT_TRUE(cfdtool(s.dir.path(), "import LIST.TXT TOOL.CFD", ignored));
+  const CardFile tool = read_card_file(s.dir.file("TOOL.CFD"));
+  ASSERT_EQ(tool.cards.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(tool.cards[i], records[i]) << "card " << i;
 }
 
 }  // namespace

@@ -152,5 +152,39 @@ TEST(PrintingTerminal, APrinterThatTakesNothingShowsPrinterErrorAndCountsNoLabel
   EXPECT_FALSE(qs::test::file_exists(dir.file("Zipcount.cfs")));
 }
 
+// A printer command that fails says why: the last line of its standard error stands below
+// PRINTER ERROR, and the program writes it to standard error when it ends; for a command of the
+// device printer and for the pdf: printer's.
+TEST(PrintingTerminal, APrinterCommandsComplaintStandsBelowPrinterError) {
+  if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string complaint = "lp: Error - No default destination.";
+  const std::string failing = "echo starting >&2; echo '" + complaint + "' >&2; exit 1";
+  for (const std::string& printer : {"|" + failing, "pdf:|" + failing}) {
+    qs::test::TempDir dir;
+    // More labels than a pipe holds: the device printer's writes meet the command's end.
+    test::write_card_file(dir.file("ZIP6060.CFD"), test::numbered_cards(62701, 600));
+    qs::test::TmuxSession t("printing-complaint");
+    t.pause_after_keys(std::chrono::milliseconds(60));
+    const std::string exe = std::string(QUILLSET_BIN_DIR) + "/qsetlist";
+    ASSERT_TRUE(t.run(dir.path(), "QUILLSET_PRINTER=\"" + printer + "\" TERM=xterm " + exe + " 3 2>" + dir.file("err.txt")));
+    labels_to_print_control(t);
+    t.keys("Down");
+    t.keys("Enter");  // ALL SELECTED
+    ASSERT_TRUE(t.wait_for("PRINTER ERROR")) << printer << "\n" << t.screen();
+    ASSERT_TRUE(t.wait_for(complaint)) << printer << "\n" << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("ZIP REPORT")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("REVIEW/CHANGE FILES")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("EXIT QUILLSET?")) << t.screen();
+    t.keys("y");
+    ASSERT_TRUE(t.wait_gone());
+    const auto err = qs::test::read_file(dir.file("err.txt"));
+    EXPECT_NE(std::string(err.begin(), err.end()).find("printer: " + complaint + "\n"), std::string::npos)
+        << printer << ": " << std::string(err.begin(), err.end());
+  }
+}
+
 }  // namespace
 }  // namespace qs::listops

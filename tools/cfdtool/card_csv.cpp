@@ -1,5 +1,6 @@
 #include "cfdtool/card_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "cfdtool/csv.h"
 #include "cfdtool/plain_name.h"
 #include "cfdtool/text_codec.h"
+#include "listops/spreadsheet_cell.h"
 
 namespace qs::cfdtool {
 
@@ -49,6 +51,12 @@ std::optional<Column> column_for(std::string_view header) {
 
 std::string date_cell(std::uint16_t n) { return n ? iso_date(n) : std::string(); }
 
+// A number whose leading zeros a spreadsheet must keep, and a text it must not run as a formula.
+std::string number_cell(std::string digits) { return "=\"" + digits + "\""; }
+std::string text_cell(std::string text) {
+  return listops::needs_formula_guard(text) ? "'" + text : text;
+}
+
 }  // namespace
 
 const std::vector<std::string>& csv_columns() {
@@ -63,16 +71,23 @@ std::vector<std::string> card_to_csv_row(const CardRecord& c) {
   std::vector<std::string> row(kColumns);
   for (int col = kTitle; col <= kComments; ++col) {
     if (col == kZip || col == kPhone) continue;
-    row[col] = card_text_to_utf8(t[kTextColumn[col]]);
+    row[col] = text_cell(card_text_to_utf8(t[kTextColumn[col]]));
   }
-  row[kZip] = zip_is_zero(c) ? "" : zip_to_text(c);
+  if (!zip_is_zero(c)) {
+    std::string zip = zip_to_text(c);
+    if (zip.ends_with("-0000")) zip.resize(5);  // five digits, as labels and vCards write it
+    row[kZip] = number_cell(std::move(zip));
+  }
   row[kPhone] = phone_is_zero(c) ? "" : phone_to_text(c);
   row[kDate1] = date_cell(c.date1());
   row[kDate2] = date_cell(c.date2());
   row[kUpdated] = date_cell(c.update_date());
-  row[kRefNr] = std::to_string(c.ref_nr());
+  std::string ref = std::to_string(c.ref_nr());
+  row[kRefNr] = number_cell(std::string(4 - std::min<std::size_t>(ref.size(), 4), '0') + ref);
   return row;
 }
+
+std::string csv_lead() { return "\xEF\xBB\xBF" + csv_record(csv_columns()); }
 
 CardImport import_csv(std::string_view input, const ImportOptions& opt) {
   CardImport out;
@@ -126,9 +141,13 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
       out.warnings.push_back(at + std::to_string(cells.size()) + " fields where the header has " +
                              std::to_string(header->fields.size()) + "; the extra ones are ignored");
     }
+    // Each cell as the card had it: without the apostrophe that kept a formula out of a
+    // spreadsheet and the ="..." that kept leading zeros.
     auto cell = [&](Column c) -> std::string {
       int i = where[c];
-      return i >= 0 && static_cast<std::size_t>(i) < cells.size() ? cells[static_cast<std::size_t>(i)] : std::string();
+      return i >= 0 && static_cast<std::size_t>(i) < cells.size()
+                 ? std::string(listops::cell_as_written(cells[static_cast<std::size_t>(i)]))
+                 : std::string();
     };
 
     CardRecord card;

@@ -2,8 +2,13 @@
 // order and under these header names:
 //   title, last_name, first_name, middle, company, address, city, state, zip, phone, comments,
 //   date1, date2, updated, ref_nr
-// Texts are UTF-8 (code page 437 on the card); an empty ZIP, telephone or date stands for the
-// card's zero; dates are YYYY-MM-DD. The importer matches columns by their header names (any
+// This is the suite's one CSV layout: the export through the shipped EXPTFORM.CFS writes the same
+// columns, and IMPORT through IMPTFORM.TXT reads it. A file begins with the UTF-8 byte order mark
+// and the header row. Texts are UTF-8 (code page 437 on the card); an empty ZIP, telephone or
+// date stands for the card's zero; a ZIP code whose extension is 0000 has five digits; dates are
+// YYYY-MM-DD. For spreadsheets (listops/spreadsheet_cell.h) the ZIP code and the Reference Nr
+// (four digits) are written as ="02982", and a text beginning with = + - @ gets an apostrophe in
+// front; the importer takes both back off. The importer matches columns by their header names (any
 // letter case; blanks, hyphens and underscores ignored; a few common other names such as
 // "surname" or "zip code" understood), ignores columns it does not know with a warning, cuts
 // texts to the card's rooms with a warning for each cut, and gives a card the import function's
@@ -25,6 +30,8 @@ namespace qs::cfdtool {
 
 const std::vector<std::string>& csv_columns();
 std::vector<std::string> card_to_csv_row(const cardstore::CardRecord& c);
+// What a CSV file begins with: the byte order mark and the header row.
+std::string csv_lead();
 
 struct CardImport {
   std::vector<cardstore::CardRecord> cards;

@@ -14,6 +14,7 @@
 #include "cardstore/file_slot.h"
 #include "cardstore/parallel_sort.h"
 #include "platform/batch_machine.h"
+#include "platform/program_main.h"
 #include "cfdtool/card_csv.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
@@ -256,7 +257,7 @@ bool for_each_card(Context& cx, const FileList& fl, CardTextBatches& text) {
 int cmd_dump(Context& cx, const std::vector<std::string>& args) {
   FileList fl = file_list(cx, args, 1);
   if (!fl.error.empty()) return file_list_failure(cx, "dump", fl);
-  cx.out << csv_record(csv_columns());
+  cx.out << csv_lead();
   CardTextBatches text(cx.out, [](const CardRecord& c, std::string& t) { t += csv_record(card_to_csv_row(c)); },
                        worker_threads(cx.machine.processor_count()));
   bool ok = for_each_card(cx, fl, text);
@@ -553,7 +554,9 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      out << cfdtool_usage();
+      // The suite's settings, which the programs cfdtool works beside understand.
+      out << cfdtool_usage() << "\nThe suite's programs understand these; cfdtool pdf reads QUILLSET_PAPER and\n"
+          << "QUILLSET_LABELS as the pdf: printer does.\n" << machine_settings_help();
       return kExitOk;
     }
     if (a == "--version") {

@@ -2,8 +2,11 @@
 
 namespace qs::cfdtool {
 
+// Quoted as the export through a [CSV] format quotes, so that both write the same bytes: a field
+// with a separator (comma, semicolon, tab), a quote or a line end, or with blanks at its ends.
 std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  const bool edge_blank = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  if (!edge_blank && text.find_first_of(",;\t\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';

@@ -377,7 +377,7 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out, st
     return kExitUsage;
   }
   FindRun run{rq, out, err};
-  if (rq.format == FindRequest::Format::Csv) out << csv_record(csv_columns());
+  if (rq.format == FindRequest::Format::Csv) out << csv_lead();
   if (rq.master) {
     run.master_files(master_dir, path_of(master_dir));
   } else {
