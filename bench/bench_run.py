@@ -56,7 +56,7 @@ def fmt_count(n):
 
 
 # The tools the peers run; bench/run installs those a Debian system may lack.
-PEER_TOOLS = ("sqlite3", "tre-agrep", "grep", "sort", "cp", "awk")
+PEER_TOOLS = ("sqlite3", "tre-agrep", "grep", "rg", "sort", "cp", "awk")
 
 # The system calls that put a file's data on the disk.
 SYNC_CALLS = ("fsync", "fdatasync", "syncfs", "sync", "sync_file_range")
@@ -475,6 +475,11 @@ def read_count(path):
         return -1
 
 
+def read_lines(path):
+    with open(path, "rb") as f:
+        return sum(1 for _ in f)
+
+
 def counted(what, ours, peer):
     """A note when the two sides' counts differ."""
     return "" if ours == peer else f"{what}: ours {fmt_count(ours)}, peer {fmt_count(peer)}"
@@ -604,9 +609,10 @@ def in_process_rows(run, n, d, env):
         row["rate"] = rate
 
 
-def whole_process_rows(run, n, d):
+def whole_process_rows(run, n, d, large=False):
     """Everything a user runs as a command, each run as a process beside its peer run as a
-    process on the same records, by turns; the outputs are compared."""
+    process on the same records, by turns; the outputs are compared. `large`: the rows that
+    grow with the file beyond 1M cards alone (the sorts, their I/O floor, find)."""
     cfd = os.path.join(run.bin, "cfdtool")
     p = os.path.join(d, "process")
     srt = os.path.join(d, "sort")
@@ -619,9 +625,9 @@ def whole_process_rows(run, n, d):
     # each writing its output beside, flushed and renamed over the input.
     quarter = os.path.getsize(os.path.join(srt, "DISTINCT.CFD")) // 4
     for label, memory, env, target, limit, mem_limit in (
-            ("cfdtool sort (cp + sort)", "", {}, "<= 0.7x GNU sort, peak <= 1.2x file", 0.7, int(1.2 * size_kb)),
+            ("cfdtool sort (cp + sort)", "", {}, "<= 0.5x GNU sort, peak <= 1.2x file", 0.5, int(1.2 * size_kb)),
             ("cfdtool sort, a quarter in memory", f" -S {quarter // 1024}K", {"QUILLSET_SORT_MEMORY": str(quarter)},
-             "<= GNU sort, peak <= budget + 12 MB", 1.0, quarter // 1024 + 12 * MB)):
+             "<= 0.7x GNU sort -S, peak <= budget + 12 MB", 0.7, quarter // 1024 + 12 * MB)):
         ours = f"cp DISTINCT.CFD W.CFD && {cfd} sort W.CFD --standard >/dev/null"
         peer = f"cp distinct.txt w.txt && {gnu}{memory} -o w.part w.txt && qs_fsync --rename w.part w.txt"
         r = run.alternate(lambda: run.timed(ours, srt, setup=warm("DISTINCT.CFD"), env=env),
@@ -637,17 +643,45 @@ def whole_process_rows(run, n, d):
     # its own first run.
     sorting = [("FILE TO SORT", ["W.CFD", "Enter"]), ("USE STANDARD SORT", ["y"])]
     fresh = "cp DISTINCT.CFD W.CFD && sync W.CFD"
-    subprocess.run(f"cp distinct.txt w.part && {gnu} -o w.txt w.part", shell=True, cwd=srt, check=True)
-    r = run.alternate(lambda: (subprocess.run(fresh, shell=True, cwd=srt, check=True),
-                               run.drive("qsetlist", ["2"], srt, sorting))[1],
-                      lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh),
-                      after_ours=gnu_sorted, after_peer=gnu_sorted)
+    if large and n > 5000000:
+        sorting = None
+    if sorting:
+        subprocess.run(f"cp distinct.txt w.part && {gnu} -o w.txt w.part", shell=True, cwd=srt, check=True)
+        r = run.alternate(lambda: (subprocess.run(fresh, shell=True, cwd=srt, check=True),
+                                   run.drive("qsetlist", ["2"], srt, sorting))[1],
+                          lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh),
+                          after_ours=gnu_sorted, after_peer=gnu_sorted)
+        subprocess.run(fresh, shell=True, cwd=srt, check=True)
+        run.add("sort", "SORTING through qsetlist", n, distinct, r[0], "cfdtool sort", r[1], "<= 1.1x cfdtool sort", 1.1,
+                note="" if r[2] == [True, True] else "OUTPUTS DIFFER", process=True, target_size=AT,
+                mem_limit_kb=int(1.2 * size_kb) if n == AT else None,
+                syncs=(run.drive("qsetlist", ["2"], srt, sorting, count_syncs=True) if run.strace else None,
+                       run.shell_syncs(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh)))
     subprocess.run(fresh, shell=True, cwd=srt, check=True)
-    run.add("sort", "SORTING through qsetlist", n, distinct, r[0], "cfdtool sort", r[1], "<= 1.1x cfdtool sort", 1.1,
-            note="" if r[2] == [True, True] else "OUTPUTS DIFFER", process=True, target_size=AT,
-            mem_limit_kb=int(1.2 * size_kb) if n == AT else None,
-            syncs=(run.drive("qsetlist", ["2"], srt, sorting, count_syncs=True) if run.strace else None,
-                   run.shell_syncs(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh)))
+
+    # The I/O floor of a sort: the same file read and written once, flushed (the copy of the
+    # input not timed on our side, as above).
+    floor = "cp W.CFD F.CFD && sync F.CFD"
+    r = run.alternate(lambda: run.timed(f"{cfd} sort W.CFD --standard >/dev/null", srt, setup=fresh),
+                      run.peer("cp", lambda: run.timed(floor, srt, setup=fresh)))
+    run.add("sort", "cfdtool sort / the I/O floor", n, distinct, r[0], "cp + sync of the file", r[1],
+            "<= 2x cp + sync", 2.0, process=True, target_size=AT, tool="cp")
+    subprocess.run("rm -f F.CFD", shell=True, cwd=srt, check=True)
+
+    # find: one field of every card searched, against ripgrep and GNU grep on the same records as
+    # text (LIST.TXT, the export's lines); the cards found are counted on both sides.
+    ie = os.path.join(d, "importexport")
+    find = f"{cfd} find MEMBERS.CFD --exact smith --field last-name >find.csv"
+    for tool, label, cmd in (("rg", "ripgrep -i -F", "rg -i -F smith LIST.TXT >peer-find.txt"),
+                             ("grep", "GNU grep -i -F", "grep -i -F smith LIST.TXT >peer-find.txt")):
+        r = run.alternate(lambda: run.timed(find, ie, setup=warm("MEMBERS.CFD")),
+                          run.peer(tool, lambda: run.timed(cmd, ie, setup=warm("LIST.TXT"))))
+        note = counted("cards", read_lines(os.path.join(ie, "find.csv")) - 1, read_lines(os.path.join(ie, "peer-find.txt"))) \
+            if tool not in run.missing else ""
+        run.add("find", f"cfdtool find --exact (beside {tool})", n, card_count(run, os.path.join(ie, "MEMBERS.CFD")), r[0],
+                label, r[1], f"<= 1.0x {tool}", 1.0, note=note, process=True, target_size=AT, tool=tool)
+    if large:
+        return
 
     # The streaming commands: at most 32 MB whatever the file's size. Their outputs go to a pipe
     # or a file that neither side flushes.
@@ -779,9 +813,12 @@ def growth(rows, name):
 def main():
     build, mode, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
     quick = mode == "quick"
-    only_process = mode == "process"
-    sizes = [10000] if quick else [int(x) for x in os.environ.get("BENCH_SIZES", "10000,100000,1000000").split(",")]
-    data_root = os.path.abspath(os.path.join(build, "bench-data"))
+    large = mode == "large"
+    only_process = mode in ("process", "large")
+    default_sizes = "1000000,5000000,10000000" if large else "10000,100000,1000000"
+    sizes = [10000] if quick else [int(x) for x in os.environ.get("BENCH_SIZES", default_sizes).split(",")]
+    # The large files (10M cards are 1.6 GB a copy) may go to another disk: BENCH_DATA_DIR.
+    data_root = os.path.abspath(os.environ.get("BENCH_DATA_DIR") or os.path.join(build, "bench-data"))
     os.makedirs(data_root, exist_ok=True)
     run = Runner(build, reps, sizes, data_root)
     os.environ["PATH"] = run.bin + os.pathsep + os.environ.get("PATH", "")  # qs_fsync for the peers
@@ -806,10 +843,11 @@ def main():
         subprocess.run([os.path.join(run.bin, "qs_benchdata"), d, str(n)], check=True)
         env = {"QUILLSET_BENCH_CARDS": str(n), "QUILLSET_BENCH_DIR": d}
         run.loads.append((fmt_size(n), os.getloadavg()))
-        prepare_peers(run, d)
+        if not large:
+            prepare_peers(run, d)
         if not only_process:
             in_process_rows(run, n, d, env)
-        whole_process_rows(run, n, d)
+        whole_process_rows(run, n, d, large)
 
     if not only_process:
         size_free_rows(run, reps)
@@ -925,6 +963,13 @@ NOTES = [
     "renamed over; peer: `cp` and GNU sort of the same records as text lines, written beside and flushed "
     "and renamed by qs_fsync; compared byte for byte as above. The second row gives both a quarter of the "
     "file as memory (QUILLSET_SORT_MEMORY, -S).",
+    "- cfdtool sort / the I/O floor: the same sort (its input copied beforehand, untimed) beside `cp` of "
+    "the file and `sync` of the copy, one read and one flushed write of the same bytes: the least a sort "
+    "of the file can cost.",
+    "- cfdtool find --exact smith --field last-name over MEMBERS.CFD (its cards as CSV to a file); peers: "
+    "ripgrep (`rg -i -F smith`) and GNU grep (`grep -i -F smith`) over LIST.TXT, the same records as the "
+    "export's text lines, to a file; the cards found are counted on both sides (a name of Smith appears "
+    "in no other field of the generated cards, so the counts agree).",
     "- SORTING, EXPORT, IMPORT and labels through qsetlist: the real program on a pseudo-terminal of 80 x 25, "
     "its dialogue typed as keys once each screen shows, timed from the key that starts the work (the last "
     "answer of the dialogue) until the main panel is back after it; the program's start, the dialogue "

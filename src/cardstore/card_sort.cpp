@@ -72,6 +72,68 @@ void sort_and_stream(std::vector<IndexEntry>& v, Less less, int threads, Sink si
   }
 }
 
+// Sorts `v` by `less` in pieces side by side, then merges the pieces side by side as well: the
+// merge is cut into one range a thread at entries drawn from the pieces, each cut falling before
+// every entry that `key_less` does not order before it, so that entries the keys do not tell
+// apart (`less` only orders them by place) always fall in one range. Range r is handed, in
+// order, to sink(r, entry) on its own thread; the ranges follow each other in `less` order.
+// `less` must refine `key_less`.
+template <class Less, class KeyLess, class Sink>
+void sort_and_merge(std::vector<IndexEntry>& v, Less less, KeyLess key_less, int threads, Sink sink) {
+  const std::size_t n = v.size();
+  const int pieces = n < 4096 ? 1 : std::max(1, threads);
+  std::vector<std::size_t> bound(static_cast<std::size_t>(pieces) + 1);
+  for (int i = 0; i <= pieces; ++i) bound[i] = n * static_cast<std::size_t>(i) / static_cast<std::size_t>(pieces);
+  run_side_by_side(pieces, [&](int i) { std::sort(v.begin() + bound[i], v.begin() + bound[i + 1], less); });
+  if (pieces == 1) {
+    for (const IndexEntry& e : v) sink(0, e);
+    return;
+  }
+  // Cuts from a sample of every piece, spread evenly over the sample's order.
+  const std::size_t per_piece = 64 * static_cast<std::size_t>(pieces);
+  std::vector<IndexEntry> sample;
+  for (int i = 0; i < pieces; ++i) {
+    const std::size_t len = bound[i + 1] - bound[i];
+    for (std::size_t k = 0; k < per_piece && len > 0; ++k) sample.push_back(v[bound[i] + k * len / per_piece]);
+  }
+  std::sort(sample.begin(), sample.end(), less);
+  const int ranges = pieces;
+  // cut[r][i]: where range r begins in piece i; range `ranges` is the pieces' ends.
+  std::vector<std::vector<std::size_t>> cut(static_cast<std::size_t>(ranges) + 1,
+                                            std::vector<std::size_t>(static_cast<std::size_t>(pieces)));
+  for (int i = 0; i < pieces; ++i) {
+    cut[0][i] = bound[i];
+    cut[ranges][i] = bound[i + 1];
+  }
+  run_side_by_side(ranges - 1, [&](int k) {
+    const IndexEntry& at = sample[sample.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(ranges)];
+    for (int i = 0; i < pieces; ++i) {
+      cut[k + 1][i] = static_cast<std::size_t>(
+          std::lower_bound(v.begin() + bound[i], v.begin() + bound[i + 1], at, key_less) - v.begin());
+    }
+  });
+  run_side_by_side(ranges, [&](int r) {
+    std::vector<std::size_t> front(cut[r]), end(cut[r + 1]);
+    // A heap of the pieces by their front entries, the smallest on top.
+    auto later = [&](int a, int b) { return less(v[front[b]], v[front[a]]); };
+    std::vector<int> heap;
+    for (int i = 0; i < pieces; ++i) {
+      if (front[i] < end[i]) heap.push_back(i);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const int i = heap.back();
+      sink(r, v[front[i]]);
+      if (++front[i] < end[i]) {
+        std::push_heap(heap.begin(), heap.end(), later);
+      } else {
+        heap.pop_back();
+      }
+    }
+  });
+}
+
 // Marks every card that has a same card later in the file.
 template <class CardAt>
 std::vector<std::uint8_t> find_earlier_copies(std::size_t n, CardAt card, int threads) {
@@ -157,17 +219,49 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
     return r != CompareResult::Equal ? r == CompareResult::AFirst : a.place < b.place;
   };
 
-  std::vector<std::uint32_t> keep;
-  keep.reserve(index.size());
+  auto key_less = [&](const IndexEntry& a, const IndexEntry& b) {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    return compare_keys(card(a.place), card(b.place), ord) == CompareResult::AFirst;
+  };
+
+  // Each range of the merge keeps its cards apart; they are joined in order at the end.
+  const int ranges = index.size() < 4096 ? 1 : t;
+  std::vector<std::vector<std::uint32_t>> kept(static_cast<std::size_t>(ranges));
+  auto joined = [&] {
+    if (ranges == 1) return std::move(kept[0]);
+    std::size_t total = 0;
+    for (const auto& k : kept) total += k.size();
+    std::vector<std::uint32_t> all;
+    all.reserve(total);
+    for (auto& k : kept) {
+      all.insert(all.end(), k.begin(), k.end());
+      std::vector<std::uint32_t>().swap(k);
+    }
+    return all;
+  };
   if (by_update) {
-    sort_and_stream(index, less, t, [&](const IndexEntry& e) { keep.push_back(e.place); });
-    return keep;
+    for (auto& k : kept) k.reserve(index.size() / static_cast<std::size_t>(ranges) + 1);
+    sort_and_merge(index, less, key_less, t, [&](int r, const IndexEntry& e) { kept[r].push_back(e.place); });
+    return joined();
   }
 
   // Runs of cards equal under the keys; within a run, a card with a same card after it goes.
-  std::vector<std::uint32_t> run;
-  std::vector<const CardRecord*> big;
-  auto close_run = [&] {
+  // A run never spans two ranges of the merge.
+  struct Runs {
+    std::vector<std::uint32_t>* keep;
+    std::vector<std::uint32_t> run;
+    std::vector<const CardRecord*> big;
+    IndexEntry first{};
+  };
+  std::vector<Runs> runs(static_cast<std::size_t>(ranges));
+  for (int r = 0; r < ranges; ++r) {
+    runs[r].keep = &kept[r];
+    kept[r].reserve(index.size() / static_cast<std::size_t>(ranges) + 1);
+  }
+  auto close_run = [&](Runs& at) {
+    std::vector<std::uint32_t>& run = at.run;
+    std::vector<std::uint32_t>& keep = *at.keep;
     if (run.size() == 1) {
       keep.push_back(run[0]);
     } else if (run.size() <= 16) {
@@ -177,10 +271,10 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
         if (!later) keep.push_back(run[a]);
       }
     } else if (!run.empty()) {
-      big.clear();
-      for (std::uint32_t p : run) big.push_back(&card(p));
+      at.big.clear();
+      for (std::uint32_t p : run) at.big.push_back(&card(p));
       std::vector<std::uint8_t> dropped =
-          find_earlier_copies(big.size(), [&](std::size_t i) -> const CardRecord& { return *big[i]; },
+          find_earlier_copies(at.big.size(), [&](std::size_t i) -> const CardRecord& { return *at.big[i]; },
                               run.size() > 50000 ? t : 1);
       for (std::size_t a = 0; a < run.size(); ++a) {
         if (!dropped[a]) keep.push_back(run[a]);
@@ -188,17 +282,17 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
     }
     run.clear();
   };
-  IndexEntry first{};
-  sort_and_stream(index, less, t, [&](const IndexEntry& e) {
-    if (!run.empty() &&
-        (!same_prefix(first, e) || compare_keys(card(first.place), card(e.place), ord) != CompareResult::Equal)) {
-      close_run();
+  sort_and_merge(index, less, key_less, t, [&](int r, const IndexEntry& e) {
+    Runs& at = runs[r];
+    if (!at.run.empty() && (!same_prefix(at.first, e) ||
+                            compare_keys(card(at.first.place), card(e.place), ord) != CompareResult::Equal)) {
+      close_run(at);
     }
-    if (run.empty()) first = e;
-    run.push_back(e.place);
+    if (at.run.empty()) at.first = e;
+    at.run.push_back(e.place);
   });
-  close_run();
-  return keep;
+  for (Runs& at : runs) close_run(at);
+  return joined();
 }
 
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
@@ -209,35 +303,37 @@ CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
 
 // The cards of a data area read whole into memory: where card i lies. A file in the usual
 // layout (every block but the last full) is used as it lies; any other layout is first moved
-// together into cards back to back.
+// together into cards back to back, which needs the bytes writable.
 class CardsInMemory {
  public:
-  explicit CardsInMemory(std::span<std::uint8_t> area) : base_(area.data()) {}
+  explicit CardsInMemory(std::span<const std::uint8_t> area) : base_(area.data()) {}
 
   // Walks the blocks; false on a damaged one.
-  bool walk(std::span<std::uint8_t> area) {
+  bool walk(std::span<const std::uint8_t> area) {
     std::size_t at = 0;
-    bool usual = true;
-    std::vector<std::pair<std::size_t, std::size_t>> blocks;  // offset and count, for a move
     for (;;) {
       BlockStep s = next_block(area.subspan(at), true);
       if (s.kind == BlockStep::End) break;
       if (s.kind != BlockStep::Block) return false;
-      if (usual && (s.count == 0 || (at > 0 && last_count_ != kCardsPerBlock))) usual = false;
-      blocks.emplace_back(at, static_cast<std::size_t>(s.count));
+      if (usual_ && (s.count == 0 || (at > 0 && last_count_ != kCardsPerBlock))) usual_ = false;
+      blocks_.emplace_back(at, static_cast<std::size_t>(s.count));
       last_count_ = s.count;
       count_ += static_cast<std::size_t>(s.count);
       at += s.size;
     }
-    if (!usual) {
-      std::size_t to = 0;
-      for (auto [offset, n] : blocks) {
-        std::memmove(base_ + to, base_ + offset + 2, kCardSize * n);
-        to += kCardSize * n;
-      }
-      packed_ = true;
-    }
     return true;
+  }
+  // The cards are used where they lie.
+  bool usual() const { return usual_; }
+  // Moves the cards of an unusual layout together; `bytes` is the area walked, writable.
+  void pack(std::uint8_t* bytes) {
+    if (usual_) return;
+    std::size_t to = 0;
+    for (auto [offset, n] : blocks_) {
+      std::memmove(bytes + to, bytes + offset + 2, kCardSize * n);
+      to += kCardSize * n;
+    }
+    packed_ = true;
   }
   std::size_t count() const { return count_; }
   const CardRecord& operator()(std::size_t i) const {
@@ -247,10 +343,37 @@ class CardsInMemory {
   }
 
  private:
-  std::uint8_t* base_;
+  const std::uint8_t* base_;
+  std::vector<std::pair<std::size_t, std::size_t>> blocks_;  // offset and count, for a move
   std::size_t count_ = 0;
   int last_count_ = 0;
+  bool usual_ = true;
   bool packed_ = false;
+};
+
+// A file's bytes mapped through the disk, let go at the end of the sort.
+class MappedFile {
+ public:
+  explicit MappedFile(Disk& disk) : disk_(disk) {}
+  ~MappedFile() { disk_.unmap_private(at_, size_); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool map(FileHandle h, std::size_t n) {
+    if (!disk_.map_private(h, 0, n, at_)) return false;
+    size_ = n;
+    return true;
+  }
+  void unmap() {
+    disk_.unmap_private(at_, size_);
+    at_ = nullptr;
+    size_ = 0;
+  }
+  const std::uint8_t* at() const { return at_; }
+
+ private:
+  Disk& disk_;
+  const std::uint8_t* at_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 }  // namespace
@@ -291,14 +414,34 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   SortedFileWriter out(slots, slot);
   if (options.progress) out.set_progress(options.progress);
 
-  // The whole data area in memory, read at once; without the memory for it, through scratch
-  // files.
+  // The whole data area in memory: the file's own pages where the disk can map them (the file
+  // is in the page cache after a copy or a save, and reading it into fresh memory would cost as
+  // much as the sort), else read at once into a buffer; without the memory for it, through
+  // scratch files.
   std::optional<LargeBuffer> bytes;
-  if (data <= budget) {
+  MappedFile mapped(disk);
+  std::optional<CardsInMemory> cards;
+  if (data <= budget && data > 0) {
+    // A file in the usual layout is sorted where it lies; another is read and moved together.
+    ui::IndicatorScope wait(slots.screen(), ui::Indicator::Wait);
+    if (mapped.map(slots.at(slot).handle, static_cast<std::size_t>(length))) {
+      std::span<const std::uint8_t> area(mapped.at() + kHeaderSize, static_cast<std::size_t>(data));
+      cards.emplace(area);
+      if (!cards->walk(area)) {
+        slots.close_quietly(slot);
+        return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
+      }
+      if (!cards->usual()) {
+        cards.reset();
+        mapped.unmap();
+      }
+    }
+  }
+  if (data <= budget && !cards) {
     bytes.emplace(static_cast<std::size_t>(data));
     if (!bytes->ok()) bytes.reset();
   }
-  if (!bytes) {
+  if (!bytes && !cards) {
     result.external = true;
     if (!out.open(header, data / kCardSize)) {
       slots.close_quietly(slot);
@@ -309,7 +452,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       return result;
     }
   } else {
-    {
+    if (!cards) {
       ui::IndicatorScope wait(slots.screen(), ui::Indicator::Wait);
       std::size_t got = 0;
       st = disk.read(slots.at(slot).handle, bytes->data(), static_cast<std::size_t>(data), got);
@@ -321,22 +464,24 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         slots.close_quietly(slot);
         return stopped(result, CardSortStop::DiskError, doserr::kGeneralFailure);
       }
+      std::span<std::uint8_t> area = bytes->bytes();
+      cards.emplace(area);
+      if (!cards->walk(area)) {
+        slots.close_quietly(slot);
+        return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
+      }
+      cards->pack(area.data());
     }
-    std::span<std::uint8_t> area = bytes->bytes();
-    CardsInMemory cards(area);
-    if (!cards.walk(area)) {
-      slots.close_quietly(slot);
-      return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
-    }
-    result.cards_read = cards.count();
+    result.cards_read = cards->count();
     const int threads =
-        options.threads > 0 ? options.threads : sort_threads_for(cards.count(), slots.machine().processor_count());
-    std::vector<std::uint32_t> sorted = survivors(cards.count(), cards, order, threads);
+        options.threads > 0 ? options.threads : sort_threads_for(cards->count(), slots.machine().processor_count());
+    const CardsInMemory& in = *cards;
+    std::vector<std::uint32_t> sorted = survivors(in.count(), in, order, threads);
     if (!out.open(header, sorted.size())) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    if (!out.put_all(sorted.size(), [&](std::size_t k) { return &cards(sorted[k]); }, threads)) {
+    if (!out.put_all(sorted.size(), [&](std::size_t k) { return &in(sorted[k]); }, threads)) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }

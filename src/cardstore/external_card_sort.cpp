@@ -11,6 +11,7 @@
 
 #include "cardstore/card_sort_key.h"
 #include "cardstore/card_stream.h"
+#include "cardstore/parallel_sort.h"
 
 namespace qs::cardstore {
 namespace {
@@ -184,9 +185,12 @@ class RunReader {
 // run, sorts it and hands it over without a scratch file).
 class RunSorter {
  public:
-  RunSorter(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, Failure& failure)
-      : files_(files), prefixes_(order), less_{&order}, failure_(failure) {
-    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / (sizeof(RunRecord) + sizeof(RunKey))));
+  RunSorter(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, int threads, Failure& failure)
+      : files_(files), prefixes_(order), less_{&order}, failure_(failure), threads_(std::max(threads, 1)) {
+    // A run sorted on threads merges its pieces through a second array of keys: the run is
+    // smaller by that much, so that the budget holds.
+    const std::size_t per_card = sizeof(RunRecord) + sizeof(RunKey) * (threads_ > 1 ? 2 : 1);
+    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / per_card));
     // As many runs merged at once as buffers of 16 KB fit the budget, so that one merge pass
     // mostly does; the scratch-file writes keep buffers of a sixteenth of it.
     fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (16 * 1024), 2, 64));
@@ -241,11 +245,14 @@ class RunSorter {
     std::uint32_t at;
   };
 
+  // The order is total (cards the keys do not tell apart go by their place), so the run comes
+  // out the same on any number of threads.
   void sort_run() {
-    std::sort(keys_.begin(), keys_.end(), [this](const RunKey& a, const RunKey& b) {
+    auto less = [this](const RunKey& a, const RunKey& b) {
       if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
       return less_(run_[a.at], run_[b.at]);
-    });
+    };
+    parallel_sort(keys_, less, keys_.size() < 50000 ? 1 : threads_);
   }
 
   bool spill() {
@@ -302,6 +309,7 @@ class RunSorter {
   int fan_in_ = 2;
   std::size_t buffer_bytes_ = kRecordBytes;
   std::uint64_t budget_ = 0;
+  int threads_ = 1;
   std::vector<RunRecord> run_;
   std::vector<RunKey> keys_;
   std::vector<FileHandle> runs_;
@@ -322,8 +330,9 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
   // feeds the second.
   const std::uint64_t half = std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes);
 
-  RunSorter by_card(files, dup, half, failure);
-  RunSorter by_keys(files, order, half, failure);
+  const int threads = worker_threads(slots.machine().processor_count());
+  RunSorter by_card(files, dup, half, threads, failure);
+  RunSorter by_keys(files, order, half, threads, failure);
 
   // Read the file, each card tagged with its place.
   {

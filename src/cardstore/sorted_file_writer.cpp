@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/parallel_sort.h"
 #include "cardstore/store_messages.h"
 #include "ui/indicators.h"
 
@@ -102,38 +102,56 @@ bool SortedFileWriter::put_all(std::size_t count, const std::function<const Card
   while (done < count && in_block_ != 0) {
     if (!put(*card_at(done++))) return false;
   }
-  while (done < count) {
-    if (!open_) return false;
-    std::size_t room = (buffer_.size() - used_) / kBlockBytes;
-    if (room == 0) {
-      if (!write_out()) return false;
-      continue;
-    }
-    const std::size_t take = std::min(count - done, room * kCardsPerBlock);
+  if (done == count) return true;
+  if (!open_) return false;
+  // Cards [from, from + take) as blocks at `base`; the bytes they take.
+  auto gather = [&](std::uint8_t* base, std::size_t from, std::size_t take) {
     const std::size_t blocks = (take + kCardsPerBlock - 1) / kCardsPerBlock;
-    std::uint8_t* base = buffer_.data() + used_;
-    const int t = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks));
-    run_side_by_side(t, [&](int i) {
-      for (std::size_t b = blocks * static_cast<std::size_t>(i) / static_cast<std::size_t>(t);
-           b < blocks * static_cast<std::size_t>(i + 1) / static_cast<std::size_t>(t); ++b) {
-        const std::size_t first = b * kCardsPerBlock;
-        const std::size_t n = std::min<std::size_t>(kCardsPerBlock, take - first);
-        std::uint8_t* at = base + b * kBlockBytes;
-        put_block_count(std::span<std::uint8_t>(at, 2), 0, n);
-        at += 2;
-        for (std::size_t k = 0; k < n; ++k, at += kCardSize) {
-          if (k + 8 < n) __builtin_prefetch(card_at(done + first + k + 8));
-          std::memcpy(at, card_at(done + first + k)->bytes.data(), kCardSize);
-          at[card_offset::kState] = CARD_STORED;
-        }
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t first = b * kCardsPerBlock;
+      const std::size_t n = std::min<std::size_t>(kCardsPerBlock, take - first);
+      std::uint8_t* at = base + b * kBlockBytes;
+      put_block_count(std::span<std::uint8_t>(at, 2), 0, n);
+      at += 2;
+      for (std::size_t k = 0; k < n; ++k, at += kCardSize) {
+        if (k + 8 < n) __builtin_prefetch(card_at(from + first + k + 8));
+        std::memcpy(at, card_at(from + first + k)->bytes.data(), kCardSize);
+        at[card_offset::kState] = CARD_STORED;
       }
-    });
-    const std::size_t last = take - (blocks - 1) * kCardsPerBlock;
-    used_ += (blocks - 1) * kBlockBytes + 2 + kCardSize * last;
+    }
+    return (blocks - 1) * kBlockBytes + 2 + kCardSize * (take - (blocks - 1) * kCardsPerBlock);
+  };
+  // The first cards fill what is left of the buffer; from then on, while one buffer is written
+  // the next is gathered beside it on a second thread, so that the writing never waits for the
+  // cards (a sort of many cards is bound by its writing).
+  std::size_t room = (buffer_.size() - used_) / kBlockBytes;
+  if (room == 0) {
+    if (!write_out()) return false;
+    room = buffer_.size() / kBlockBytes;
+  }
+  std::size_t take = std::min(count - done, room * kCardsPerBlock);
+  used_ += gather(buffer_.data() + used_, done, take);
+  written_ += take;
+  done += take;
+  const std::size_t per_buffer = buffer_.size() / kBlockBytes * kCardsPerBlock;
+  if (done < count && spare_.size() != buffer_.size()) spare_.resize(buffer_.size());
+  while (done < count) {
+    take = std::min(count - done, per_buffer);
+    std::size_t next_used = 0;
+    bool ok = true;
+    if (threads > 1) {
+      std::thread next([&] { next_used = gather(spare_.data(), done, take); });
+      ok = write_out();
+      next.join();
+    } else {
+      ok = write_out();
+      if (ok) next_used = gather(spare_.data(), done, take);
+    }
+    if (!ok) return false;
+    buffer_.swap(spare_);
+    used_ = next_used;
     written_ += take;
     done += take;
-    // A short last block can only be the file's last.
-    if (last < static_cast<std::size_t>(kCardsPerBlock)) break;
   }
   return true;
 }

@@ -35,7 +35,8 @@ class SortedFileWriter {
   void set_progress(std::function<void(std::uint64_t, std::uint64_t)> progress) { progress_ = std::move(progress); }
   // Adds a card with state byte 0.
   [[nodiscard]] bool put(const CardRecord& card);
-  // Adds `count` cards, card_at(k) the k-th, gathering each large write on `threads` threads.
+  // Adds `count` cards, card_at(k) the k-th; with `threads` above 1 the next large write is
+  // gathered on a second thread while one is written.
   // Only put() calls may come before; finish_and_replace() must follow.
   [[nodiscard]] bool put_all(std::size_t count, const std::function<const CardRecord*(std::size_t)>& card_at, int threads);
   // The last block, flush, and the new version in place of the target's file (closed first).
@@ -56,6 +57,7 @@ class SortedFileWriter {
   // TEMPFILE.CFD's slot, named beside the target while the new version is written.
   std::optional<BorrowedSlot> scratch_;
   std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> spare_;  // the next write gathered while one is written
   std::size_t used_ = 0;
   std::size_t block_start_ = 0;
   int in_block_ = 0;

@@ -47,15 +47,38 @@ void RecordReader::begin_record_if_done() {
     in_progress_ = true;
     record_line_ = line_;
     has_text_ = false;
+    field_at_ = field_chars_ = 0;
+    field_begun_ = false;
   }
+}
+
+void RecordReader::track_fields(std::uint8_t c, bool quoted) {
+  if (!how_.page_breaks || fields_taken()) return;
+  const std::uint8_t width = how_.field_widths[static_cast<std::size_t>(field_at_)];
+  if ((width & kDelimitedField) == 0) {
+    if (++field_chars_ >= width) {
+      ++field_at_;
+      field_chars_ = 0;
+    }
+    return;
+  }
+  if (!quoted) {
+    // Comma-separated values take their blanks as text; other delimited fields skip them first.
+    if (!field_begun_ && how_.csv_separator == 0 && (c == ' ' || c == kCR)) return;
+    if (c == (width & 0x7F) || c == kCR) {
+      ++field_at_;
+      field_begun_ = false;
+      return;
+    }
+  }
+  field_begun_ = true;
 }
 
 bool RecordReader::take_char(std::uint8_t c) {
   begin_record_if_done();
   store(c);
-  line_start_ = false;
+  track_fields(c, in_quotes_);
   field_start_ = false;
-  after_delimiter_ = false;
   if (c != ' ' && c != kEndMark) {
     line_has_text_ = true;
     has_text_ = true;
@@ -66,9 +89,8 @@ bool RecordReader::take_char(std::uint8_t c) {
 bool RecordReader::end_line(bool record_end) {
   begin_record_if_done();
   store(kCR);
-  line_start_ = true;
+  track_fields(kCR, false);
   field_start_ = true;
-  after_delimiter_ = false;
   line_has_text_ = false;
   if (!record_end) {
     ++line_;
@@ -77,6 +99,13 @@ bool RecordReader::end_line(bool record_end) {
   in_progress_ = false;
   complete_ = true;
   return true;
+}
+
+void RecordReader::take_not_utf8(const std::uint8_t* bytes, int n) {
+  if (n <= 0) return;
+  if (not_utf8_bytes_ == 0) first_not_utf8_line_ = line_;
+  not_utf8_bytes_ += n;
+  for (int i = 0; i < n; ++i) take_char(bytes[i]);
 }
 
 bool RecordReader::take_utf8(std::uint8_t c) {
@@ -93,7 +122,7 @@ bool RecordReader::take_utf8(std::uint8_t c) {
       const int n = utf8_need_;
       utf8_need_ = utf8_have_ = 0;
       if (cp == 0) {
-        for (int i = 0; i < n; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+        take_not_utf8(utf8_.data(), n);
         return false;
       }
       if (cp == kByteOrderMark) return false;  // says only that the text is UTF-8
@@ -102,7 +131,7 @@ bool RecordReader::take_utf8(std::uint8_t c) {
       return take_char(b && *b >= 0x20 ? *b : static_cast<std::uint8_t>('?'));
     }
     // Not a continuation: the bytes gathered are no character and are taken as they stand.
-    for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+    take_not_utf8(utf8_.data(), utf8_have_);
     utf8_need_ = utf8_have_ = 0;
   }
   if (const int n = utf8_length(c)) {
@@ -110,6 +139,12 @@ bool RecordReader::take_utf8(std::uint8_t c) {
     utf8_have_ = 1;
     utf8_need_ = n;
     return false;
+  }
+  if (c >= 0x80 && c != kSoftCr) {
+    // A byte that begins no UTF-8 character (as a text in another character set has them): it
+    // goes on as the byte it is, and is counted.
+    if (not_utf8_bytes_ == 0) first_not_utf8_line_ = line_;
+    ++not_utf8_bytes_;
   }
   return take(c);
 }
@@ -168,15 +203,15 @@ bool RecordReader::take(std::uint8_t c) {
     return false;
   }
   if (c == kCR || c == kLF) return end_line(false);
-  if (c == kFF || (c == kPageBreak && (line_start_ || after_delimiter_))) return end_line(true);
+  // The page break where the format's export wrote it; before that, the letter î.
+  if (c == kFF || (c == kPageBreak && how_.page_breaks && in_progress_ && fields_taken())) return end_line(true);
   take_char(c);
-  after_delimiter_ = how_.page_break_after.test(c);
   if (how_.csv_separator != 0 && c == how_.csv_separator) field_start_ = true;
   return false;
 }
 
 bool RecordReader::plain(std::uint8_t c) const {
-  return c >= 0x20 && c < 0x7F && c != '"' && c != how_.csv_separator && !how_.page_break_after.test(c);
+  return c >= 0x20 && c < 0x7F && c != '"' && c != how_.csv_separator;
 }
 
 bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
@@ -191,7 +226,10 @@ bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
       std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(pos), n, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
       length_ += n;
       if (text) line_has_text_ = has_text_ = true;
-      line_start_ = field_start_ = after_delimiter_ = after_cr_ = false;
+      if (how_.page_breaks) {
+        for (std::size_t i = pos; i < end && !fields_taken(); ++i) track_fields(piece[i], false);
+      }
+      field_start_ = after_cr_ = false;
       pos = end;
       continue;
     }
@@ -203,7 +241,7 @@ bool RecordReader::next(std::span<const std::uint8_t> piece, std::size_t& pos) {
 
 bool RecordReader::finish() {
   cut_short_line_ = 0;
-  for (int i = 0; i < utf8_have_; ++i) take_char(utf8_[static_cast<std::size_t>(i)]);
+  take_not_utf8(utf8_.data(), utf8_have_);
   utf8_need_ = utf8_have_ = 0;
   if (soft_cr_held_) {
     soft_cr_held_ = false;

@@ -7,10 +7,12 @@
 // Every other byte, the PC's letters included, is taken as it stands. Two of those letters are
 // also marks the suite writes: 0x8D (ì) is the typewriter's soft line end, which always stands
 // before a line feed, so 0x8D ends a line only there; and 0x8C (î) is the page break an export
-// format's FF code writes, which ends the record only at the start of a line (where a format
-// writes it after its line end), or right after a field's delimiter when the import format holds
-// a FF code itself (a format of one's own that writes the page break right after a field). So
-// "Benoît" stays one name either way. A text read as UTF-8 (the
+// format's FF code writes. The import format that reads such a text holds a FF code too, and
+// knows where its export format wrote the page break: after the record's last field. So 0x8C
+// ends the record only once every field of the format that stores something has been cut from
+// it (as the card is built from the record: a delimited field up to its delimiter or a line end,
+// a fixed one by its width); anywhere before, and always in a text read by a format without a FF code, it is the
+// letter î. "îlot", "Benoît" and a first name "î" stay whole. A text read as UTF-8 (the
 // import format's [UTF-8]) has its letters turned into the PC's: a letter the PC character set
 // lacks becomes "?", and a byte that is no part of a well-formed UTF-8 character is taken as it
 // stands. Comma-separated values keep a quoted field whole, line ends inside it included.
@@ -21,10 +23,11 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "listops/import_format.h"
 
 namespace qs::listops {
 
@@ -32,8 +35,12 @@ inline constexpr std::size_t kRecordRoom = 383;  // further characters of a reco
 
 struct RecordReading {
   bool utf8 = false;  // the text is UTF-8
-  // The field delimiters right after which 0x8C ends the record (besides a line's start).
-  std::bitset<256> page_break_after;
+  // The format holds a FF code: 0x8C ends the record once its first field_count fields, in
+  // order, have all been cut (each one's width as ImportField keeps it: 1 to 99, or 0x80 plus
+  // the delimiter).
+  bool page_breaks = false;
+  int field_count = 0;
+  std::array<std::uint8_t, kMaxImportFields> field_widths{};
   // Comma-separated values with this separator (0: none): a field that begins with a double
   // quote runs to its closing quote ("" inside it being one quote), and a line end inside it is
   // one blank, so such a field never cuts its record short.
@@ -55,6 +62,10 @@ class RecordReader {
   long cut_short_line() const { return cut_short_line_; }
   // The text file's line the record just completed began on.
   long record_line() const { return record_line_; }
+  // A text read as UTF-8: the bytes that were no part of a well-formed UTF-8 character (taken
+  // as they stand, as the PC's letters), and the text file's line of the first of them.
+  long not_utf8_bytes() const { return not_utf8_bytes_; }
+  long first_not_utf8_line() const { return first_not_utf8_line_; }
 
   // The record just completed: its lines, each ended by a carriage return.
   std::span<const std::uint8_t> record() const { return {buffer_.data(), length_}; }
@@ -76,6 +87,12 @@ class RecordReader {
     if (length_ < kRecordRoom) buffer_[length_++] = c;
   }
   void begin_record_if_done();
+  // Takes n bytes that form no UTF-8 character as they stand, and counts them.
+  void take_not_utf8(const std::uint8_t* bytes, int n);
+  // Follows the cutting of the format's fields over one more character of the record (in
+  // quotes: one that is text whatever it is).
+  void track_fields(std::uint8_t c, bool quoted);
+  bool fields_taken() const { return field_at_ >= how_.field_count; }
 
   int rec_;
   RecordReading how_;
@@ -86,13 +103,18 @@ class RecordReader {
   bool complete_ = false;       // the record in the buffer was handed out; the next byte starts anew
   bool after_cr_ = false;       // a line feed next is the second half of a CR LF pair
   bool soft_cr_held_ = false;   // a 0x8D waits: a line end before a line feed, else the letter ì
-  bool line_start_ = true;      // nothing taken on this line yet
-  bool after_delimiter_ = false;  // the last byte taken is one of page_break_after
+  // The field of the format the record has reached, the characters of a fixed one so far, and
+  // whether a delimited one has begun (the blanks and line ends in front of it are skipped).
+  int field_at_ = 0;
+  int field_chars_ = 0;
+  bool field_begun_ = false;
   bool line_has_text_ = false;  // the current line holds more than blanks and end marks
   bool has_text_ = false;       // so does the record in progress
   long line_ = 1;               // the text file's line being read
   long record_line_ = 1;        // the line the record in progress began on
   long cut_short_line_ = 0;
+  long not_utf8_bytes_ = 0;
+  long first_not_utf8_line_ = 0;
   // A UTF-8 character being gathered: its bytes so far and how many it has in all.
   std::array<std::uint8_t, 4> utf8_{};
   int utf8_have_ = 0;

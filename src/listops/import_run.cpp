@@ -34,17 +34,33 @@ std::uint8_t csv_separator(const ImportLayout& layout) {
   return ',';
 }
 
+// A text read through a [UTF-8] format that is not UTF-8 (written in another character set):
+// its letters came in as the PC's letters of their bytes, which are seldom the same.
+void show_not_utf8(ui::ScreenUnit& s, long bytes, long first_line) {
+  s.clear_window(1, 11, 2, 79);
+  s.write_at(1, 12, "TEXT NOT IN UTF-8-ITS ACCENTED LETTERS MAY BE WRONG", ui::attr::kHighlight);
+  s.write_at(2, 12,
+             std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " not UTF-8, the first at line " +
+                 std::to_string(first_line) + " of the text file.",
+             ui::attr::kNormal);
+  s.two_tone_alert();
+  s.timed_key_wait(28);
+}
+
 }  // namespace
 
 RecordReading record_reading(const ImportLayout& layout) {
   RecordReading how;
   how.utf8 = layout.utf8;
   if (layout.csv) how.csv_separator = csv_separator(layout);
-  if (layout.page_breaks) {
-    for (int i = 0; i < layout.field_count; ++i) {
-      const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
-      if (f.delimited()) how.page_break_after.set(f.delimiter());
-    }
+  how.page_breaks = layout.page_breaks;
+  // The fields up to the last one that stores something: the fields after it only skip text
+  // ([NUL], a page break's own code), and the page break may stand in their place.
+  for (int i = 0; i < layout.field_count; ++i) {
+    const ImportField& f = layout.fields[static_cast<std::size_t>(i)];
+    how.field_widths[static_cast<std::size_t>(i)] = f.width;
+    const int group = f.code >> 4;
+    if (group >= 1 && group <= 8) how.field_count = i + 1;
   }
   return how;
 }
@@ -109,6 +125,7 @@ ImportOutcome import_run(ListContext& ctx, const ImportLayout& layout, int into)
   block.clear();
   d.busy_off();
   if (damaged > 0) show_digits_taken_as_zero(d.screen(), damaged, first_damaged_line);
+  if (reader->not_utf8_bytes() > 0) show_not_utf8(d.screen(), reader->not_utf8_bytes(), reader->first_not_utf8_line());
   outcome.status = st;
   return outcome;
 }

@@ -93,6 +93,22 @@ class Disk {
   // handle now holds it. Closing the handle, or the program ending, lets it go.
   virtual DosStatus lock(FileHandle h, unsigned wait_ms, bool& held) = 0;
   virtual DosStatus close(FileHandle h) = 0;
+  // `n` bytes of an open file from `offset` (a multiple of 64 KiB) seen in memory, to be read
+  // only (the file's own pages in the page cache), so that a large read needs no fresh memory.
+  // Only where the disk can; the others say kInvalidFunction and the caller reads instead. The
+  // bytes stay until unmap_private(), also after the handle is closed. The file must not be cut
+  // short meanwhile (the data directory's lock keeps the suite's programs away from it).
+  virtual DosStatus map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) {
+    (void)h;
+    (void)offset;
+    (void)n;
+    at = nullptr;
+    return DosStatus::error(doserr::kInvalidFunction);
+  }
+  virtual void unmap_private(const std::uint8_t* at, std::size_t n) {
+    (void)at;
+    (void)n;
+  }
   virtual DosStatus remove(std::string_view name) = 0;
   // DOS rename: refuses when the new name exists.
   virtual DosStatus rename(std::string_view from, std::string_view to) = 0;

@@ -55,6 +55,14 @@ DosStatus FaultInjectingDisk::read(FileHandle h, void* buf, std::size_t n, std::
   return run(DiskOp::Read, name, [&] { return inner_.read(h, buf, n, got); });
 }
 
+DosStatus FaultInjectingDisk::map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) {
+  at = nullptr;
+  if (faults_.inject || faults_.pass_over || !faults_.planned.empty() || faults_.record)
+    return DosStatus::error(doserr::kInvalidFunction);
+  faults_.reads[inner_.handle_name(h)]++;
+  return inner_.map_private(h, offset, n, at);
+}
+
 DosStatus FaultInjectingDisk::write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) {
   written = 0;
   std::string name = inner_.handle_name(h);

@@ -80,6 +80,10 @@ class FaultInjectingDisk final : public Disk {
   DosStatus set_owner(FileHandle h, std::uint32_t owner, std::uint32_t group) override;
   DosStatus lock(FileHandle h, unsigned wait_ms, bool& held) override { return inner_.lock(h, wait_ms, held); }
   DosStatus close(FileHandle h) override;
+  // Mapped by the inner disk only while nothing is planned to fail, be passed over or be
+  // recorded; otherwise the caller reads, and the faults act on its reads.
+  DosStatus map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) override;
+  void unmap_private(const std::uint8_t* at, std::size_t n) override { inner_.unmap_private(at, n); }
   DosStatus remove(std::string_view name) override;
   DosStatus rename(std::string_view from, std::string_view to) override;
   DosStatus replace(std::string_view from, std::string_view to) override;

@@ -97,6 +97,16 @@ bool HeadlessMachine::key_waiting() {
   return !events_.empty() && events_.front().kind == KeyEvent::Kind::Press;
 }
 
+bool HeadlessMachine::take_break_key() {
+  settle_waits();
+  // Only the keys typed so far: those before the first wait still to come.
+  auto end = std::find_if(events_.begin(), events_.end(), [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::Wait; });
+  auto is_break = [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::Press && e.key.is_ordinary(keycode::kCtlC); };
+  const bool found = std::find_if(events_.begin(), end, is_break) != end;
+  if (found) events_.erase(std::remove_if(events_.begin(), end, is_break), end);
+  return found;
+}
+
 std::optional<Key> HeadlessMachine::poll_key() {
   if (!key_waiting()) {
     advance(kEmptyPollUs);

@@ -53,6 +53,7 @@ class HeadlessMachine : public Machine {
   std::size_t keys_left() const { return events_.size(); }
   std::optional<Key> poll_key() override;
   bool key_waiting() override;
+  bool take_break_key() override;
   std::uint8_t keyboard_flags() override { return kb_flags_; }
   void set_keyboard_flags(std::uint8_t f) override { kb_flags_ = f; }
 

@@ -23,6 +23,7 @@ struct Key {
 
 // Ordinary key codes with a meaning of their own.
 namespace keycode {
+inline constexpr std::uint8_t kCtlC = 3;  // CTL+C, the break key of a program that only shows
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;

@@ -89,6 +89,10 @@ class Machine {
   virtual std::optional<Key> poll_key() = 0;
   // Whether a key is waiting, without removing it.
   virtual bool key_waiting() = 0;
+  // Removes every CTL+C typed so far from the keys waiting and tells whether there was one; the
+  // other keys stay for the program. A program that only shows (the drawing show) ends on it,
+  // as the PC's Ctrl-Break stopped such a program.
+  virtual bool take_break_key() { return false; }
   // The BIOS keyboard flag byte (bit 5 Num Lock, bit 6 Caps Lock).
   virtual std::uint8_t keyboard_flags() = 0;
   virtual void set_keyboard_flags(std::uint8_t f) = 0;

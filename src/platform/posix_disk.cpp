@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -347,6 +348,26 @@ DosStatus PosixDisk::read(FileHandle h, void* buf, std::size_t n, std::size_t& g
     got = total;
     return 0;
   });
+}
+
+DosStatus PosixDisk::map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) {
+  at = nullptr;
+  OpenFile* f = lookup(h);
+  if (!f) return DosStatus::error(doserr::kInvalidHandle);
+  struct stat st;
+  if (n == 0 || offset % (64 * 1024) != 0 || ::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) < offset + n)
+    return DosStatus::error(doserr::kInvalidFunction);
+  // Read only (a writable private mapping would copy the pages it is filled with), and filled
+  // in as it is read, on the threads that read it.
+  void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, f->fd, static_cast<off_t>(offset));
+  if (p == MAP_FAILED) return DosStatus::error(doserr::kInvalidFunction);
+  at = static_cast<const std::uint8_t*>(p);
+  return DosStatus::ok();
+}
+
+void PosixDisk::unmap_private(const std::uint8_t* at, std::size_t n) {
+  if (at) ::munmap(const_cast<std::uint8_t*>(at), n);
 }
 
 DosStatus PosixDisk::write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) {

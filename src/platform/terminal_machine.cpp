@@ -495,6 +495,8 @@ bool TerminalMachine::key_waiting() {
   return key_deliverable();
 }
 
+bool TerminalMachine::take_break_key() { return impl_->keys.remove_ordinary(keycode::kCtlC) > 0; }
+
 std::optional<Key> TerminalMachine::poll_key() {
   present();
   if (!key_deliverable()) {

@@ -33,6 +33,7 @@ class TerminalMachine : public Machine {
 
   std::optional<Key> poll_key() override;
   bool key_waiting() override;
+  bool take_break_key() override;
   std::uint8_t keyboard_flags() override;
   void set_keyboard_flags(std::uint8_t f) override;
 

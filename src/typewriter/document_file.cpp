@@ -1,5 +1,6 @@
 #include "typewriter/document_file.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,7 +44,9 @@ std::vector<std::uint8_t> build_document_image(const LineStore& lines, const Doc
   return out;
 }
 
-bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings) {
+bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings,
+                         TextReading* reading) {
+  if (reading) *reading = {};
   lines.clear_all();
   settings.current_line = 1;
   settings.column = 1;
@@ -61,8 +64,14 @@ bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
   } else {
     // A text written on Linux is UTF-8: its letters become the PC's (one the PC lacks is "?"),
     // so that Zürich reads as Zürich, not as the two PC characters of its UTF-8 bytes.
-    if (auto pc = cp437::pc_text_of_utf8(std::string_view(reinterpret_cast<const char*>(file.data()), n))) {
+    const std::string_view raw(reinterpret_cast<const char*>(file.data()), n);
+    if (auto pc = cp437::pc_text_of_utf8(raw)) {
       converted = std::move(*pc);
+      if (reading) {
+        reading->utf8 = true;
+        // Each "?" more than the text had is a letter the PC lacks.
+        reading->letters_lost = std::ranges::count(converted, '?') > std::ranges::count(raw, '?');
+      }
       text = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
     }
   }

@@ -30,6 +30,12 @@ std::vector<std::uint8_t> build_document_image(const LineStore& lines, const Doc
 // it (within their limits); without one, the settings other than the cursor stay as they are.
 // Carriage return and line feed, or a lone line feed, end a paragraph. false when the text had
 // more lines than the work space holds: the document then holds its first 390.
-bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings);
+// How the text was read, for a GET that tells the user.
+struct TextReading {
+  bool utf8 = false;          // read as UTF-8 and turned into the PC's letters
+  bool letters_lost = false;  // some of them the PC lacks, now "?"
+};
+bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, DocumentSettings& settings,
+                         TextReading* reading = nullptr);
 
 }  // namespace qs::typewriter

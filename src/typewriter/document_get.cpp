@@ -11,6 +11,17 @@
 namespace qs::typewriter {
 namespace {
 
+// A file this user may not read: why, and that the document in memory is as it was, until a
+// key. ESC then ends GET, any other key asks for a name again.
+void show_not_readable(Typewriter& tw) {
+  tw.s.two_tone_alert();
+  tw.d.clear_help_lines();
+  tw.s.write_at(1, 12, "ACCESS DENIED-FILE MAY NOT BE READ", 0x60);
+  tw.s.write_at(2, 12, "FILE NOT LOADED: " + tw.document_name, 0x06);
+  tw.s.escape_flag = 0;
+  tw.s.timed_key_wait(kMessageWaitCount);
+}
+
 // Opens the file under a name the user gives; false when the user gave up.
 bool open_document(Typewriter& tw, FileHandle& h) {
   Disk& disk = tw.m.disk();
@@ -21,6 +32,18 @@ bool open_document(Typewriter& tw, FileHandle& h) {
     if (st) return true;
     if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
       ui::file_not_found(tw.d);
+      if (tw.s.escape_flag) return false;
+      continue;
+    }
+    if (st.code == doserr::kAccessDenied) {
+      FileInfo info;
+      if (disk.file_info(tw.document_name, info) && info.directory) {
+        // A directory is no document.
+        tw.s.two_tone_alert();
+        ui::file_name_invalid(tw.d);
+      } else {
+        show_not_readable(tw);
+      }
       if (tw.s.escape_flag) return false;
       continue;
     }
@@ -35,6 +58,15 @@ void show_loaded_in_part(Typewriter& tw) {
   tw.s.write_at(1, 12, "FILE TOO LONG-ONLY ITS FIRST PART IS LOADED", 0x60);
   tw.s.write_at(2, 12, "SAVING IT UNDER THE SAME NAME WOULD LOSE THE REST", 0x06);
   // The menu's closing clears the help lines: the message stands until a key.
+  tw.s.timed_key_wait(kMessageWaitCount);
+}
+
+// A UTF-8 text with letters the PC does not have: they are shown, and would be saved, as "?".
+void show_letters_lost(Typewriter& tw) {
+  tw.s.two_tone_alert();
+  tw.d.clear_help_lines();
+  tw.s.write_at(1, 12, "UTF-8 TEXT-LETTERS THE PC LACKS ARE SHOWN AS ?", 0x60);
+  tw.s.write_at(2, 12, "SAVING IT UNDER THE SAME NAME WOULD LOSE THEM", 0x06);
   tw.s.timed_key_wait(kMessageWaitCount);
 }
 
@@ -61,7 +93,8 @@ void get_document(Typewriter& tw) {
   }
   (void)disk.close(h);  // only read
   data.resize(kept);
-  const bool all_text = load_document_image(data, tw.lines, tw.set);
+  TextReading reading;
+  const bool all_text = load_document_image(data, tw.lines, tw.set, &reading);
   tw.option_buffer = tw.set.option_commands;
 
   const std::string path = disk.resolve(tw.document_name);
@@ -69,7 +102,10 @@ void get_document(Typewriter& tw) {
   else tw.known_files.erase(path);
   const bool whole = read_whole && held.size == kept && all_text;
   tw.loaded_in_part = whole ? "" : path;
+  tw.loaded_from_utf8 = reading.utf8 ? path : "";
+  tw.utf8_letters_lost = reading.letters_lost;
   if (!whole) show_loaded_in_part(tw);
+  else if (reading.letters_lost) show_letters_lost(tw);
 }
 
 }  // namespace qs::typewriter

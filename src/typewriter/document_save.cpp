@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cardstore/store_messages.h"
 #include "typewriter/document_file.h"
 #include "typewriter/document_writer.h"
 #include "typewriter/service_prompts.h"
@@ -12,17 +13,19 @@
 namespace qs::typewriter {
 namespace {
 
-// The disk-error handler's code for a disk that may not be written.
-constexpr std::uint8_t kWriteProtected = 0;
 // Its code for a failure it has no better name for.
 constexpr std::uint8_t kGeneralFailure = 12;
 
 enum class Step { Done, AskNameAgain };
 
-// A place that may not be written: the write-protect message. true when the user pressed a key
-// to try again, false when ESC gave up.
-bool try_again_after_write_protect(Typewriter& tw) {
-  return ui::handle_critical_error(tw.d, kWriteProtected) == CriticalAnswer::Retry;
+// A file or directory this user may not write (or a file he may not read): said as the card
+// programs and the line feed switch say it, "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY" and
+// "FILE NOT CHANGED: " with the name, until a key. ESC then ends SAVE, any other key asks for a
+// name again, so that the letter can go elsewhere.
+Step refused_access(Typewriter& tw) {
+  tw.s.escape_flag = 0;
+  cardstore::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied);
+  return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
 }
 
 // The second question before a file is replaced: the reason on row 1, the question on row 2.
@@ -36,10 +39,23 @@ bool replace_all_the_same(Typewriter& tw, std::string_view reason) {
   return !tw.s.escape_flag && replace;
 }
 
+// The question and its answer end before the status column.
+constexpr int kQuestionEndColumn = 75;
+
 // The file is on file: " already is on file. Replace it? ", then the second question where the
-// file changed on disk since this run knew it, or the document holds only part of it.
+// file changed on disk since this run knew it, or the document holds only part of it. A name too
+// long to leave room for the question and its answer on row 1 stands there alone, and the
+// question goes under it on row 2.
 bool confirm_replacing(Typewriter& tw, const std::string& path) {
-  tw.s.write_at(1, 20, tw.document_name + " already is on file. Replace it? ", 0x06);
+  static constexpr std::string_view kQuestion = " already is on file. Replace it? ";
+  constexpr int kAnswerWidth = 3;
+  const int name_width = static_cast<int>(tw.document_name.size());
+  if (20 + name_width + static_cast<int>(kQuestion.size()) + kAnswerWidth <= kQuestionEndColumn + 1) {
+    tw.s.write_at(1, 20, tw.document_name + std::string(kQuestion), 0x06);
+  } else {
+    tw.s.write_at(1, 20, tw.document_name, 0x06);
+    tw.s.write_at(2, 19, kQuestion, 0x06);
+  }
   bool replace = false;
   tw.d.answer(true, replace);
   if (tw.s.escape_flag || !replace) return false;
@@ -53,6 +69,12 @@ bool confirm_replacing(Typewriter& tw, const std::string& path) {
     }
   }
   if (tw.loaded_in_part == path && !replace_all_the_same(tw, "ONLY PART OF THE FILE WAS LOADED-THE REST WILL BE LOST")) {
+    return false;
+  }
+  // Read as UTF-8: SAVE writes the PC's letters, which other Linux programs do not read as such.
+  if (tw.loaded_from_utf8 == path &&
+      !replace_all_the_same(tw, tw.utf8_letters_lost ? "UTF-8 TEXT-THE LETTERS SHOWN AS ? WILL BE LOST"
+                                                     : "UTF-8 TEXT-IT WILL BE SAVED IN THE PC'S LETTERS")) {
     return false;
   }
   return true;
@@ -72,6 +94,7 @@ Step write_and_report(Typewriter& tw, const std::string& path) {
       case WriteOutcome::Saved:
         tw.known_files[path] = {fingerprint_of(image), true};
         if (tw.loaded_in_part == path) tw.loaded_in_part.clear();
+        if (tw.loaded_from_utf8 == path) tw.loaded_from_utf8.clear();
         return Step::Done;
       case WriteOutcome::PathMissing:
         ui::file_not_found(tw.d);
@@ -81,8 +104,7 @@ Step write_and_report(Typewriter& tw, const std::string& path) {
         ui::file_name_invalid(tw.d);
         return Step::AskNameAgain;
       case WriteOutcome::AccessDenied:
-        if (try_again_after_write_protect(tw)) continue;
-        return Step::Done;
+        return refused_access(tw);
       case WriteOutcome::DiskFull:
         tw.s.two_tone_alert();
         // The menu's closing clears the help lines: the message stands until a key.
@@ -120,8 +142,7 @@ Step save_under_name(Typewriter& tw) {
       }
     } else if (st.code == doserr::kAccessDenied) {
       // On file, but not to be read by this user.
-      if (try_again_after_write_protect(tw)) continue;
-      return Step::Done;
+      return refused_access(tw);
     } else if (st.code == doserr::kFailOnCritical) {
       return Step::Done;
     } else if (st.code != doserr::kFileNotFound && st.code != doserr::kPathNotFound) {

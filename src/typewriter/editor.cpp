@@ -106,6 +106,7 @@ void new_document(Typewriter& tw) {
   tw.set = DocumentSettings{};
   tw.pending.clear();
   tw.loaded_in_part.clear();  // the new document holds nothing of any file
+  tw.loaded_from_utf8.clear();
   start_editor(tw);
 }
 

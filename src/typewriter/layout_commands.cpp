@@ -1,6 +1,8 @@
 #include "typewriter/layout_commands.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "typewriter/editor_screen.h"
 #include "typewriter/justify.h"
@@ -36,6 +38,62 @@ bool number_prompt(Typewriter& tw, std::string_view prompt, int field_col, int w
   return ok;
 }
 
+// A place in the text that survives reformatting: reformatting moves words between lines and
+// blanks within them, but keeps every other character in its order. The place is told by how
+// many of those characters stand before it.
+struct TextMark {
+  long before = 0;  // characters other than blanks before the place
+  // On a line after the one of the last of them, which is a paragraph mark.
+  bool after_mark_line = false;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\0'; }
+
+TextMark mark_cursor(Typewriter& tw) {
+  TextMark t;
+  bool last_was_mark = false;
+  for (int n = 1; n <= tw.last() && n <= tw.line(); ++n) {
+    const std::string s = tw.lines.str(n);
+    const int upto = n < tw.line() ? static_cast<int>(s.size()) : std::min(static_cast<int>(s.size()), tw.column() - 1);
+    if (n == tw.line() && last_was_mark) t.after_mark_line = true;
+    for (int i = 0; i < upto; ++i) {
+      if (is_blank(s[static_cast<std::size_t>(i)])) continue;
+      ++t.before;
+      last_was_mark = s[static_cast<std::size_t>(i)] == static_cast<char>(kParagraphMark);
+      t.after_mark_line = false;
+    }
+  }
+  return t;
+}
+
+// Where the character that followed the marked place now stands, or the place just after the
+// text when none did.
+std::pair<int, int> place_of(Typewriter& tw, const TextMark& t) {
+  long seen = 0;
+  int line = 1, column = 1;
+  for (int n = 1; n <= tw.last(); ++n) {
+    const std::string s = tw.lines.str(n);
+    for (int i = 0; i < static_cast<int>(s.size()); ++i) {
+      const char c = s[static_cast<std::size_t>(i)];
+      if (is_blank(c)) continue;
+      if (seen == t.before) return {n, i + 1};
+      ++seen;
+      const bool new_line = c == static_cast<char>(kParagraphMark) && t.after_mark_line && seen == t.before;
+      line = new_line ? n + 1 : n;
+      column = new_line ? 1 : i + 2;
+    }
+  }
+  return {line, column};
+}
+
+// The cursor to the marked place; it keeps its row in the window where the text above allows.
+void cursor_to_mark(Typewriter& tw, const TextMark& t, int window_row) {
+  const auto [line, column] = place_of(tw, t);
+  tw.line() = std::clamp(line, 1, kWorkSpaceLines);
+  tw.column() = std::clamp(column, 1, tw.width() + 1);
+  tw.top() = std::max(1, tw.line() - std::clamp(window_row, 0, kWindowRows - 1));
+}
+
 }  // namespace
 
 void set_left_margin(Typewriter& tw) {
@@ -58,10 +116,13 @@ void set_right_margin(Typewriter& tw) {
   if (number_prompt(tw, "RIGHT MARGIN=", 33, 3, range, left + 25, left + 71, right)) {
     tw.set.right_margin = right;
     tw.set.line_width = right - left + 1;
-    int line = tw.line();
+    // The cursor stays on its text, however far reformatting moves it, and the window on the
+    // cursor.
+    const TextMark at = mark_cursor(tw);
+    const int window_row = tw.line() - tw.top();
     justify_document(tw);
-    tw.line() = std::min(line, kWorkSpaceLines);
-    tw.column() = std::min(tw.column(), tw.width() + 1);
+    cursor_to_mark(tw, at, window_row);
+    draw_line_numbers(tw);
     draw_ruler(tw);
     draw_status_line(tw);
     draw_window(tw);

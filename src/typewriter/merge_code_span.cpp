@@ -4,7 +4,7 @@
 
 namespace qs::typewriter {
 
-int code_opened_before(std::string_view s, int p) {
+int code_opened_before(std::string_view s, int p, int typed_at) {
   const int len = static_cast<int>(s.size());
   auto at = [&](int i) { return s[static_cast<std::size_t>(i - 1)]; };
   int i = 1;
@@ -27,6 +27,9 @@ int code_opened_before(std::string_view s, int p) {
     }
     // No "]" yet, and the line ends before the "]" would be out of reach: still being typed.
     if (len < i + kCodeReach) return i;
+    // Typed (or inserted in front of text) within its reach: the code goes on to the character
+    // typed, and the break after that one would still part the code from what follows it.
+    if (i <= typed_at && typed_at < i + kCodeReach && p <= typed_at + 1) return i;
     ++i;
   }
   return 0;

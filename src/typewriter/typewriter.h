@@ -49,6 +49,11 @@ struct Typewriter {
   // The full path of the file the document came from when GET could load only its first part;
   // empty when the document holds all of the file it came from.
   std::string loaded_in_part;
+  // The full path of the file the document came from when GET read it as a UTF-8 text (as Linux
+  // writes text), and whether letters the PC lacks were read as "?": SAVE under that name writes
+  // the PC's letters, and asks first.
+  std::string loaded_from_utf8;
+  bool utf8_letters_lost = false;
 
   bool insert_mode() const { return d.insert_flag != 0; }
   void set_insert_mode(bool on) {

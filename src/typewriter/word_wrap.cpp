@@ -17,14 +17,15 @@ struct Break {
 // Searches from min(length, width + 1) down to `lower` for a blank (which is dropped) or a "]"
 // (which stays, when it lies within the width); none: the break is at `lower`. A blank inside a
 // merge code is no break, and a break at the limit that would split a code is taken before its
-// "[" instead, so the code moves on whole.
-Break find_break(std::string_view s, int width, int lower) {
+// "[" instead, so the code moves on whole. `typed_at` is the place of the character just typed on
+// this line (0: none), so that a code being inserted in front of text is known as one.
+Break find_break(std::string_view s, int width, int lower, int typed_at) {
   int len = static_cast<int>(s.size());
   int start = std::min(len, width + 1);
   lower = std::clamp(lower, 1, std::max(1, start));
   for (int p = start; p >= lower; --p) {
     char c = s[static_cast<std::size_t>(p - 1)];
-    if (c == ' ' && code_opened_before(s, p) == 0) {
+    if (c == ' ' && code_opened_before(s, p, typed_at) == 0) {
       int keep = p - 1;
       while (keep > 0 && s[static_cast<std::size_t>(keep - 1)] == ' ') --keep;
       return {keep, p + 1};
@@ -33,7 +34,7 @@ Break find_break(std::string_view s, int width, int lower) {
   }
   int at = std::min(lower, width);
   // A code that starts the line cannot move on whole: only then is it cut.
-  if (int open = code_opened_before(s, at + 1); open > 1) at = open - 1;
+  if (int open = code_opened_before(s, at + 1, typed_at); open > 1) at = open - 1;
   return {at, at + 1};
 }
 
@@ -64,7 +65,8 @@ bool word_wrap(Typewriter& tw, int n, char typed, TextPlace& follow) {
   std::string carry;
   bool first = true;
   for (;;) {
-    Break br = find_break(work, width, first ? first_lower_limit(work, width) : width - 12);
+    Break br = find_break(work, width, first ? first_lower_limit(work, width) : width - 12,
+                          follow.line == cur ? follow.pos : 0);
     int cut_len = static_cast<int>(work.size());
     carry = br.carry_from <= cut_len ? work.substr(static_cast<std::size_t>(br.carry_from - 1)) : "";
     if (follow.line == cur && follow.pos > br.keep) {

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   static const qs::ProgramInfo info{
-      "wonders", "WONDERS: an animated cartoon in seventeen scenes, played from start to end without keys.",
+      "wonders", "WONDERS: an animated cartoon in seventeen scenes, played from start to end without keys;\nCtrl-C ends it (exit status 130).",
       "\nOptions:\n  --frames DIR  also write every frame shown as a picture, DIR/frame-00001.png and on\n"};
   // --frames DIR is taken out here; everything else goes to the common main.
   std::vector<char*> args;

@@ -9,8 +9,16 @@ namespace qs::wonders {
 
 void count_steps(Show& s, double steps) {
   if (steps <= 0) return;
-  // A delay: keys pressed meanwhile have no effect on it.
-  s.m.sleep(std::chrono::microseconds(static_cast<std::int64_t>(steps * kCountingStepMicros)));
+  // A delay: keys pressed meanwhile have no effect on it, but CTL+C, looked for every tenth of a
+  // second, ends the show.
+  constexpr std::int64_t kBreakLookMicros = 100000;
+  auto left = static_cast<std::int64_t>(steps * kCountingStepMicros);
+  while (left > 0) {
+    const std::int64_t part = std::min(left, kBreakLookMicros);
+    s.m.sleep(std::chrono::microseconds(part));
+    left -= part;
+    if (s.m.take_break_key()) throw ShowBroken{};
+  }
 }
 
 void short_wait(Show& s, int times) { count_steps(s, s.factor * times); }

@@ -48,6 +48,9 @@ struct Move {
   int wait = 1;        // short waits of F steps
 };
 
+// Thrown out of a delay when CTL+C was typed: the show ends there.
+struct ShowBroken {};
+
 void count_steps(Show& s, double steps);
 void short_wait(Show& s, int times);
 // Shows the picture as it stands and counts the steps.

@@ -64,18 +64,22 @@ double calibrate(Machine& m) {
 
 int run_wonders(Machine& m, std::uint8_t) {
   Show s(m);  // the frame sets are worked out here
-  title_picture(m);
-  pause(s, kTitlePause);
-  s.factor = calibrate(m);
+  try {
+    title_picture(m);
+    pause(s, kTitlePause);
+    s.factor = calibrate(m);
 
-  m.set_video_mode(video::kGraphics320);
-  clear_scene(s);
-  draw_path(m.graphics(), s.pen, "s4ta0");
-  for (int scene = 1; scene <= kScenes; ++scene) play_scene(s, scene);
+    m.set_video_mode(video::kGraphics320);
+    clear_scene(s);
+    draw_path(m.graphics(), s.pen, "s4ta0");
+    for (int scene = 1; scene <= kScenes; ++scene) play_scene(s, scene);
 
-  pause(s, kBeforeTheEnd);
-  draw_graphics_text(m.graphics(), 21, 16, "THE END");
-  pause(s, kAfterTheEnd);
+    pause(s, kBeforeTheEnd);
+    draw_graphics_text(m.graphics(), 21, 16, "THE END");
+    pause(s, kAfterTheEnd);
+  } catch (const ShowBroken&) {
+    return kBrokenStatus;  // CTL+C: the show ends at once
+  }
   m.exec_return();
   return 0;  // no menu program to hand over to: the show just ends
 }

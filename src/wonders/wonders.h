@@ -16,6 +16,9 @@ inline constexpr const char* kTitlePictureFile = "wonders.bld";
 inline constexpr int kTitlePause = 5000;
 inline constexpr int kBeforeTheEnd = 3000;
 inline constexpr int kAfterTheEnd = 4000;
+// The exit status of a show ended by CTL+C, as a shell gives a program ended by its interrupt
+// (128 + SIGINT); the outside menu program is not started then.
+inline constexpr int kBrokenStatus = 130;
 
 // Copies the title picture into display memory; a missing file leaves a plain title instead.
 // The file is looked for in the current directory, then in the system directory.

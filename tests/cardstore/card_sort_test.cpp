@@ -133,6 +133,55 @@ TEST(CardSort, EqualsThePlainStableSortWithTheDuplicateRule) {
   }
 }
 
+// The merge on threads cuts the sorted pieces into ranges; the result must be the one-thread
+// order whatever the cuts: ties (runs of cards the keys do not tell apart, longer than a range),
+// same cards kept once, cards whose packed fields are damaged carried through, and every kind of
+// key. The one-thread order is checked against the reference above.
+TEST(CardSort, TheMergeOnThreadsGivesTheOneThreadOrder) {
+  std::mt19937 rng(77);
+  auto with_damage = [&](std::vector<CardRecord> cards) {
+    for (std::size_t i = 0; i < cards.size(); i += 97) {
+      cards[i].zip()[0] = static_cast<std::uint8_t>(0xA0 + i % 7);  // not a digit: a damaged ZIP code
+      cards[i].phone()[2] = 0xEE;
+      cards[i].set_date2(static_cast<std::uint16_t>(0xFFF0 + i % 9));
+    }
+    return cards;
+  };
+  // Three cards, each copied many times with only the update date changed: one long run of
+  // cards equal under most orders, most of them same cards.
+  std::vector<CardRecord> copies;
+  for (std::size_t i = 0; i < 60000; ++i) {
+    CardRecord c = make_card({.last = i % 3 == 0 ? "Lee" : "lee", .first = i % 3 == 2 ? "Bo" : "Al"});
+    c.set_update_date(static_cast<std::uint16_t>(30000 + i % 5000));
+    copies.push_back(c);
+  }
+  struct Case {
+    const char* name;
+    std::vector<CardRecord> cards;
+  };
+  const Case cases[] = {
+      {"4,095 cards (one piece)", random_cards(rng, 4095)},
+      {"4,096 cards", random_cards(rng, 4096)},
+      {"20,000 cards, damaged ones among them", with_damage(random_cards(rng, 20000))},
+      {"60,000 copies of three cards", copies},
+  };
+  std::vector<SortDescriptor> orders = {kStandardSortOrder, by({SortKey::Update, SortKey::LastName}), SortDescriptor{}};
+  for (int k = 0; k < kSortKeys; ++k) orders.push_back(by({static_cast<SortKey>(k)}));
+  for (const Case& c : cases) {
+    std::vector<const CardRecord*> file;
+    for (const CardRecord& card : c.cards) file.push_back(&card);
+    for (const SortDescriptor& d : orders) {
+      const std::vector<std::uint32_t> plain = sorted_survivors(file, d, 1);
+      for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads, first key "
+                                        << static_cast<int>(std::find(d.priority.begin(), d.priority.end(), 1) -
+                                                            d.priority.begin()));
+        EXPECT_TRUE(sorted_survivors(file, d, threads) == plain);
+      }
+    }
+  }
+}
+
 // Past the size where the sort uses its threads and writes in several large pieces, the two
 // paths (each checked against the reference above on smaller files) still agree card for card.
 TEST(CardSort, ALargeFileSortsAlikeInMemoryAndThroughScratchFiles) {

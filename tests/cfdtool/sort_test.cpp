@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_sort.h"
+#include "platform/batch_machine.h"
+#include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool_fixtures.h"
@@ -88,6 +91,47 @@ TEST(Sort, ADamagedFileIsNamedAndLeftAsItWas) {
   EXPECT_NE(r.err.find("CUT.CFD: block 1 at offset 32: truncated"), std::string::npos) << r.err;
   EXPECT_EQ(qs::test::read_file(dir.file("CUT.CFD")), bytes);
   EXPECT_EQ(cfd(dir.path(), {"sort", "NONE.CFD", "--standard"}).code, kExitProblem);
+}
+
+// The sort's look at the block counts reads a large file a window at a time where it lies: it
+// names the same fault as the full check, also past the first windows and across their edges.
+TEST(Sort, TheBlockCheckOfALargeFileNamesWhatTheFullCheckNames) {
+  std::vector<CardRecord> cards(300 * kCardsPerBlock + 17, card({.last = "Lee"}));
+  const auto whole = card_file_bytes(cards, kKindOther, SortDescriptor{});
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"sound", [](std::vector<std::uint8_t>&) {}},
+      {"the last block cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 3); }},
+      {"a stray byte at the end", [&](std::vector<std::uint8_t>& b) { b.resize(kHeaderSize + 300 * kBlockBytes + 1); }},
+      {"a count too high in block 290",
+       [](std::vector<std::uint8_t>& b) { b[kHeaderSize + 289 * kBlockBytes] = 0xFF; }},
+      {"a short block before a full one (block 262, across the first window's edge)",
+       [](std::vector<std::uint8_t>& b) {
+         const std::size_t at = kHeaderSize + 261 * kBlockBytes;
+         b[at] = 199;
+         b[at + 1] = 0;
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(at + 2 + 199 * kCardSize),
+                 b.begin() + static_cast<std::ptrdiff_t>(at + 2 + 200 * kCardSize));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = whole;
+    c.damage(bytes);
+    qs::test::write_file(dir.file("BIG.CFD"), bytes);
+    BatchMachine m(dir.path());
+    const CardFileScan quick = scan_card_file_structure(m.disk(), dir.file("BIG.CFD"));
+    const CardFileScan full = scan_card_file(m.disk(), dir.file("BIG.CFD"));
+    EXPECT_EQ(quick.problem, full.problem);
+    EXPECT_EQ(quick.problem.has_value(), std::string(c.what) != "sound");
+    if (!quick.problem) {
+      EXPECT_EQ(quick.cards, cards.size());
+    }
+  }
 }
 
 // A damaged card is carried through the sort byte for byte and named with its place in the file

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "e2e/terminal_session.h"
 #include "platform/font8x8.h"
@@ -118,6 +120,35 @@ TEST(WondersTerminal, PlaysFromTheTitlePictureToTheEnd) {
   ASSERT_TRUE(t.wait_for("\u2824\u2824\u2824\u2824", 60)) << t.dump();
   ASSERT_TRUE(t.wait_for_at(21, 32, the_end_in_braille(), 240)) << t.dump();
   EXPECT_EQ(t.wait_exit(30), 0) << t.dump();
+}
+
+// Keys typed during the show change nothing; CTL+C ends it at once, in the title as in the
+// scenes, with the interrupt's exit status and without the outside menu program (set here to
+// one that would leave a file behind). The status is written by the shell that ran the show.
+TEST(WondersTerminal, CtlCEndsTheShowAndOtherKeysDoNot) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const bool in_scenes : {false, true}) {
+    SCOPED_TRACE(in_scenes ? "in the scenes" : "in the title");
+    qs::test::TempDir dir;
+    TerminalSession t("wonders-break");
+    const std::string command = "env -i PATH=/usr/bin:/bin TERM=xterm LC_ALL=C.UTF-8 QUILLSET_SOUND=off QUILLSET_SYSDIR='" +
+                                std::string(QUILLSET_SOURCE_DIR) + "/data' QUILLSET_RETURN='touch RETURNED' '" +
+                                bin("wonders") + "'; echo $? > STATUS; sleep 60";
+    ASSERT_TRUE(t.run(dir.path(), command));
+    ASSERT_TRUE(t.wait_for("A CARTOON IN SEVENTEEN SCENES")) << t.dump();
+    t.text("x");
+    t.keys("Enter");
+    if (in_scenes) ASSERT_TRUE(t.wait_for("\u2824\u2824\u2824\u2824", 60)) << t.dump();
+    else EXPECT_TRUE(t.wait_for("A CARTOON IN SEVENTEEN SCENES", 1)) << t.dump();
+    t.keys("C-c");
+    for (int i = 0; i < 100 && !qs::test::file_exists(dir.file("STATUS")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(qs::test::file_exists(dir.file("STATUS"))) << t.dump();
+    const auto status = qs::test::read_file(dir.file("STATUS"));
+    EXPECT_EQ(std::string(status.begin(), status.end()), "130\n");
+    EXPECT_FALSE(qs::test::file_exists(dir.file("RETURNED")));
+  }
 }
 
 }  // namespace

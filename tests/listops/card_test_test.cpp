@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "list_fixtures.h"
 #include "listops/field_tests.h"
 
@@ -145,6 +148,51 @@ TEST(PatternEntry, NormalisedAndFieldRangeRule) {
   e.control = selection::kExact;
   store_pattern(e, "sm?th");
   EXPECT_EQ(e.wildcard, 0u);
+}
+
+// The field search looks for the bytes of one pattern character in the fields as they lie
+// before it normalises a field: it must take exactly the cards the plain rule takes (every marked
+// field normalised, then searched), for small and capital letters, the blanks, commas and
+// periods left out, wildcards, bytes above 127, and cards whose strings run past the text area.
+TEST(CardTest, TheFieldSearchTakesWhatThePlainRuleTakes) {
+  std::mt19937 rng(5);
+  const std::string letters = "sSmMiItThH .,?\x81\x9a\xa5x";
+  auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = rng() % (most + 1); n > 0; --n) t += letters[rng() % letters.size()];
+    return t;
+  };
+  const char* patterns[] = {"smith", "SM?TH", "s.m ith", "?", "??", "h", "\x81", "i.t"};
+  int taken = 0;
+  for (int i = 0; i < 20000; ++i) {
+    cardstore::CardRecord card = make_card({.last = text(12), .first = text(6), .company = text(10), .city = text(8),
+                                            .comments = text(20), .title = text(4)});
+    if (i % 50 == 0) card.bytes[cardstore::kTextAreaOffset + 3] = 0xF0;  // strings run past the text area
+    for (const char* p : patterns) {
+      for (std::uint8_t control : {selection::kExact, selection::kWildcard}) {
+        for (std::uint8_t fields : {kLast, kAll, control_field::kTitle}) {
+          SelectionCriteria c;
+          c.control = control;
+          c.fields = fields;
+          store_pattern(c, p);
+          const cardstore::TextSpans spans = cardstore::locate_strings(card);
+          bool plain = false;
+          for (int k = 0; k < cardstore::kCardFields && !plain; ++k) {
+            static const std::uint8_t kBit[] = {control_field::kTitle, kLast, control_field::kFirstName, 0,
+                                                kCompany, control_field::kAddress, control_field::kCity,
+                                                control_field::kState, control_field::kComments};
+            if ((fields & kBit[k]) == 0) continue;
+            const std::string f = normalise(std::string_view(
+                reinterpret_cast<const char*>(card.bytes.data()) + spans.offset[k], spans.length[k]));
+            plain = !f.empty() && field_contains(f, c.pattern, c.wildcard);
+          }
+          ASSERT_EQ(card_test(card, c), plain) << "card " << i << ", pattern " << p;
+          taken += plain ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 1000);
 }
 
 // The approximate match's counts on the cases worked through by hand.

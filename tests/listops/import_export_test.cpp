@@ -317,13 +317,46 @@ TEST_F(ImportExportTest, ASpreadsheetsListComesInThroughTheShippedImportFormat) 
   EXPECT_EQ(got[2].ref_nr(), 42);
 }
 
+// A text in another character set read through a [UTF-8] format: its cards come in with the
+// PC's letters of its bytes, and the import says that the text was no UTF-8, and where.
+TEST_F(ImportExportTest, ATextThatIsNotUtf8ThroughAUtf8FormatIsTold) {
+  write_file(file("MINE.TXT"), "REC=1\r\n1:V[Firstname]|V[Lastname]|\r\n[UTF-8]\r\n");
+  const struct {
+    const char* what;
+    std::string text;
+    std::string first_name;
+    std::string row1, row2;
+  } cases[] = {
+      {"Latin-1", "Ann|Lee|\r\nRen\xE9" "e|Dupont|\r\n", "Ren\xE9" "e", "TEXT NOT IN UTF-8-ITS ACCENTED LETTERS MAY BE WRONG",
+       "1 byte not UTF-8, the first at line 2 of the text file."},
+      {"UTF-8", "Ann|Lee|\r\nRen\xC3\xA9" "e|Dupont|\r\n", "Ren\x82" "e", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(file("LIST.TXT"), c.text);
+    std::filesystem::remove(file("BACK.CFD"));
+    ASSERT_TRUE(run("{ENTER}MINE.TXT{ENTER}LIST.TXT{ENTER}BACK{ENTER} "));  // the blank passes a message
+    const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(text_of(back[1], CardField::FirstName), c.first_name);
+    EXPECT_EQ(m.text_at(1, 12, 51), c.row1.empty() ? std::string(51, ' ') : c.row1);
+    if (!c.row2.empty()) {
+      EXPECT_EQ(m.text_at(2, 12, static_cast<int>(c.row2.size())), c.row2);
+    }
+  }
+}
+
 // An export format of one's own that ends its records with a FF code writes the page break
-// 0x8C, which is also the letter î: the import tells them apart by where it stands (at the start
-// of a line) or, for a page break right after a field, by a FF code in its own format.
+// 0x8C, which is also the letter î: the import format that reads it back holds a FF code too,
+// and takes 0x8C for the page break only where all its fields that store something are cut, which
+// is where the export wrote it; a name that begins or ends with î stays whole, at a line's start as after a
+// field's delimiter.
 TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   const std::vector<CardRecord> cards = {
       make_card({.last = "Beno\x8Ct", .first = "Luc\x8D" "a"}),
       make_card({.last = "Lee", .first = "Ann"}),
+      make_card({.last = "\x8Clot", .first = "Beno\x8Ct"}),
+      make_card({.last = "Smith", .first = "\x8C"}),
   };
   write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
   const struct {
@@ -332,7 +365,7 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
     std::string import_format;
   } cases[] = {
       {"right after the fields", "[Lastname]|[Firstname]|[FF]\x1A", "REC=1\r\n1:V[Lastname]|V[Firstname]|\r\n[FF]\r\n"},
-      {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n"},
+      {"on a line of its own", "[Lastname]|[Firstname]\r\n[FF]\x1A", "REC=2\r\n1:V[Lastname]|V[Firstname]|\r\n2:V[NUL]|\r\n[FF]\r\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(file("LIST.TXT"));  // files there would be asked about
@@ -352,7 +385,7 @@ TEST_F(ImportExportTest, AFormatOfOnesOwnWithPageBreaksComesBack) {
   write_file(file("EXPTFORM.CFS"), "[UTF-8][Lastname][FF]\x1A");
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}YNMEMBERS{ENTER}") + kSelectAll));
   const std::vector<std::uint8_t> got = read_file(file("LIST.TXT"));
-  EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C");
+  EXPECT_EQ(std::string(got.begin(), got.end()), "Beno\xC3\xAEt\x0CLee\x0C\xC3\xAElot\x0CSmith\x0C");
 }
 
 // An export format written on Linux in UTF-8: one that writes the PC's text takes the PC's
@@ -638,6 +671,7 @@ TEST_F(ImportExportTest, TheShippedImportFormatSkipsAHeaderRowAndNoCard) {
   };
   for (const Case& c : cases) {
     write_file(file("IN.CSV"), c.text);
+    std::filesystem::remove(file("IN.CFD"));  // each case makes a new card file; none is asked to be replaced
     ASSERT_TRUE(run("{ENTER}IMPTFORM.TXT{ENTER}IN.CSV{ENTER}IN{ENTER}")) << c.what;
     EXPECT_EQ(read_card_file(file("IN.CFD")).cards.size(), c.cards) << c.what;
     ctx = std::make_unique<ListContext>(m);
@@ -725,6 +759,10 @@ TEST_F(ImportExportTest, TheBarSeparatedPairStillReadsItsOwnLists) {
                                .ref = static_cast<std::uint16_t>(i),
                                .date1 = static_cast<std::uint16_t>(30000 + i)}));
   }
+  // A comment longer than a line goes on on the next one, which the import format reads past;
+  // that line beginning with the letter î is no page break, and no card of its own.
+  const std::string line1 = "Joined 1987, moved to the island of the";
+  cards.push_back(make_card({.zip = "10099-0042", .last = "\x8Cle", .first = "Beno\x8Ct", .comments = line1.substr(0, 38) + "\x8Cle de R\x82", .ref = 99}));
   write_card_file(file("MEMBERS.CFD"), cards, cardstore::kKindOther);
   write_file(file("EXPTFORM.CFS"), read_file(shipped("EXPTBAR.CFS")));
   ASSERT_TRUE(run(std::string("{DOWN}{ENTER}LIST.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
@@ -732,6 +770,13 @@ TEST_F(ImportExportTest, TheBarSeparatedPairStillReadsItsOwnLists) {
   const std::vector<CardRecord> back = read_card_file(file("BACK.CFD")).cards;
   ASSERT_EQ(back.size(), cards.size());
   for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (i + 1 == cards.size()) {
+      EXPECT_EQ(text_of(back[i], CardField::LastName), "\x8Cle");
+      EXPECT_EQ(text_of(back[i], CardField::FirstName), "Beno\x8Ct");
+      EXPECT_EQ(text_of(back[i], CardField::Comments), line1.substr(0, 38));
+      EXPECT_EQ(back[i].ref_nr(), 99);
+      continue;
+    }
     EXPECT_EQ(cardstore::unpack_text(back[i]), cardstore::unpack_text(cards[i])) << "card " << i;
     EXPECT_EQ(cardstore::zip_to_text(back[i]), cardstore::zip_to_text(cards[i])) << "card " << i;
     EXPECT_EQ(back[i].date1(), cards[i].date1()) << "card " << i;

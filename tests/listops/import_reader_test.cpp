@@ -51,7 +51,7 @@ TEST(ImportReader, LineEnds) {
       {"LF CR is an empty line", "a\n\rb\n", 3, {"a\r\rb\r"}},
       {"0x1A is an ordinary character", "a\x1A\r\nb\r\n", 2, {"a\x1A\rb\r"}},
       {"a soft line end ends a line", "a\x8D\nb\r\n", 2, {"a\rb\r"}},
-      {"a page break at a line's start ends the record", "a\r\n\x8C" "b\r\nc\r\n", 2, {"a\r\r", "b\rc\r"}},
+      {"without a FF code i circumflex at a line's start is a letter", "a\r\n\x8C" "b\r\nc\r\n", 2, {"a\r\x8C" "b\r"}},
       {"PC letters kept as they are", "Jos\x82\r\nIb\xA0\xA4" "ez\xC1\r\n", 2, {"Jos\x82\rIb\xA0\xA4" "ez\xC1\r"}},
       {"i grave and i circumflex are letters", "Luc\x8D" "a|Beno\x8Ct\x8D\r\n", 1, {"Luc\x8D" "a|Beno\x8Ct\x8D\r"}},
       {"form feed ends the record early", "a\r\nb\r\n\x0C" "c\r\nd\r\ne\r\n", 3, {"a\rb\r\r", "c\rd\re\r"}},
@@ -60,11 +60,46 @@ TEST(ImportReader, LineEnds) {
   for (const auto& c : cases) EXPECT_EQ(records(c.text, c.rec), c.want) << c.what;
 }
 
-TEST(ImportReader, APageBreakRightAfterAFieldWhenTheFormatHasAFfCode) {
-  const std::string text = "Lee|\x8C" "Beno\x8Ct|\x8C" "Rh\x8Cne|x\x8C";
-  RecordReading after_bars;
-  after_bars.page_break_after.set('|');
-  EXPECT_EQ(records(text, 1, 16000, after_bars), (Records{"Lee|\r", "Beno\x8Ct|\r", "Rh\x8Cne|x\x8C\r"}));
+// With a FF code in the format, 0x8C ends the record only where the format's fields have all
+// been cut, which is where its export wrote the page break; before that it is the letter î, at
+// a line's or a field's start as inside a word.
+TEST(ImportReader, APageBreakOnlyWhereTheFormatsFieldsAreAllTaken) {
+  auto format = [](std::initializer_list<std::uint8_t> widths, bool csv = false) {
+    RecordReading how;
+    how.page_breaks = true;
+    for (std::uint8_t w : widths) how.field_widths[static_cast<std::size_t>(how.field_count++)] = w;
+    if (csv) how.csv_separator = ',';
+    return how;
+  };
+  const std::uint8_t bar = kDelimitedField | '|', comma = kDelimitedField | ',';
+  const struct {
+    const char* what;
+    std::string text;
+    int rec;
+    RecordReading how;
+    Records want;
+  } cases[] = {
+      {"two bar fields, names that begin and end with i circumflex",
+       "Lee|Ann|\x8C\x8Clot|Beno\x8Ct|\x8CSmith|\x8C|\x8C\x1A", 1, format({bar, bar}),
+       {"Lee|Ann|\r", "\x8Clot|Beno\x8Ct|\r", "Smith|\x8C|\r"}},
+      {"blanks and line ends before a field are skipped", "a| \r\n\x8C|\x8C" "b|\x8Cx|\x8C", 3, format({bar, bar}),
+       {"a| \r\x8C|\r", "b|\x8Cx|\r"}},
+      {"fixed fields by their widths", "\x8C" "bc\x8C\x8C\x8C\x8C" "fg\x8C" "h\x8C", 1, format({3, 1}),
+       {"\x8C" "bc\x8C\r", "\x8C\x8C" "fg\r", "h\x8C\r"}},
+      {"a quoted comma is no delimiter", "\"a,\x8C\",\x8C" "b,\x8C", 1, format({comma, comma}, true),
+       {"\"a,\x8C\",\x8C" "b,\r"}},
+      {"a record ended by its lines keeps a following i circumflex", "a|\r\n\x8C" "b|\r\n", 1, format({bar}),
+       {"a|\r", "\x8C" "b|\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(records(c.text, c.rec, 16000, c.how), c.want);
+    for (std::size_t piece = 1; piece < c.text.size(); ++piece) {
+      EXPECT_EQ(records(c.text, c.rec, piece, c.how), c.want) << "pieces of " << piece;
+    }
+  }
+  // The same text without a FF code in the format: every 0x8C a letter.
+  const std::string text = "Lee|Ann|\x8C\x8Clot|";
   EXPECT_EQ(records(text, 1), (Records{text + "\r"}));
 }
 
@@ -82,6 +117,31 @@ TEST(ImportReader, Utf8TextBecomesThePcLetters) {
       {"bytes of no character", "a\xFF\xC3(\xE2\x82\r\n", {"a\xFF\xC3(\xE2\x82\r"}},
   };
   for (const auto& c : cases) EXPECT_EQ(records(c.text, 1, 16000, utf8_text()), c.want) << c.what;
+}
+
+// The bytes of a text that is not UTF-8 after all are counted, with the line of the first, so
+// that the import can say so; well-formed letters and the soft line end are not.
+TEST(ImportReader, BytesThatAreNoUtf8AreCounted) {
+  const struct {
+    const char* what;
+    std::string text;
+    long bytes, first_line;
+  } cases[] = {
+      {"UTF-8", "Ren\xC3\xA9" "e\r\nZ\xC3\xBCrich\x8D\n", 0, 0},
+      {"Latin-1 from the second line", "Ann\r\nRen\xE9" "e \xE0 Z\xFCrich\r\n\xE9\r\n", 4, 2},
+      {"a lead byte cut short at the end", "a\r\nb\xC3", 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordReader reader(1, utf8_text());
+    const auto text = bytes_of(c.text);
+    std::size_t pos = 0;
+    while (reader.next(text, pos)) {
+    }
+    (void)reader.finish();
+    EXPECT_EQ(reader.not_utf8_bytes(), c.bytes);
+    EXPECT_EQ(reader.first_not_utf8_line(), c.first_line);
+  }
 }
 
 TEST(ImportReader, PiecesNeverChangeTheRecords) {

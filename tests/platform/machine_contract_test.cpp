@@ -330,6 +330,24 @@ TEST_P(KeyboardContract, DelaysWithAKeyWaitingLastAndKeepTheKey) {
                           "key still waiting: yes", "key: o120"}));
 }
 
+// The show's break key: every CTL+C typed is taken out of the waiting keys, the others stay in
+// their order; with none typed there is nothing to take.
+TEST_P(KeyboardContract, BreakKeyIsTakenOutOfTheWaitingKeys) {
+  Answers got = run([](Rig& r) {
+    Machine& m = r.machine();
+    r.type("a{CHR 3}b{CHR 3}", "a\x03" "b\x03");
+    Answers a;
+    m.sleep(100ms);  // the keys come in meanwhile
+    a.push_back("break: " + yes(m.take_break_key()));
+    a.push_back("again: " + yes(m.take_break_key()));
+    a.push_back("key: " + next_key(m));
+    a.push_back("key: " + next_key(m));
+    a.push_back("still waiting: " + yes(m.key_waiting()));
+    return a;
+  });
+  EXPECT_EQ(got, (Answers{"break: yes", "again: no", "key: o97", "key: o98", "still waiting: no"}));
+}
+
 // The timed key wait ends on a key and uses it up; ESC sets the escape flag, other keys do not.
 TEST_P(KeyboardContract, TimedKeyWaitEndsOnAKeyAndConsumesIt) {
   Answers got = run([](Rig& r) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "typewriter/document_file.h"
 
 #include "typewriter_fixture.h"
@@ -80,6 +82,26 @@ TEST_F(DocumentFileTest, SaveOverAnExistingFileOnlyAfterYes) {
   EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
 }
 
+// The question and its Y/N answer end before the status column: a name that leaves no room for
+// them on row 1 stands there alone, the question under it.
+TEST_F(DocumentFileTest, ReplaceQuestionStaysBeforeTheStatusColumn) {
+  const std::string n20(20, 'S'), n30 = std::string(26, 'L') + ".TXT";
+  for (const std::string& name : {n20, n30}) {
+    SCOPED_TRACE(name);
+    qs::test::write_file(dir.file(name), "old");
+    start_editor(*tw);
+    doc({"new" + P});
+    run("{F9}{F1}" + name + "{ENTER}");
+    for (int row = 1; row <= 2; ++row) EXPECT_EQ(m.text_at(row, 76, 4), m.text_at(5, 76, 4)) << "row " << row;
+    if (name.size() <= 20) {
+      EXPECT_EQ(m.text_at(1, 20, 56), name + " already is on file. Replace it? Y/N");
+    } else {
+      EXPECT_EQ(m.text_at(1, 20, 31), name + " ");
+      EXPECT_EQ(m.text_at(2, 19, 36), " already is on file. Replace it? Y/N");
+    }
+  }
+}
+
 TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
   qs::test::write_file(dir.file("TEXTFILE"), "old");
   doc({"new" + P});
@@ -89,6 +111,30 @@ TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(m.text_at(1, 12, 42), "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE");
   EXPECT_EQ(file("TEXTFILE"), bytes_of("old"));
   EXPECT_FALSE(qs::test::file_exists(dir.file("QSETTYPE.$$$")));
+}
+
+// A file this user may not read: GET says so, keeps the document, and after a key asks for a
+// name again; ESC there ends GET.
+TEST_F(DocumentFileTest, GetOfAFileThatMayNotBeReadSaysWhy) {
+  qs::test::write_file(dir.file("SECRET.LTR"), "theirs\r\n\x1A");
+  qs::test::write_file(dir.file("OPEN.LTR"), "ours\r\n\x1A");
+  m.disk().faults().inject = [](DiskOp op, const std::string& path) {
+    return op == DiskOp::Open && path.ends_with("SECRET.LTR") ? EACCES : 0;
+  };
+  doc({"kept" + P});
+  m.set_idle_limit_seconds(2);  // the message waits for a key: look at it then
+  run("{F9}{F2}SECRET.LTR{ENTER}");
+  EXPECT_EQ(m.text_at(1, 12, 34), "ACCESS DENIED-FILE MAY NOT BE READ");
+  EXPECT_EQ(m.text_at(2, 12, 27), "FILE NOT LOADED: SECRET.LTR");
+  EXPECT_EQ(line(1), "kept" + P);
+  start_editor(*tw);
+  run("{F9}{F2}SECRET.LTR{ENTER}xOPEN.LTR{ENTER}");
+  EXPECT_EQ(line(1), "ours" + P);
+  start_editor(*tw);
+  doc({"kept" + P});
+  run("{F9}{F2}SECRET.LTR{ENTER}{ESC}");
+  EXPECT_EQ(line(1), "kept" + P);
+  EXPECT_EQ(m.text_at(0, 20, 4), "    ");  // GET has ended: no name prompt
 }
 
 TEST_F(DocumentFileTest, GetOfAPlainTextFileCutsLinesAt72) {
@@ -199,6 +245,41 @@ TEST_F(DocumentFileTest, SaveOverAFileLoadedInPartWarnsBeforeTheRestIsLost) {
   run("{F9}{F1}BIG.TXT{ENTER}YY");
   EXPECT_EQ(file("BIG.TXT"), build_document_image(tw->lines, tw->set));
   EXPECT_EQ(tw->loaded_in_part, "");
+}
+
+// A UTF-8 text saved under its own name is written in the PC's letters: GET says when letters
+// were lost on the way in, and SAVE asks before either replaces the file; NO keeps it.
+TEST_F(DocumentFileTest, SaveOverAUtf8TextSaysItIsWrittenInThePcLetters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string at_get;   // row 1 after GET
+    std::string at_save;  // row 1 after "Replace it?" YES; "" for no second question
+  } cases[] = {
+      {"a letter the PC lacks", "5 \xE2\x82\xAC \xC3\xA0 la carte\n", "UTF-8 TEXT-LETTERS THE PC LACKS ARE SHOWN AS ?",
+       "UTF-8 TEXT-THE LETTERS SHOWN AS ? WILL BE LOST"},
+      {"letters the PC has", "Z\xC3\xBCrich?\n", "", "UTF-8 TEXT-IT WILL BE SAVED IN THE PC'S LETTERS"},
+      {"plain ASCII", "Zurich?\n", "", ""},
+  };
+  m.set_idle_limit_seconds(2);  // the messages wait for a key: look at them then
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qs::test::write_file(dir.file("NOTE.TXT"), c.text);
+    run("{F9}{F2}NOTE.TXT{ENTER}");
+    EXPECT_EQ(m.text_at(1, 12, 46), c.at_get.empty() ? std::string(46, ' ') : c.at_get);
+    run("{F9}{F1}{ENTER}Y");
+    if (c.at_save.empty()) {
+      EXPECT_NE(file("NOTE.TXT"), bytes_of(c.text));  // replaced at once
+      continue;
+    }
+    EXPECT_EQ(m.text_at(1, 20, static_cast<int>(c.at_save.size())), c.at_save);
+    EXPECT_EQ(m.text_at(2, 20, 25), "REPLACE IT ALL THE SAME? ");
+    run("{F9}{F1}{ENTER}YN");
+    EXPECT_EQ(file("NOTE.TXT"), bytes_of(c.text));
+    run("{F9}{F1}{ENTER}YY");
+    EXPECT_EQ(file("NOTE.TXT"), build_document_image(tw->lines, tw->set));
+    EXPECT_EQ(tw->loaded_from_utf8, "");
+  }
 }
 
 TEST_F(DocumentFileTest, GetOfAMissingFileAsksAgain) {

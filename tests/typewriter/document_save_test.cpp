@@ -45,7 +45,7 @@ TEST_F(SaveTest, AFailedSaveSaysWhyAndCreatesNothing) {
   } cases[] = {
       {"a directory that does not exist", "nonexist/dir/x.txt", 0, "The specified file cannot be found."},
       {"the name of a directory", "..", 0, "FILE NAME INVALID"},
-      {"a directory that may not be written", "x.txt", EACCES, "DISK WRITE PROTECTED-REMOVE TAB-PRESS A KEY"},
+      {"a directory that may not be written", "x.txt", EACCES, "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY"},
       {"a read-only disk", "x.txt", EROFS, "DISK WRITE PROTECTED-REMOVE TAB-PRESS A KEY"},
   };
   m.set_idle_limit_seconds(2);  // each message waits for a key: look at it then
@@ -55,13 +55,16 @@ TEST_F(SaveTest, AFailedSaveSaysWhyAndCreatesNothing) {
     m.clear_tones();
     run("{F9}{F1}" + c.name + "{ENTER}");
     EXPECT_EQ(m.text_at(1, 12, static_cast<int>(c.message.size())), c.message);
+    if (c.create_errno == EACCES) {
+      EXPECT_EQ(m.text_at(2, 12, 23), "FILE NOT CHANGED: x.txt");
+    }
     EXPECT_EQ(files(), std::vector<std::string>{});
     EXPECT_TRUE(tw->known_files.empty());
   }
 }
 
-// After the message: a missing directory or a directory's name asks for the name again (ESC
-// gives up), a place that may not be written is tried again after a key.
+// After the message: a missing directory, a directory's name or a place that may not be
+// written asks for the name again (ESC gives up); a read-only disk is tried again after a key.
 TEST_F(SaveTest, AfterTheMessageTheNameIsAskedAgainOrTheSaveTriedAgain) {
   struct Case {
     const char* what;
@@ -72,8 +75,10 @@ TEST_F(SaveTest, AfterTheMessageTheNameIsAskedAgainOrTheSaveTriedAgain) {
       {"missing directory, another name", 0, "nonexist/x{ENTER}xGOOD{ENTER}", "GOOD"},
       {"missing directory, ESC", 0, "nonexist/x{ENTER}{ESC}", ""},
       {"a directory's name, another name", 0, "..{ENTER}xGOOD{ENTER}", "GOOD"},
-      {"may not be written, a key once it may", EACCES, "LETTER{ENTER}x", "LETTER"},
+      {"may not be written, the same name once it may", EACCES, "LETTER{ENTER}x{ENTER}", "LETTER"},
+      {"may not be written, another name", EACCES, "LETTER{ENTER}xGOOD{ENTER}", "GOOD"},
       {"may not be written, ESC", EACCES, "LETTER{ENTER}{ESC}", ""},
+      {"read-only disk, a key once it may be written", EROFS, "LETTER{ENTER}x", "LETTER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -93,6 +93,8 @@ TEST_F(EditingTest, TextTypedAfterTheMarkIsSavedBeforeTheLineEnd) {
 TEST_F(EditingTest, MergeCodesStayWholeWhereverTheTextWraps) {
   const std::string words = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff date: ";
   const std::string x54(54, 'x'), x58(58, 'x'), x66(66, 'x'), x68(68, 'x'), z55(55, 'z');
+  const std::string e_end = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee";
+  const std::string full = e_end + " fffffffff";
   expect_edits(*this, {
       {"overwrite typing", {""}, 1, 1, words + "{CTL+F7} ok", {words, "[Month DD, Year] ok"}},
       {"insert typing", {""}, 1, 1, "{INS}" + words + "{CTL+F7} ok", {words.substr(0, 65), "[Month DD, Year] ok"}},
@@ -102,6 +104,11 @@ TEST_F(EditingTest, MergeCodesStayWholeWhereverTheTextWraps) {
       // The carried word makes the next line too long, and its only break lies inside the code.
       {"carried on to the next line", {x68 + " abc", z55 + "[Month DD, Year]q"}, 1, 1, "{INS}y",
        {"y" + x68, "abc " + z55, "[Month DD, Year]q"}},
+      // Inserted in front of text on a full line: the wrap comes while the code has no "]"
+      // yet, far from the line's end, and takes the blank before the code.
+      {"inserted in front of a word", {full + P}, 1, 51, "{INS}{CTL+F7}", {e_end, "[Month DD, Year]fffffffff" + P}},
+      {"typed by hand in front of a word", {full + P}, 1, 51, "{INS}[Month DD, Year]",
+       {e_end, "[Month DD, Year]fffffffff" + P}},
       {"JUSTIFY", {x58, "[Month DD, Year] ok" + P}, 1, 1, "{F5}", {x58, "[Month DD, Year] ok" + P}},
       {"right margin", {"aaaa bbbb cccc dddd [Month DD, Year] eeee" + P}, 1, 1, "{CTL+F1}030{ENTER}",
        {"aaaa bbbb cccc dddd", "[Month DD, Year] eeee" + P}},

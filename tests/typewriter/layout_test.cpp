@@ -52,6 +52,44 @@ TEST_F(LayoutTest, RightMarginBoundsAndRewrap) {
   EXPECT_EQ(line(2), "next" + P);
 }
 
+// A right margin that shortens the document moves the cursor with its text: it stays on the word
+// it stood on (or just after the text), at its row of the window, and typing goes on there.
+TEST_F(LayoutTest, RightMarginChangeKeepsTheCursorOnItsText) {
+  // 98 lines of nine words at a width of 46.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 882; ++i) {
+    if (i % 9 == 1) lines.emplace_back();
+    lines.back() += (i % 9 == 1 ? "w" : " w") + std::to_string(1000 + i).substr(1);
+  }
+  lines.back() += P;
+  doc(lines);
+  run("{CTL+F1}050{ENTER}");
+  ASSERT_EQ(tw->last(), 98);
+
+  const std::pair<const char*, std::string> places[] = {
+      {"End of the document: on the paragraph mark", "{END}"},
+      {"on a word near the end", "{END}{UP}{UP}{CTL+LEFT}"},
+      {"on a word near the top", "{DOWN}{DOWN}{CTL+RIGHT}"},
+      {"on the blank between two words", "{DOWN}{RIGHT}{RIGHT}{RIGHT}{RIGHT}"},
+  };
+  for (const auto& [what, keys] : places) {
+    SCOPED_TRACE(what);
+    run("{CTL+F1}050{ENTER}{HOME}" + keys);
+    const int row = tw->line() - tw->top();
+    std::string before = line(tw->line()).substr(static_cast<std::size_t>(tw->column() - 1));
+    before = before.substr(before.find_first_not_of(' '), 4);
+    run("{CTL+F1}076{ENTER}");
+    EXPECT_EQ(tw->last(), 63);
+    EXPECT_EQ(tw->line() - tw->top(), std::min(row, tw->line() - 1));
+    EXPECT_EQ(line(tw->line()).substr(static_cast<std::size_t>(tw->column() - 1), 4).substr(0, before.size()), before);
+    EXPECT_EQ(m.screen().cursor_row(), 4 + tw->line() - tw->top());
+  }
+  // The next letter typed lands by the text, not after empty lines.
+  run("{CTL+F1}050{ENTER}{HOME}{END}{CTL+F1}076{ENTER}Z");
+  EXPECT_EQ(tw->last(), 63);
+  EXPECT_EQ(line(63).substr(line(63).size() - 6), "w882Z" + P);
+}
+
 // From line 100 on the top line's number takes the ruler's corner: a new right margin draws the
 // ruler again, and the number must still stand in full.
 TEST_F(LayoutTest, TopLineNumberStaysAfterARightMarginChange) {

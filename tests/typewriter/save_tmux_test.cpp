@@ -1,6 +1,7 @@
 // SAVE in a real terminal (tmux on a socket of its own) into a directory the user may not
-// write: the qsettype executable shows the write-protect message and creates nothing; once the
-// directory may be written, a key saves the letter. CI runs as root, whom no directory refuses,
+// write: the qsettype executable says so ("ACCESS DENIED", "FILE NOT CHANGED") and creates
+// nothing; after a key it asks for the name again, and once the directory may be written the
+// same name saves the letter. CI runs as root, whom no directory refuses,
 // so the program runs as the user nobody through setpriv there.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SaveTerminal, ADirectoryThatMayNotBeWrittenShowsWhyAndAKeyTriesAgain) {
+TEST(SaveTerminal, ADirectoryThatMayNotBeWrittenSaysWhyAndTheNameIsAskedAgain) {
   if (!qs::test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const bool root = ::geteuid() == 0;
   if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
@@ -43,12 +44,15 @@ TEST(SaveTerminal, ADirectoryThatMayNotBeWrittenShowsWhyAndAKeyTriesAgain) {
   ASSERT_TRUE(t.wait_for("Name of Save File:")) << t.screen();
   t.text("LETTER");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("DISK WRITE PROTECTED-REMOVE TAB-PRESS A KEY")) << t.screen();
+  ASSERT_TRUE(t.wait_for("ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY")) << t.screen();
+  ASSERT_TRUE(t.wait_for("FILE NOT CHANGED: LETTER")) << t.screen();
   EXPECT_TRUE(fs::is_empty(dir.path()));
 
   fs::permissions(dir.path(), fs::perms(0777));
   t.keys("Space");
-  ASSERT_TRUE(t.wait_for("DISK WRITE PROTECTED", 15, false)) << t.screen();
+  ASSERT_TRUE(t.wait_for("ACCESS DENIED", 15, false)) << t.screen();
+  ASSERT_TRUE(t.wait_for("Name of Save File:")) << t.screen();
+  t.keys("Enter");
   for (int i = 0; i < 300 && !fs::exists(dir.file("LETTER")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(t.wait_for("MARGINS:")) << t.screen();
   const auto saved = qs::test::read_file(dir.file("LETTER"));

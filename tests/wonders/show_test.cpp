@@ -104,6 +104,32 @@ TEST(WondersShow, RunsFromTheTitleToTheEndWithoutKeys) {
   EXPECT_GT(m.elapsed_microseconds(), 12000u * kCountingStepMicros);
 }
 
+// CTL+C ends the show within a tenth of a second, wherever it stands, without the outside menu
+// program; the other keys typed with it are left unread and shorten nothing.
+TEST(WondersShow, CtlCEndsTheShow) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    double at_seconds;  // when CTL+C comes
+    std::uint8_t mode;  // the screen it finds
+  } cases[] = {
+      {"during the title pause", "x{CHR 3}y", 0, video::kText80Colour},
+      {"half a minute into the scenes", "{WAIT 546}x{CHR 3}y", 30, video::kGraphics320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    HeadlessMachine m(dir.path());
+    m.type(c.keys);
+    EXPECT_EQ(run_wonders(m, 0), kBrokenStatus);
+    EXPECT_EQ(m.keys_left(), 2u);
+    EXPECT_EQ(m.returns_started(), 0);
+    EXPECT_EQ(m.video_mode(), c.mode);
+    EXPECT_GE(m.elapsed_microseconds(), static_cast<std::uint64_t>(c.at_seconds * 0.99e6));
+    EXPECT_LE(m.elapsed_microseconds(), static_cast<std::uint64_t>(c.at_seconds * 1.01e6 + 150000));
+  }
+}
+
 TEST(WondersShow, FramesCanBeWrittenAsPictures) {
   test::TempDir dir;
   HeadlessMachine m(dir.path());

@@ -1,7 +1,9 @@
 #include "cfdtool/card_file_scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
@@ -202,13 +204,39 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
   if (!open_and_read_header(disk, path, scan, h)) return scan;
   std::uint64_t at = kHeaderSize;
   int previous = -1;
+  // The block counts read where the file lies in memory when the disk can show it there (one
+  // read of two bytes a block costs more than the sort it is checked for), a window of the file
+  // at a time so that little of it is held, else one at a time.
+  constexpr std::uint64_t kWindow = std::uint64_t{1} << 20;
+  const std::uint8_t* window = nullptr;
+  std::uint64_t window_at = 0;
+  std::size_t window_size = 0;
+  bool mapping = true;
+  auto let_go = [&] {
+    if (window) disk.unmap_private(window, window_size);
+    window = nullptr;
+  };
   while (at < scan.file_size) {
     const std::uint64_t n = scan.blocks + 1, left = scan.file_size - at;
     std::uint8_t word[2] = {};
     std::uint64_t pos = 0;
     std::size_t got = 0;
-    DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
-    if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
+    DosStatus st;
+    if (mapping && (!window || at + 2 > window_at + window_size)) {
+      let_go();
+      window_at = at / (64 * 1024) * (64 * 1024);
+      window_size = static_cast<std::size_t>(std::min(kWindow, scan.file_size - window_at));
+      mapping = window_size >= at - window_at + std::min<std::uint64_t>(left, 2) &&
+                disk.map_private(h, window_at, window_size, window);
+      if (!mapping) window = nullptr;
+    }
+    if (mapping) {
+      got = left < 2 ? 1 : 2;
+      std::memcpy(word, window + (at - window_at), got);
+    } else {
+      st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
+      if (st) st = disk.read(h, word, left < 2 ? 1 : 2, got);
+    }
     if (!st) {
       scan.problem = "read error (DOS error " + std::to_string(st.code) + ")";
       break;
@@ -232,6 +260,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
     ++scan.blocks;
     at += block_size(static_cast<std::size_t>(count));
   }
+  let_go();
   (void)disk.close(h);  // only read
   return scan;
 }
