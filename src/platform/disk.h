@@ -134,6 +134,9 @@ class Disk {
 
   // Find first/next over "*.*": the regular files of the current directory, in name order.
   virtual DosStatus list_files(std::vector<std::string>& names) = 0;
+  // The same over another directory (a DOS name of one, after the drive and case rules): the
+  // system's own databases, such as the label templates, are read through it.
+  virtual DosStatus list_files_in(std::string_view directory, std::vector<std::string>& names) = 0;
   virtual DosStatus free_space(std::uint64_t& bytes) = 0;
 
   // The current directory as the user sees it: the real absolute path.

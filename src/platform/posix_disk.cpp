@@ -560,15 +560,18 @@ DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
   });
 }
 
-DosStatus PosixDisk::list_files(std::vector<std::string>& names) {
+DosStatus PosixDisk::list_files(std::vector<std::string>& names) { return list_files_in(cwd_, names); }
+
+DosStatus PosixDisk::list_files_in(std::string_view directory, std::vector<std::string>& names) {
   names.clear();
+  const std::string dir = directory == cwd_ ? cwd_ : resolve(directory);
   return run([&] {
-    DIR* d = ::opendir(cwd_.c_str());
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return errno;
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
       if (n == "." || n == ".." || n[0] == '.') continue;  // dot files count as hidden
-      if (is_regular(join(cwd_, n))) names.push_back(n);
+      if (is_regular(join(dir, n))) names.push_back(n);
     }
     ::closedir(d);
     std::sort(names.begin(), names.end());

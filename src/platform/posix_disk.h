@@ -57,6 +57,7 @@ class PosixDisk final : public Disk {
   std::optional<std::uint64_t> file_size(std::string_view name) override;
   DosStatus file_info(std::string_view name, FileInfo& info) override;
   DosStatus list_files(std::vector<std::string>& names) override;
+  DosStatus list_files_in(std::string_view directory, std::vector<std::string>& names) override;
   DosStatus free_space(std::uint64_t& bytes) override;
 
   const std::string& current_directory() const override { return cwd_; }

@@ -123,6 +123,8 @@ std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, cons
   options.paper = system_paper([](std::string_view name) { return posix::environment(name); });
   options.auto_line_feed = [&disk] { return auto_line_feed_in(disk, disk.current_directory()); };
   options.note = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  options.offset = pdf::choose_print_offset([](std::string_view name) { return posix::environment(name); },
+                                            &options.offset_problem);
   const std::string spool_dir = posix::environment("TMPDIR").value_or("");
   auto port = std::make_unique<TerminalPdfPort>(std::string(device.substr(kPdfPrinterPrefix.size())),
                                                 spool_dir.empty() ? "/tmp" : spool_dir, complaint);

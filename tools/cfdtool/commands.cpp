@@ -26,6 +26,7 @@
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
 #include "cfdtool/salvage.h"
+#include "cfdtool/sheets_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/text_codec.h"
 #include "quillset_version.h"
@@ -61,6 +62,11 @@ const char* cfdtool_usage() {
          "                           printer does; --paper letter|a4, --auto-line-feed or\n"
          "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
          "                           --force replaces an OUT.pdf already there\n"
+         "  sheets [WORDS...]        the label sheets QUILLSET_LABELS can name (LABELSHT.TXT and\n"
+         "                           the glabels template database), those holding every word\n"
+         "  sheets --test NAME [OUT.pdf]  a test sheet: every cell's outline on the sheet's paper\n"
+         "                           (default OUT: sheet-test.pdf, else the next free name), to\n"
+         "                           measure the printer's offset; --force replaces an OUT.pdf\n"
          "\n"
          "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
          "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
@@ -100,7 +106,10 @@ const char* cfdtool_usage() {
          "and renamed over it in one step.\n"
          "\n"
          "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
-         "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
+         "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once;\n"
+         "pdf and sheets --test move the page by QUILLSET_PRINT_OFFSET (X,Y in mm or in, as\n"
+         "1.5mm,-0.5mm); sheets reads the template database of QUILLSET_LABEL_TEMPLATES (a\n"
+         "directory; default /usr/share/libglabels-3.0/templates).\n"
          "\n"
          "Exit status: 0 all well, 1 a problem found or a command failed (find: also no card\n"
          "matched, as grep), 2 a usage error.\n"
@@ -614,6 +623,12 @@ int run_cfdtool(const std::vector<std::string>& all_args, std::istream& in, std:
     std::optional<BatchMachine> own;
     if (!batch) batch = &own.emplace(cwd);
     return run_pdf_command(args, in, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
+  }
+  if (cmd == "sheets") {
+    auto* batch = dynamic_cast<BatchMachine*>(&cx.machine);
+    std::optional<BatchMachine> own;
+    if (!batch) batch = &own.emplace(cwd);
+    return run_sheets_command(args, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
   }
   return cx.usage("unknown command '" + cmd + "'");
 }
