@@ -23,5 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pdf: printer draws the PC's characters in DejaVu Sans Mono, which fontconfig finds at run
 # time (no library names it); dpkg-shlibdeps adds the libraries to this.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The label template database of glabels: QUILLSET_LABELS finds every maker's sheet in it by
+# its product number (the shipped LABELSHT.TXT holds the common ones without it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "glabels-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, man-db")
 include(CPack)

@@ -21,7 +21,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzz targets skipped"
   exit 77
 fi
-targets=(card_file date_parser import_format import_records card_readers salvage
+targets=(card_file date_parser import_format import_records card_readers salvage label_sheets
          holding_replay printer_parameters zip_count document_merge typewriter_get)
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \

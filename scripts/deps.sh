@@ -9,13 +9,14 @@ fi
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 # cairo, fontconfig and DejaVu Sans Mono for the PDF printer; poppler-utils for its tests;
+# libxml2 for the label template database, glabels-data for the tests against it;
 # dpkg-dev, file and man-db for the Debian package (dpkg-shlibdeps, CPack's look at the
 # programs) and its check, which renders a man page from it; libreoffice-calc-nogui for the test
 # that a spreadsheet opens the suite's CSV right and gives it back unchanged. khard, abook and
 # python3-vobject read what vcard out writes in the peer tests; radicale and vdirsyncer carry a
 # vdir to a CardDAV server and back in the shared address book's test.
 for p in g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
-         libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils dpkg-dev file man-db \
+         libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils libxml2-dev glabels-data dpkg-dev file man-db \
          libreoffice-calc-nogui khard abook python3-vobject radicale vdirsyncer "$@"; do
   have_pkg "$p" || need+=("$p")
 done

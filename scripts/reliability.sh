@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The reliability figures, one line each: the crash matrix, the faults planted to show it fails,
-# the full disk and the failed disk operations, fuzzing (every target), the whole suite under the
+# the full disk and the failed disk operations, the planted links of a shared directory, fuzzing (every target), the whole suite under the
 # sanitizers, two programs at once, the terminal, and the user's read-only files and links as an
 # unprivileged user; then the open findings the harnesses report. Builds what it needs in build/
 # (or $BUILD_DIR), the sanitizer tree in build-asan/ and the fuzz tree in build/fuzz-build/.
@@ -27,6 +27,7 @@ collect() {
 collect "$build/test-bin/test_reliability" --gtest_filter='*CrashMatrix.*'
 collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedFault.*'
 collect "$build/test-bin/test_reliability" --gtest_filter='*FullDisk.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedLinks.*'
 collect bash fuzz/run.sh "$build/fuzz-build" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)
 if [[ $sanitized =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then

@@ -43,7 +43,10 @@ DataLock::Taken DataLock::take() {
   Taken t;
   waited_ = false;
   // Opened, not created, when it is there: creating would empty a file another program holds.
-  DosStatus st = disk_.open(kDataLockFile, OpenMode::ReadWrite, t.handle);
+  // Never through a link: one planted at the name would have the lock file made where it leads.
+  DosStatus st = disk_.open_no_follow(kDataLockFile, OpenMode::ReadWrite, t.handle);
+  // A colleague's lock file this user may only read locks all the same: flock needs no writing.
+  if (st.code == doserr::kAccessDenied) st = disk_.open_no_follow(kDataLockFile, OpenMode::Read, t.handle);
   if (!st) st = disk_.create(kDataLockFile, t.handle);
   if (!st) {
     t.held = true;

@@ -58,7 +58,17 @@ struct Failure {
 // name in the directory can be planted for it. Every one still open at the end is let go.
 class ScratchFiles {
  public:
-  ScratchFiles(Disk& disk, std::string drive) : disk_(disk), drive_(std::move(drive)) {}
+  ScratchFiles(Disk& disk, std::string drive) : disk_(disk), drive_(std::move(drive)) {
+    // Runs made by earlier versions had names (SORTnnnn.$$$) that a killed sort left behind:
+    // this user's own go now. A writer of a data directory holds its lock, so no sort is running.
+    std::vector<std::string> names;
+    if (!drive_.empty() || !disk_.list_files(names)) return;
+    for (const std::string& n : names) {
+      const bool run = n.size() == 12 && n.starts_with("SORT") && n.ends_with(".$$$") &&
+                       n.find_first_not_of("0123456789", 4) == 8;
+      if (FileInfo info; run && disk_.file_info(n, info) && info.own) (void)disk_.remove(n);
+    }
+  }
   ~ScratchFiles() {
     for (FileHandle h : live_) (void)disk_.close(h);  // the run goes with its handle
   }

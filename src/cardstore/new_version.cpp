@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/scratch_names.h"
+
 namespace qs::cardstore {
 namespace {
 
@@ -43,6 +45,7 @@ DosStatus choose_scratch(Disk& disk, NewVersion& v) {
     }
     if (!there.exists && !there.link) {
       v.scratch = name;
+      note_scratch_file(disk.resolve(name));  // a signal on the way removes it
       return DosStatus::ok();
     }
     name = other_scratch_name(v.scratch);
@@ -67,6 +70,9 @@ DosStatus begin_new_version(Disk& disk, std::string_view target, std::string_vie
   FileInfo info;
   DosStatus st = disk.file_info(target, info);
   if (!st) return st;
+  // A link is followed only where it is this user's own or the directory owner's: a link a
+  // colleague planted in a shared directory would have the write land in a file outside it.
+  if (info.link && !info.link_trusted) return DosStatus::error(doserr::kAccessDenied);
   if (!info.link && target.find_first_of("/\\:") == std::string_view::npos) {
     // A plain name of the current directory: the names stay as the program gave them.
     v.place = v.target;
@@ -103,13 +109,19 @@ DosStatus put_new_version_in_place(Disk& disk, const NewVersion& v) {
     if (st) st = closed;
   }
   // The replace flushes the directory, so the new name survives a crash.
+  const std::string scratch_path = disk.resolve(v.scratch);
   if (st) st = disk.replace(v.scratch, v.place);
   if (!st) drop_new_version(disk, v);
+  forget_scratch_file(scratch_path);
   return st;
 }
 
 // A scratch file that will not go is created afresh by the next writer: nothing reads it.
-void drop_new_version(Disk& disk, const NewVersion& v) { (void)disk.remove(v.scratch); }
+void drop_new_version(Disk& disk, const NewVersion& v) {
+  const std::string path = disk.resolve(v.scratch);
+  (void)disk.remove(v.scratch);
+  forget_scratch_file(path);
+}
 
 DosStatus write_new_version(Disk& disk, std::string_view target, std::string_view scratch_leaf,
                             std::span<const std::uint8_t> bytes) {

@@ -40,7 +40,8 @@ struct NewVersion {
 };
 
 // Looks at the target before anything is written. A target that is there but is no regular file,
-// or that this user may not write, is refused with doserr::kAccessDenied; on a read-only disk the
+// that this user may not write, or that is a symbolic link neither this user's nor the
+// directory owner's (FileInfo::link_trusted), is refused with doserr::kAccessDenied; on a read-only disk the
 // disk-error handler shows its write-protect message (a key tries again) and the result is
 // doserr::kFailOnCritical when the user gives up. Otherwise `v` names the scratch file, which the
 // writer makes with create: `scratch_leaf` in the target's real directory, or another name beside

@@ -103,6 +103,22 @@ bool plain_file_name(std::string_view name) {
   return name.find("..") == std::string_view::npos;
 }
 
+// A target of the replay that is a link someone else put there (neither this user's nor the
+// directory owner's): the changes are not written through it. The holding file may be
+// someone else's too, naming a link that leads out of the data directory.
+bool foreign_link(FileSlotTable& slots, const std::string& name) {
+  FileInfo info;
+  return slots.machine().disk().file_info(name, info) && info.link && !info.link_trusted;
+}
+
+bool replay_target_foreign(FileSlotTable& slots, const SaveTarget& target, const std::string& other_name) {
+  if (target.other_files) return foreign_link(slots, other_name);
+  for (int d = 0; d < 10; ++d) {
+    if (foreign_link(slots, slots.at(slot::master(d)).name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SaveOutcome save_pending_changes(FileSlotTable& slots, ChangeBuffers b, const SaveTarget& target, bool from_review) {
@@ -304,7 +320,7 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
         unread();
       } else if (b.entry.card_count() > 0) {
         slots.close_quietly(slot::kHolding);  // only read
-        if (target.other_files && !plain_file_name(target_name)) {
+        if ((target.other_files && !plain_file_name(target_name)) || replay_target_foreign(slots, target, target_name)) {
           // Nothing is written; the holding file stays as it is, for the user to deal with.
           out.had_changes = true;
           out.complete = false;

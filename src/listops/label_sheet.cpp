@@ -1,9 +1,12 @@
 #include "listops/label_sheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
+#include <set>
 
+#include "listops/label_templates.h"
 #include "platform/disk.h"
 
 namespace qs::listops {
@@ -12,10 +15,28 @@ namespace {
 constexpr std::size_t kTableMax = 64 * 1024;
 
 bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  if (a.size() == b.size()) {
+    bool same = true;
+    for (std::size_t i = 0; i < a.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[i]));
+    if (same) return true;
+  }
+  const std::string fa = folded_sheet_name(a);
+  return !fa.empty() && fa == folded_sheet_name(b);
+}
+
+// The edits (a letter put in, left out, changed, or two swapped) from one name to the other.
+std::size_t edits(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size(), m = b.size();
+  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[n][m];
 }
 
 // "2.625in", "33.9mm" or "0" in inches.
@@ -99,11 +120,7 @@ std::vector<LabelSheet> parse_label_sheets(std::string_view text, std::vector<st
     s.top = *len[3];
     s.column_step = *len[4];
     s.row_step = *len[5];
-    // The last cell must lie on the paper (a little slack for rounded millimetres).
-    constexpr double kSlack = 0.02;
-    const double right = s.left + (s.across - 1) * s.column_step + s.width;
-    const double bottom = s.top + (s.down - 1) * s.row_step + s.height;
-    if (right > s.paper.width_pt / 72 + kSlack || bottom > s.paper.height_pt / 72 + kSlack) {
+    if (!sheet_fits_paper(s)) {
       fail("the labels run off the " + s.paper.name + " paper");
       continue;
     }
@@ -112,12 +129,85 @@ std::vector<LabelSheet> parse_label_sheets(std::string_view text, std::vector<st
   return sheets;
 }
 
+bool sheet_fits_paper(const LabelSheet& s) {
+  constexpr double kSlack = 0.02;
+  const double right = s.left + (s.across - 1) * s.column_step + s.width;
+  const double bottom = s.top + (s.down - 1) * s.row_step + s.height;
+  return right <= s.paper.width_pt / 72 + kSlack && bottom <= s.paper.height_pt / 72 + kSlack;
+}
+
 std::optional<LabelSheet> find_label_sheet(Disk& disk, std::string_view name) {
   for (const std::string& file : {std::string(kLabelSheetFile), "A:" + std::string(kLabelSheetFile)}) {
     for (LabelSheet& s : parse_label_sheets(read_table(disk, file)))
       if (same_name(s.name, name)) return std::move(s);
   }
   return std::nullopt;
+}
+
+std::vector<LabelSheet> table_label_sheets(Disk& disk) {
+  std::vector<LabelSheet> out;
+  std::set<std::string> seen;
+  for (const std::string& file : {std::string(kLabelSheetFile), "A:" + std::string(kLabelSheetFile)})
+    for (LabelSheet& s : parse_label_sheets(read_table(disk, file)))
+      if (seen.insert(folded_sheet_name(s.name)).second) out.push_back(std::move(s));
+  return out;
+}
+
+std::vector<std::string> close_sheet_names(std::string_view name, const std::vector<std::string>& names,
+                                           std::size_t most) {
+  const std::string want = folded_sheet_name(name);
+  if (want.empty()) return {};
+  // A name is close when a few edits make it the one asked for, or the one asked for without
+  // its maker makes its part number; the more letters, the more edits may be forgiven.
+  const std::size_t limit = want.size() <= 2 ? 0 : want.size() <= 5 ? 2 : 3;
+  std::vector<std::pair<std::size_t, std::string>> scored;
+  std::set<std::string> seen;
+  for (const std::string& n : names) {
+    const std::string f = folded_sheet_name(n);
+    if (!seen.insert(f).second) continue;
+    std::size_t d = edits(want, f);
+    // The part number alone: the maker's name (before the first blank or hyphen) left out.
+    if (const std::size_t blank = n.find_first_of(" -"); blank != std::string::npos)
+      d = std::min(d, edits(want, folded_sheet_name(n.substr(blank + 1))));
+    if (d <= limit) scored.emplace_back(d, n);
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> out;
+  for (auto& [d, n] : scored) {
+    if (out.size() == most) break;
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+SheetLookup look_up_label_sheet(Disk& disk, std::string_view name, const std::optional<std::string>& templates_dir) {
+  SheetLookup r;
+  r.sheet = find_label_sheet(disk, name);
+  if (r.sheet) return r;
+  LabelTemplateDatabase db;
+  db.load_installed(disk, templates_dir);
+  const std::vector<const LabelTemplate*> named = db.named(name);
+  if (!named.empty()) {
+    bool one = true;
+    for (const LabelTemplate* t : named) one = one && same_geometry(t->sheet, named.front()->sheet);
+    if (one) {
+      r.sheet = named.front()->sheet;
+      return r;
+    }
+    for (const LabelTemplate* t : named)
+      if (std::find(r.close.begin(), r.close.end(), t->sheet.name) == r.close.end()) r.close.push_back(t->sheet.name);
+    return r;
+  }
+  // The mail and address labels first among names equally close: they are what a mailing list
+  // prints on. A product of the tables that the database has too is named as its maker writes
+  // it ("Avery 5160", not avery-5160).
+  std::vector<std::string> names;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const LabelTemplate& t : db.templates())
+      if (t.mail == (pass == 0)) names.push_back(t.sheet.name);
+  for (const LabelSheet& s : table_label_sheets(disk)) names.push_back(s.name);
+  r.close = close_sheet_names(name, names);
+  return r;
 }
 
 }  // namespace qs::listops

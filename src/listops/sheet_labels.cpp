@@ -1,7 +1,10 @@
 #include "listops/sheet_labels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+
+#include "listops/label_templates.h"
 
 #include "pdfprinter/paper.h"
 
@@ -43,9 +46,16 @@ constexpr double kLineEnd = kOriginLeft + double(pdf::kLineWidth) / pdf::kAcross
 // never left of where the printer's line begins.
 double text_left(const LabelSheet& s, int c) { return std::max(kOriginLeft, s.left + c * s.column_step + kCellPadding); }
 
-void no_sheet_message(ui::Dialogue& d, std::string_view name) {
-  std::string text = "NO LABEL SHEET " + std::string(name) + " IN " + std::string(kLabelSheetFile);
-  if (text.size() > 63) text.resize(63);
+constexpr std::size_t kMessageMax = 63;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void sheet_message(ui::Dialogue& d, std::string text) {
+  if (text.size() > kMessageMax) text.resize(kMessageMax);
   d.screen().write_at(2, 12, text, ui::attr::kHighlight);
   d.screen().timed_key_wait(10);
   d.screen().escape_flag = 0;
@@ -53,6 +63,35 @@ void no_sheet_message(ui::Dialogue& d, std::string_view name) {
 }
 
 }  // namespace
+
+std::string no_sheet_text(std::string_view name, const std::vector<std::string>& close) {
+  const std::string head = "NO LABEL SHEET " + std::string(name);
+  std::string list, maker;
+  for (const std::string& n : close) {
+    const std::size_t blank = n.find(' ');
+    const std::string this_maker = blank == std::string::npos ? "" : n.substr(0, blank);
+    std::string item = upper(!maker.empty() && this_maker == maker ? n.substr(blank + 1) : n);
+    maker = this_maker;
+    std::string longer = list.empty() ? item : list + ", " + item;
+    if (head.size() + 17 + longer.size() + 1 > kMessageMax) break;
+    list = std::move(longer);
+  }
+  if (list.empty()) return head + " IN " + std::string(kLabelSheetFile);
+  return head + " - DID YOU MEAN " + list + "?";
+}
+
+std::optional<int> parse_start_cell(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  if (b == e || e - b > 4) return std::nullopt;
+  int v = 0;
+  for (std::size_t i = b; i < e; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
 
 CellFit fit_to_cell(const LabelSheet& s, int text_width) {
   CellFit f;
@@ -71,12 +110,23 @@ CellFit fit_to_cell(const LabelSheet& s, int text_width) {
   return f;
 }
 
-SheetLabels::SheetLabels(LabelSheet sheet, int text_width)
-    : sheet_(std::move(sheet)), text_width_(text_width), fit_(fit_to_cell(sheet_, text_width)) {
+SheetLabels::SheetLabels(LabelSheet sheet, int text_width, int start_cell)
+    : sheet_(std::move(sheet)),
+      text_width_(text_width),
+      fit_(fit_to_cell(sheet_, text_width)),
+      start_cell_(std::clamp(start_cell, 0, sheet_.across * sheet_.down - 1)),
+      cells_to_skip_(start_cell_) {
   labels_.reserve(static_cast<std::size_t>(sheet_.across));
 }
 
 void SheetLabels::add(const cardstore::CardRecord& card) {
+  if (cells_to_skip_ > 0 && !sheet_started_ && labels_.empty()) {
+    // A sheet partly used: its first rows are left out, and the cells before the start in its
+    // row hold empty labels.
+    first_row_ = cells_to_skip_ / sheet_.across;
+    labels_.resize(static_cast<std::size_t>(cells_to_skip_ % sheet_.across));
+    cells_to_skip_ = 0;
+  }
   labels_.emplace_back();
   make_label(card, text_width_, labels_.back());
 }
@@ -94,7 +144,8 @@ void SheetLabels::start_sheet() {
   out_.insert(out_.end(), std::begin(setup), std::end(setup));
   put_u16(out_, without_line_feed_byte(fit_.half_points));
   sheet_started_ = true;
-  sheet_row_ = 0;
+  sheet_row_ = first_row_;
+  first_row_ = 0;
   y_ = 0;
 }
 
@@ -146,6 +197,8 @@ void SheetLabels::finish_sheet() {
 std::span<const std::uint8_t> SheetLabels::end_sheet() {
   out_.clear();
   if (sheet_started_) finish_sheet();
+  // The next print (after a proof) goes on a sheet partly used again.
+  cells_to_skip_ = start_cell_;
   return out_;
 }
 
@@ -153,14 +206,25 @@ std::unique_ptr<LabelSink> labels_for_run(ui::Dialogue& d, std::uint8_t across_b
   Machine& m = d.screen().machine();
   const std::optional<std::string> name = m.setting(kLabelsSetting);
   if (!name || name->empty()) return std::make_unique<ContinuousLabels>(label_layout(across_byte));
-  std::optional<LabelSheet> sheet = find_label_sheet(m.disk(), *name);
-  if (!sheet) {
-    no_sheet_message(d, *name);
+  SheetLookup found = look_up_label_sheet(m.disk(), *name, m.setting(kLabelTemplatesSetting));
+  if (!found.sheet) {
+    sheet_message(d, no_sheet_text(*name, found.close));
     return nullptr;
   }
+  LabelSheet& sheet = *found.sheet;
+  int start = 1;
+  if (const auto text = m.setting(kLabelsStartSetting); text && !text->empty()) {
+    const int cells = sheet.across * sheet.down;
+    const std::optional<int> n = parse_start_cell(*text);
+    if (!n || *n < 1 || *n > cells) {
+      sheet_message(d, "NO CELL " + upper(*text) + " ON " + upper(sheet.name) + " (1 TO " + std::to_string(cells) + ")");
+      return nullptr;
+    }
+    start = *n;
+  }
   // The across count of the run is the sheet's; the text width that of so many across.
-  const int width = label_layout(static_cast<std::uint8_t>(std::min(sheet->across, 4) - 1)).width;
-  return std::make_unique<SheetLabels>(std::move(*sheet), width);
+  const int width = label_layout(static_cast<std::uint8_t>(std::min(sheet.across, 4) - 1)).width;
+  return std::make_unique<SheetLabels>(std::move(sheet), width, start - 1);
 }
 
 }  // namespace qs::listops

@@ -86,7 +86,7 @@ std::span<std::uint8_t> ZipCountTable::slot_buffer() {
 
 std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
   Report r;
-  r.put("\x0C");
+  r.out.push_back(0x0C);  // the form feed that starts the report
   r.raw_line();
   r.raw_line("Number of pieces in each ZIP:");
   r.raw_line();
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> zip_report(std::span<const std::uint8_t> file) {
   std::string last = "Number of pieces total: ";
   digits(last, total, 5);
   r.raw_line(last);
-  r.put("\x0C");
+  r.out.push_back(0x0C);  // the form feed that starts the report
   return r.out;
 }
 

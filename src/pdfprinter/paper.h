@@ -46,4 +46,17 @@ inline constexpr const char* kSystemPaperFile = "/etc/papersize";
 // The paper of the rules above. The machine backends give the settings and read the files.
 Paper choose_paper(const SettingReader& setting, const SystemFileReader& read_file);
 
+// QUILLSET_PRINT_OFFSET=X,Y moves everything the PDF printer draws X to the right and Y down
+// (negative: left, up), for a printer that feeds its paper off: each with its unit, mm or in
+// ("1.5mm,-0.5mm", "0.04in,0"), 0 alone needing none; at most an inch either way.
+inline constexpr std::string_view kPrintOffsetSetting = "QUILLSET_PRINT_OFFSET";
+struct PrintOffset {
+  double x_pt = 0, y_pt = 0;
+  friend bool operator==(const PrintOffset&, const PrintOffset&) = default;
+};
+std::optional<PrintOffset> parse_print_offset(std::string_view text);
+// The setting's offset; none when it is not set. A text that is no offset gives none and a note
+// in `problem` saying so.
+PrintOffset choose_print_offset(const SettingReader& setting, std::string* problem);
+
 }  // namespace qs::pdf

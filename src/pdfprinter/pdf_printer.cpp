@@ -63,6 +63,7 @@ PdfPrinter::~PdfPrinter() {
   abandon_output();
   const std::string note = stream_.skipped_note();
   if (!note.empty() && options_.note) options_.note("pdf printer: " + note);
+  if (!options_.offset_problem.empty() && options_.note) options_.note(options_.offset_problem);
 }
 
 bool PdfPrinter::open_job_output() {
@@ -74,9 +75,9 @@ bool PdfPrinter::open_job_output() {
   }
   output_ = port_->open_output();
   if (!output_) return false;
-  renderer_ = std::make_unique<PdfRenderer>(*fonts_, [this](const unsigned char* data, std::size_t size) {
-    return output_ && output_->write(data, size);
-  });
+  renderer_ = std::make_unique<PdfRenderer>(
+      *fonts_, [this](const unsigned char* data, std::size_t size) { return output_ && output_->write(data, size); },
+      options_.offset);
   return true;
 }
 

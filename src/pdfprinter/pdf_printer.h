@@ -33,6 +33,10 @@ class PdfPrinter final : public Printer {
  public:
   struct Options {
     Paper paper = letter_paper();
+    // What every page is moved by (QUILLSET_PRINT_OFFSET), and the note on a setting that is
+    // no offset, told when the printer closes.
+    PrintOffset offset;
+    std::string offset_problem;
     // Read at the start of each job: the printer feeds a line by itself on carriage return.
     std::function<bool()> auto_line_feed = [] { return false; };
     // Where the note about skipped commands goes ("" lines are never sent).

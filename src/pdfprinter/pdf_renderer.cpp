@@ -17,7 +17,8 @@ double down_pt(int units) { return (kTopOffset + units) * kPointsPerInch / kDown
 
 }  // namespace
 
-PdfRenderer::PdfRenderer(const PrinterFonts& fonts, Writer writer) : fonts_(fonts), writer_(std::move(writer)) {}
+PdfRenderer::PdfRenderer(const PrinterFonts& fonts, Writer writer, PrintOffset offset)
+    : fonts_(fonts), writer_(std::move(writer)), offset_(offset) {}
 
 PdfRenderer::~PdfRenderer() {
   if (cr_) cairo_destroy(cr_);
@@ -43,6 +44,18 @@ void PdfRenderer::begin_page(const Paper& paper) {
     cairo_pdf_surface_set_size(surface_, paper.width_pt, paper.height_pt);
   }
   cairo_set_source_rgb(cr_, 0, 0, 0);
+  // The printer's offset moves the whole page.
+  cairo_identity_matrix(cr_);
+  cairo_translate(cr_, offset_.x_pt, offset_.y_pt);
+}
+
+void PdfRenderer::outline(double x_pt, double y_pt, double width_pt, double height_pt) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  cairo_set_line_width(cr_, 0.5);
+  cairo_rectangle(cr_, x_pt, y_pt, width_pt, height_pt);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
 }
 
 void PdfRenderer::text(const TextRun& run) {

@@ -3,7 +3,9 @@
 // held whole. Runs are drawn in DejaVu Sans Mono, each character in its cell of the printer's
 // pitch (condensed and double width are narrower and wider glyphs, as on the dot-matrix
 // printer), emphasized and double strike in the bold face, italic in the oblique one, underline
-// as a rule under the run. The PDF printer and `cfdtool pdf` use it.
+// as a rule under the run. Everything is drawn moved by the printer's offset
+// (QUILLSET_PRINT_OFFSET), and a page may carry the outlines of a label sheet's cells (the test
+// sheet of `cfdtool sheets --test`). The PDF printer and `cfdtool pdf` use it.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +24,7 @@ class PdfRenderer final : public PageSink {
   // Takes the PDF's bytes as cairo makes them; false when they could not be written.
   using Writer = std::function<bool(const unsigned char* data, std::size_t size)>;
 
-  PdfRenderer(const PrinterFonts& fonts, Writer writer);
+  PdfRenderer(const PrinterFonts& fonts, Writer writer, PrintOffset offset = {});
   ~PdfRenderer() override;
   PdfRenderer(const PdfRenderer&) = delete;
   PdfRenderer& operator=(const PdfRenderer&) = delete;
@@ -30,6 +32,8 @@ class PdfRenderer final : public PageSink {
   void begin_page(const Paper& paper) override;
   void text(const TextRun& run) override;
   void end_page() override;
+  // A rectangle's outline on the page begun, in points from the paper's top left corner.
+  void outline(double x_pt, double y_pt, double width_pt, double height_pt);
 
   // Writes the end of the PDF; false when any write failed. Nothing may be drawn after it.
   bool finish();
@@ -41,6 +45,7 @@ class PdfRenderer final : public PageSink {
 
   const PrinterFonts& fonts_;
   Writer writer_;
+  PrintOffset offset_;
   bool write_failed_ = false;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

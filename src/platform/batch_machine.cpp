@@ -2,10 +2,24 @@
 
 #include "platform/pdf_output.h"
 #include "platform/posix_system.h"
+#include "platform/program_main.h"
 
 namespace qs {
 
-BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, current_dir) {
+namespace {
+
+// Drive A: as the suite's programs find it: QUILLSET_SYSDIR, else the share directory beside the
+// bin directory this program runs from (the shipped LABELSHT.TXT is there).
+std::string batch_system_dir() {
+  if (auto s = posix::environment("QUILLSET_SYSDIR"); s && !s->empty()) return *s;
+  const std::string bin = executable_directory(nullptr);
+  const auto slash = bin.find_last_of('/');
+  return (slash == std::string::npos ? std::string("..") : bin.substr(0, slash)) + "/share/quillset";
+}
+
+}  // namespace
+
+BatchMachine::BatchMachine(const std::string& current_dir) : disk_(current_dir, batch_system_dir()) {
   std::optional<std::uint32_t> clock;
   if (auto s = setting("QUILLSET_CLOCK")) clock = parse_clock_time(*s);
   start_ticks_ = clock ? *clock : posix::local_ticks();
@@ -50,6 +64,10 @@ std::unique_ptr<pdf::JobOutput> BatchMachine::open_pdf_scratch(const std::string
 
 pdf::Paper BatchMachine::pdf_paper() {
   return system_paper([this](std::string_view name) { return setting(name); });
+}
+
+pdf::PrintOffset BatchMachine::pdf_offset(std::string* problem) {
+  return pdf::choose_print_offset([this](std::string_view name) { return setting(name); }, problem);
 }
 
 bool BatchMachine::auto_line_feed_in(const std::string& directory) { return qs::auto_line_feed_in(disk_, directory); }

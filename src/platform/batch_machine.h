@@ -68,6 +68,8 @@ class BatchMachine final : public Machine {
   std::unique_ptr<pdf::JobOutput> open_pdf_scratch(const std::string& scratch);
   // The paper QUILLSET_PAPER, PAPERSIZE and the system's paper size ask for, else Letter.
   pdf::Paper pdf_paper();
+  // The offset QUILLSET_PRINT_OFFSET asks for (none when unset; `problem` tells a bad one).
+  pdf::PrintOffset pdf_offset(std::string* problem);
   // Whether the auto line feed byte of PRNPARAM.CFS (in any case) in `directory` is 1.
   bool auto_line_feed_in(const std::string& directory);
 

@@ -51,6 +51,10 @@ struct FileInfo {
   bool writable = false;       // this program may write it (permission bits, read-only disk)
   bool own = false;            // a regular file, not a link, with no other name, owned by the
                                // user running the program
+  bool link_trusted = false;   // a link (every link on the way, when they lead on) that belongs
+                               // to the user running the program, to its directory's owner or
+                               // to the superuser: one a writer may follow (the rule of
+                               // protected_symlinks)
   std::uint32_t mode = 0;      // the permission bits (0777 and the set-id and sticky bits)
   std::uint32_t owner = 0;     // the owning user and group
   std::uint32_t group = 0;
@@ -130,6 +134,9 @@ class Disk {
 
   // Find first/next over "*.*": the regular files of the current directory, in name order.
   virtual DosStatus list_files(std::vector<std::string>& names) = 0;
+  // The same over another directory (a DOS name of one, after the drive and case rules): the
+  // system's own databases, such as the label templates, are read through it.
+  virtual DosStatus list_files_in(std::string_view directory, std::vector<std::string>& names) = 0;
   virtual DosStatus free_space(std::uint64_t& bytes) = 0;
 
   // The current directory as the user sees it: the real absolute path.

@@ -129,6 +129,10 @@ DosStatus FaultInjectingDisk::list_files(std::vector<std::string>& names) {
   return run(DiskOp::List, inner_.current_directory(), [&] { return inner_.list_files(names); });
 }
 
+DosStatus FaultInjectingDisk::list_files_in(std::string_view directory, std::vector<std::string>& names) {
+  return run(DiskOp::List, std::string(directory), [&] { return inner_.list_files_in(directory, names); });
+}
+
 DosStatus FaultInjectingDisk::free_space(std::uint64_t& bytes) {
   if (faults_.free_space) {
     bytes = *faults_.free_space;

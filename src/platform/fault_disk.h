@@ -92,6 +92,7 @@ class FaultInjectingDisk final : public Disk {
   std::optional<std::uint64_t> file_size(std::string_view name) override { return inner_.file_size(name); }
   DosStatus file_info(std::string_view name, FileInfo& info) override { return inner_.file_info(name, info); }
   DosStatus list_files(std::vector<std::string>& names) override;
+  DosStatus list_files_in(std::string_view directory, std::vector<std::string>& names) override;
   DosStatus free_space(std::uint64_t& bytes) override;
 
   const std::string& current_directory() const override { return inner_.current_directory(); }

@@ -135,6 +135,28 @@ std::string real_path_of(const std::string& path) {
 
 }  // namespace
 
+// Whether every link from `path` on belongs to the user running the program, to the owner of
+// the directory it is in or to the superuser: a colleague's link planted in a shared directory
+// is not one of them.
+bool links_trusted(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat lst;
+    if (::lstat(at.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return true;
+    const std::string dir = directory_of(at);
+    struct stat dst;
+    if (::stat(dir.c_str(), &dst) != 0) return false;
+    // The superuser's links are the system's own: no colleague can make one.
+    if (lst.st_uid != ::geteuid() && lst.st_uid != dst.st_uid && lst.st_uid != 0) return false;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return false;
+    const std::string to(buf, static_cast<std::size_t>(n));
+    at = !to.empty() && to[0] == '/' ? to : join(dir, to);
+  }
+  return false;
+}
+
 PosixDisk::PosixDisk(std::string current_dir, std::string system_dir, std::string start_dir, DirectoryChanges changes)
     : cwd_(normalise(slashes(current_dir))),
       startdir_(start_dir.empty() ? cwd_ : normalise(slashes(start_dir))),
@@ -521,6 +543,7 @@ DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
       return err == ENOENT || err == ENOTDIR ? 0 : err;
     }
     info.link = S_ISLNK(lst.st_mode);
+    info.link_trusted = info.link && links_trusted(path);
     info.own = S_ISREG(lst.st_mode) && lst.st_nlink == 1 && lst.st_uid == ::geteuid();
     info.real_path = real_path_of(path);
     struct stat st;
@@ -537,15 +560,18 @@ DosStatus PosixDisk::file_info(std::string_view name, FileInfo& info) {
   });
 }
 
-DosStatus PosixDisk::list_files(std::vector<std::string>& names) {
+DosStatus PosixDisk::list_files(std::vector<std::string>& names) { return list_files_in(cwd_, names); }
+
+DosStatus PosixDisk::list_files_in(std::string_view directory, std::vector<std::string>& names) {
   names.clear();
+  const std::string dir = directory == cwd_ ? cwd_ : resolve(directory);
   return run([&] {
-    DIR* d = ::opendir(cwd_.c_str());
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return errno;
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
       if (n == "." || n == ".." || n[0] == '.') continue;  // dot files count as hidden
-      if (is_regular(join(cwd_, n))) names.push_back(n);
+      if (is_regular(join(dir, n))) names.push_back(n);
     }
     ::closedir(d);
     std::sort(names.begin(), names.end());

@@ -16,6 +16,12 @@ namespace qs {
 // inherit it) or only the disk's (the headless machine, which starts its children in it).
 enum class DirectoryChanges { DiskOnly, Process };
 
+// Whether every symbolic link from `path` on (none: true) belongs to the user running the
+// program, to the owner of the directory it is in or to the superuser: the links a writer
+// follows (FileInfo's link_trusted). A colleague's link planted in a shared directory is not
+// one of them.
+bool links_trusted(const std::string& path);
+
 class PosixDisk final : public Disk {
  public:
   // current_dir: the data directory (absolute); system_dir: drive A:; start_dir: drive C:, the
@@ -51,6 +57,7 @@ class PosixDisk final : public Disk {
   std::optional<std::uint64_t> file_size(std::string_view name) override;
   DosStatus file_info(std::string_view name, FileInfo& info) override;
   DosStatus list_files(std::vector<std::string>& names) override;
+  DosStatus list_files_in(std::string_view directory, std::vector<std::string>& names) override;
   DosStatus free_space(std::uint64_t& bytes) override;
 
   const std::string& current_directory() const override { return cwd_; }

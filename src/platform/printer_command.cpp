@@ -14,6 +14,16 @@
 #include "platform/posix_system.h"
 
 namespace qs {
+namespace {
+
+PrinterCommand::StillPrinting& still_printing() {
+  static PrinterCommand::StillPrinting handler;
+  return handler;
+}
+
+}  // namespace
+
+void PrinterCommand::set_still_printing(StillPrinting handler) { still_printing() = std::move(handler); }
 
 namespace {
 
@@ -53,6 +63,8 @@ std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command
     return nullptr;
   }
   if (pid == 0) {
+    // A group of its own, so that ending it ends what its shell started too (lp's helpers).
+    (void)::setpgid(0, 0);
     ::dup2(fds[0], 0);
     const int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
@@ -63,6 +75,7 @@ std::unique_ptr<PrinterCommand> PrinterCommand::start(const std::string& command
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  (void)::setpgid(pid, pid);  // as the child does, whichever runs first
   ::close(fds[0]);
   auto started = std::unique_ptr<PrinterCommand>(new PrinterCommand(fds[1], pid));
   started->stderr_fd_ = err;
@@ -124,13 +137,33 @@ int PrinterCommand::wait() {
 bool PrinterCommand::finish() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (const StillPrinting& handler = still_printing(); handler) {
+    for (unsigned waited = 0; alive(); waited += 50) {
+      if (!handler(waited)) {
+        end_it();
+        break;
+      }
+      ::usleep(50'000);
+    }
+  }
   return wait() == 0;
+}
+
+void PrinterCommand::end_it() {
+  if (ended_) return;
+  auto signal_it = [this](int sig) {
+    if (::kill(-pid_, sig) != 0) ::kill(pid_, sig);
+  };
+  signal_it(SIGTERM);
+  for (int i = 0; i < 40 && alive(); ++i) ::usleep(50'000);
+  if (!ended_) signal_it(SIGKILL);  // a command that ignores SIGTERM does not hold the user
+  (void)wait();
 }
 
 void PrinterCommand::stop() {
   if (alive()) {  // one that has ended already has told its complaint
     complaint_.reset();  // stopped on purpose: its words are no complaint
-    ::kill(pid_, SIGTERM);
+    end_it();
   }
   (void)finish();  // stopped on purpose: how it ended does not matter
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,15 @@ struct PrinterComplaint {
 
 class PrinterCommand {
  public:
+  // What a program that ends does about a command still printing (a stuck spooler, `lp` waiting
+  // on a printer that is off): asked every 50 ms while finish() waits, with the milliseconds
+  // waited so far; false gives the command up (SIGTERM, then SIGKILL after two seconds). The
+  // terminal machine sets one while it ends: a few seconds' grace, then the user is told and
+  // may give it up with ESC; a SIGTERM or SIGHUP of the program gives it up at once. Without
+  // one, finish() waits as long as the command runs.
+  using StillPrinting = std::function<bool(unsigned waited_ms)>;
+  static void set_still_printing(StillPrinting handler);
+
   // Nothing when the command cannot be started (no pipe, no process). `complaint`, when given,
   // gets the command's last line of standard error if it fails.
   static std::unique_ptr<PrinterCommand> start(const std::string& command,
@@ -41,7 +51,8 @@ class PrinterCommand {
   std::size_t write(std::span<const std::uint8_t> bytes);
   // Whether the command is still running.
   bool alive();
-  // Gives the command its end of input and waits for it: true when it ended with status 0.
+  // Gives the command its end of input and waits for it (see set_still_printing): true when it
+  // ended with status 0.
   bool finish();
   // Stops the command before it prints what it has been given (SIGTERM) and waits for it.
   void stop();
@@ -50,6 +61,8 @@ class PrinterCommand {
   PrinterCommand(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
   // Waits for the command (already reaped by alive(): its status then); its exit status, or -1.
   int wait();
+  // Ends it: SIGTERM, and SIGKILL when that is not enough within two seconds.
+  void end_it();
   // The command has ended with `status`: a failure's last line of standard error is kept.
   void ended_with(int status);
 

@@ -54,8 +54,15 @@ const std::vector<MachineSetting>& machine_settings() {
       {"QUILLSET_PRINTER_CHARSET=utf-8", "the printer gets the PC's letters in UTF-8"},
       {"QUILLSET_PAPER", "letter or a4: the paper of the pdf: printer\n"
                          "(default: the system's, else Letter)"},
-      {"QUILLSET_LABELS", "the sheet of LABELSHT.TXT the pdf: printer puts\n"
-                          "labels on; unset: continuous labels"},
+      {"QUILLSET_LABELS", "the label sheet the pdf: printer puts labels on: a\n"
+                          "LABELSHT.TXT name or a product as its maker writes it\n"
+                          "(\"Avery 5160\", avery-5160, 5160); unset: continuous labels"},
+      {"QUILLSET_LABELS_START", "the cell (1 = top left, row by row) a label run on a\n"
+                                "partly used sheet begins at; default 1"},
+      {"QUILLSET_LABEL_TEMPLATES", "the glabels label template database's directory\n"
+                                   "(default /usr/share/libglabels-3.0/templates)"},
+      {"QUILLSET_PRINT_OFFSET", "X,Y in mm or in (1.5mm,-0.5mm): the pdf: printer\n"
+                                "moves its pages right and down by it"},
       {"QUILLSET_SYSDIR", "the system directory (drive A:) with the shipped files"},
       {"QUILLSET_DISPLAY=mono", "monochrome display"},
       {"NO_COLOR", "any value: monochrome display"},

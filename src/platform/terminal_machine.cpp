@@ -33,6 +33,7 @@
 #include "platform/posix_system.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_keys.h"
+#include "platform/printer_command.h"
 #include "platform/terminal_printer_port.h"
 #include "platform/terminal_style.h"
 
@@ -64,6 +65,10 @@ struct SignalRestore {
 SignalRestore g_restore;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_end_signal = 0;  // SIGHUP or SIGTERM, taken at the next key wait
+
+// How long a printer command still running at the end is waited for before the user is told.
+constexpr unsigned kPrinterGraceMs = 3000;
+constexpr std::string_view kStillPrinting = " STILL PRINTING - Press ESC to stop the printer";
 volatile sig_atomic_t g_continued = 0;
 
 void write_all(const char* p, std::size_t n) {
@@ -274,6 +279,36 @@ TerminalMachine::TerminalMachine(std::string program_dir)
 TerminalMachine::~TerminalMachine() {
   // A failure of this last flush has no screen left to be shown on; the print runs check theirs.
   if (impl_->printer) (void)impl_->printer->flush();
+  // A printer command still running (a stuck spooler) is waited for a few seconds, then the user
+  // is told and may give it up with ESC; a SIGTERM or SIGHUP of this program gives it up at once.
+  if (impl_->printer) {
+    bool told = false;
+    PrinterCommand::set_still_printing([&](unsigned waited_ms) {
+      if (g_end_signal) return false;
+      if (waited_ms < kPrinterGraceMs) return true;
+      if (!impl_->open) return true;
+      try {
+        if (!told) {
+          told = true;
+          TextScreen& t = impl_->display.text;
+          const std::string text = std::string(kStillPrinting);
+          for (int c = 0; c < t.cols(); ++c) {
+            const std::uint8_t ch = c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ';
+            t.put(24, c, Cell{ch, 0x70});
+          }
+          present();
+        }
+        while (std::optional<Key> k = poll_key()) {
+          if (k->is_ordinary(keycode::kEsc)) return false;
+        }
+      } catch (const HungUp&) {
+        return false;
+      }
+      return true;
+    });
+    impl_->printer.reset();  // its port's command gets its end of input and is waited for
+    PrinterCommand::set_still_printing(nullptr);
+  }
   if (impl_->hand_over.connected()) {
     finish_held_keys();
     impl_->hand_over.give_hand_back({impl_->disk->current_directory(), impl_->disk->start_directory(),

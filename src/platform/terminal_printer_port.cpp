@@ -1,6 +1,7 @@
 #include "platform/terminal_printer_port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,6 +9,7 @@
 
 #include "pdfprinter/pdf_printer.h"
 #include "platform/pdf_output.h"
+#include "platform/posix_disk.h"
 #include "platform/posix_system.h"
 
 namespace qs {
@@ -25,8 +27,19 @@ bool TerminalPrinterPort::open() {
     return command_ != nullptr;
   }
   const std::string path = device_.empty() ? data_dir_() + "/PRINTER.PRN" : device_;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  return fd_ >= 0;
+  // PRINTER.PRN of a shared data directory may be a colleague's link, or a second name of a file
+  // elsewhere: printing goes nowhere through either. A printer the user named is theirs.
+  struct stat lst;
+  if (device_.empty() && ::lstat(path.c_str(), &lst) == 0 &&
+      ((S_ISLNK(lst.st_mode) && !links_trusted(path)) || (S_ISREG(lst.st_mode) && lst.st_nlink > 1))) {
+    return false;
+  }
+  // Not waited on: a FIFO nobody reads, or a device that is off, is a printer error at once,
+  // with the usual retry and ESC.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  return true;
 }
 
 std::size_t TerminalPrinterPort::write(std::span<const std::uint8_t> bytes) {
@@ -110,6 +123,8 @@ std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, cons
   options.paper = system_paper([](std::string_view name) { return posix::environment(name); });
   options.auto_line_feed = [&disk] { return auto_line_feed_in(disk, disk.current_directory()); };
   options.note = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  options.offset = pdf::choose_print_offset([](std::string_view name) { return posix::environment(name); },
+                                            &options.offset_problem);
   const std::string spool_dir = posix::environment("TMPDIR").value_or("");
   auto port = std::make_unique<TerminalPdfPort>(std::string(device.substr(kPdfPrinterPrefix.size())),
                                                 spool_dir.empty() ? "/tmp" : spool_dir, complaint);

@@ -190,5 +190,24 @@ TEST(NewVersion, AScratchNameThatIsTakenIsPassedOver) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LIST.$$$"))) << "not removed either";
 }
 
+
+// A link is followed only where it is this user's own or the directory owner's (the rule of
+// protected_symlinks): a colleague's link is refused and what it names keeps its bytes.
+TEST(NewVersion, AColleaguesLinkIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs the superuser to make";
+  qs::test::TempDir dir, outside;
+  write_all(outside.file("victim"), kOld);
+  ASSERT_EQ(::symlink(outside.file("victim").c_str(), dir.file("LIST.CFD").c_str()), 0);
+  ASSERT_EQ(::lchown(dir.file("LIST.CFD").c_str(), 65534, 65534), 0);
+  HeadlessMachine m(dir.path());
+  EXPECT_EQ(write_new_version(m.disk(), "LIST.CFD", "LIST.$$$", kNew).code, doserr::kAccessDenied);
+  EXPECT_EQ(read_all(outside.file("victim")), kOld);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LIST.CFD")));
+  // The directory's owner's link is followed: the owner set the directory up.
+  ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(write_new_version(m.disk(), "LIST.CFD", "LIST.$$$", kNew));
+  EXPECT_EQ(read_all(outside.file("victim")), kNew);
+}
+
 }  // namespace
 }  // namespace qs::cardstore

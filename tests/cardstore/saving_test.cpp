@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 #include "card_fixtures.h"
 #include "cardstore/card_compare.h"
@@ -484,6 +485,44 @@ TEST(Saving, FromReviewTheChangeBufferIsSaved) {
   ASSERT_EQ(b.change->card_count(), 1);
   ASSERT_TRUE(save_pending_changes(b.slots, b.buffers(), {}, true).complete());
   EXPECT_TRUE(b.cards("ZIP1010.CFD").empty());
+}
+
+
+// A holding file naming PRIV.CFD, with PRIV.CFD a colleague's link to a card file elsewhere: the
+// replay writes nothing through it and keeps the holding file; this user's own link is followed.
+TEST(Saving, TheReplayFollowsOnlyThisUsersOwnLinkToItsTarget) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs the superuser to make";
+  for (bool own_link : {false, true}) {
+    SaveBench b;
+    qs::test::TempDir elsewhere;
+    SortDescriptor by_name;
+    by_name[SortKey::LastName] = 1;
+    test::write_card_file(elsewhere.file("CLUB.CFD"), {make_card(zip("90000-0000", "Baker"))}, kKindOther, by_name);
+    const auto before = qs::test::read_file(elsewhere.file("CLUB.CFD"));
+    ASSERT_EQ(::symlink(elsewhere.file("CLUB.CFD").c_str(), b.file("PRIV.CFD").c_str()), 0);
+    if (!own_link) {
+      ASSERT_EQ(::lchown(b.file("PRIV.CFD").c_str(), 65534, 65534), 0);
+    }
+    b.slots.set_name(slot::kCardFile, "PRIV.CFD");
+    SaveTarget t;
+    t.other_files = true;
+    t.order = by_name;
+    ASSERT_EQ(create_holding_file(b.slots, b.buffers(), t, b.holding), HoldingStart::Created);
+    b.add(zip("50000-0000", "Cole"));
+    ASSERT_TRUE(holding_file_write(b.slots, *b.entry, HoldingImage::EntryBuffer, b.holding));
+    b.slots.restore_default_names();
+    b.entry->clear();
+    ReplayOutcome r = replay_holding_file(b.slots, b.buffers());
+    EXPECT_EQ(r.complete, own_link);
+    EXPECT_EQ(qs::test::file_exists(b.file("HOLDFORM.CFD")), !own_link) << "kept for the user to deal with";
+    if (own_link) {
+      EXPECT_EQ(test::last_names(test::read_card_file(elsewhere.file("CLUB.CFD"))),
+                (std::vector<std::string>{"Baker", "Cole"}));
+    } else {
+      EXPECT_EQ(qs::test::read_file(elsewhere.file("CLUB.CFD")), before);
+      EXPECT_TRUE(b.m.dump().find("not saved") != std::string::npos) << b.m.dump();
+    }
+  }
 }
 
 }  // namespace

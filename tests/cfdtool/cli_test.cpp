@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,10 @@
 #include <filesystem>
 
 #include "cardstore/card_file.h"
+#include "cardstore/card_generator.h"
+#include "cardstore/data_lock.h"
+#include "platform/headless_machine.h"
+#include "ui/screen_unit.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
 #include "quillset_version.h"
@@ -163,7 +168,9 @@ TEST(Cli, ImportRefusesMasterFileNamesAndLeavesNoTemporaryFile) {
   ASSERT_EQ(cfd(dir.path(), {"import", "-", "NEW.CFD"}, "last_name\nLee\n").code, 0);
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"NEW.CFD"});
+  std::sort(names.begin(), names.end());
+  // The lock file stays, as the suite's programs leave it: the next one opens the same file.
+  EXPECT_EQ(names, (std::vector<std::string>{"NEW.CFD", "QUILLSET.LCK"}));
 }
 
 TEST(Cli, VcardOutAndInThroughTheCommands) {
@@ -267,6 +274,8 @@ TEST(Cli, ImportMakesOnlyNamesTheSuitesPromptsTake) {
       {"Zip1.cfd", false},
       {"Müller.CFD", false},
       {"A\\B.CFD", false},
+      {".CFD", false},    // no name: a hidden file the suite never lists
+      {".X.CFD", false},
   };
   for (const Case& k : cases) {
     CfdRun r = cfd(dir.path(), {"import", "-", k.name}, "last_name\nLee\n");
@@ -293,11 +302,71 @@ TEST(Cli, ScratchFilesOfKilledRunsAreRemovedByTheNextRun) {
   qs::test::write_file(dir.file(".cfdtool-" + live + ".CFD"), std::string());  // a run still going
   qs::test::write_file(dir.file(".cfdtool-notes.CFD"), std::string("kept"));    // not a scratch file
   ASSERT_EQ(cfd(dir.path(), {"import", "-", "LIST.CFD"}, "last_name\nLee\n").code, 0);
-  const std::vector<std::string> after = {".cfdtool-" + live + ".CFD", ".cfdtool-notes.CFD", "LIST.CFD"};
+  const std::vector<std::string> after = {".cfdtool-" + live + ".CFD", ".cfdtool-notes.CFD", "LIST.CFD", "QUILLSET.LCK"};
   EXPECT_EQ(names_in(dir.path()), after);
   litter();
   ASSERT_EQ(cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name"}).code, 0);
   EXPECT_EQ(names_in(dir.path()), after);
+}
+
+// While a program of the suite holds the directory, a command that writes a card file there waits
+// the time --wait says, telling so, and fails with nothing written; one that reads goes on.
+TEST(Cli, WritersWaitForTheDirectorysLockAndThenFailReadersDoNot) {
+  TempDir dir;
+  ASSERT_EQ(cfd(dir.path(), {"import", "-", "LIST.CFD"}, "last_name\nLee\nAdams\n").code, 0);
+  const auto before = qs::test::read_file(dir.file("LIST.CFD"));
+  {
+    HeadlessMachine m(dir.path());
+    ui::ScreenUnit s(m);
+    cardstore::DataLock held(s);
+    ASSERT_TRUE(held.held());
+    CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--wait", "0", "--standard"});
+    EXPECT_EQ(r.code, kExitProblem);
+    EXPECT_NE(r.err.find("in use by another program; waiting up to 0 seconds"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing written (--wait SECONDS waits longer)"), std::string::npos) << r.err;
+    EXPECT_EQ(cfd(dir.path(), {"import", "--wait=0", "-", "NEW.CFD"}, "last_name\nLee\n").code, kExitProblem);
+    EXPECT_FALSE(qs::test::file_exists(dir.file("NEW.CFD")));
+    EXPECT_EQ(cfd(dir.path(), {"dump", "LIST.CFD"}).code, kExitOk) << "reading needs no lock";
+    EXPECT_EQ(cfd(dir.path(), {"sort", "LIST.CFD", "--wait", "soon", "--standard"}).code, kExitUsage);
+  }
+  EXPECT_EQ(qs::test::read_file(dir.file("LIST.CFD")), before);
+  CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--keys", "last-name"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+
+// SIGTERM, SIGHUP and SIGINT while a sort writes its new version: the run removes its scratch
+// file on the way out, and the card file is as it was.
+TEST(Cli, ASignalledRunLeavesNoScratchFile) {
+  const std::string cfdtool = std::string(QUILLSET_BIN_DIR) + "/cfdtool";
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(cardstore::generate_card_file(dir.file("BIG.CFD"), 7, 60000, error)) << error;
+    const auto before = qs::test::read_file(dir.file("BIG.CFD"));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("QUILLSET_SORT_MEMORY", "1000000", 1);
+      ::execl(cfdtool.c_str(), cfdtool.c_str(), "sort", dir.file("BIG.CFD").c_str(), "--keys", "city",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Signalled once its scratch file is there (the sort's runs have no name to look for).
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const std::string& n : names_in(dir.path())) seen = seen || n.rfind(".cfdtool-", 0) == 0;
+      if (!seen) ::usleep(500);
+    }
+    ::kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!seen || !WIFSIGNALED(status)) continue;  // done before the signal came: nothing to show
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"BIG.CFD", "QUILLSET.LCK"})) << "signal " << sig;
+    EXPECT_EQ(qs::test::read_file(dir.file("BIG.CFD")), before);
+  }
 }
 
 // A command that makes a card file leaves one already there as it was, link or file, unless
@@ -357,6 +426,31 @@ TEST(Cli, EveryReaderNamesADamagedCard) {
     for (std::size_t at = r.out.find(k.card_starts); at != std::string::npos; at = r.out.find(k.card_starts, at + 1)) ++n;
     EXPECT_EQ(n, k.args[0] == "dump" ? k.cards + 1 : k.cards) << k.args[0] << ": " << r.out;  // dump: and its header row
   }
+}
+
+
+// A sort through scratch files removes the named runs (SORTnnnn.$$$) earlier versions left
+// behind, this user's own only; its own runs have no name and leave nothing.
+TEST(Cli, ASortRemovesTheRunsKilledSortsLeftOfThisUsersOwn) {
+  TempDir dir, outside;
+  std::string error;
+  ASSERT_TRUE(cardstore::generate_card_file(dir.file("BIG.CFD"), 3, 3000, error)) << error;
+  qs::test::write_file(dir.file("SORT0001.$$$"), std::string(100, 'x'));
+  qs::test::write_file(outside.file("f"), "keep");
+  ASSERT_EQ(::symlink(outside.file("f").c_str(), dir.file("SORT0002.$$$").c_str()), 0);
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    qs::test::write_file(dir.file("SORT0003.$$$"), "a colleague's");
+    ASSERT_EQ(::chown(dir.file("SORT0003.$$$").c_str(), 65534, 65534), 0);
+  }
+  ::setenv("QUILLSET_SORT_MEMORY", "100000", 1);
+  CfdRun r = cfd(dir.path(), {"sort", "BIG.CFD", "--keys", "city"});
+  ::unsetenv("QUILLSET_SORT_MEMORY");
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  std::vector<std::string> want = {"BIG.CFD", "QUILLSET.LCK", "SORT0002.$$$"};
+  if (superuser) want.push_back("SORT0003.$$$");
+  EXPECT_EQ(names_in(dir.path()), want);
+  EXPECT_EQ(qs::test::read_file(outside.file("f")), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 }  // namespace

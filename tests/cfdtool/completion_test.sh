@@ -57,7 +57,8 @@ expect "last-name,first-name" find --field last-name,f
 expect "date1 date2" find --date-field d
 expect "" find --zip ""
 expect "in out" vcard ""
-expect "--charset --dates --delimiter --force --help" import -
+expect "--charset --dates --delimiter --force --help --wait" import -
+expect "" sort people.cfd --wait ""
 expect "mdy" import --dates m
 expect "a4" pdf --paper a
 expect "--auto-line-feed" pdf --a

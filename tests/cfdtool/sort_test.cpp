@@ -3,6 +3,7 @@
 // the order, written beside the file and renamed over it; a damaged file is left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -65,10 +66,11 @@ TEST(Sort, GivesWhatTheSuitesSortGivesAndNamesTheOrder) {
   ASSERT_EQ(got.size(), expect.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], cards[expect[i]]) << i;
   EXPECT_EQ(cfd(dir.path(), {"check", "-q", "LIST.CFD"}).code, 0);
-  // Nothing left beside it.
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
-  EXPECT_EQ(files, 1u);
+  // Nothing left beside it but the directory's lock file, which stays as the suite leaves it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LIST.CFD", "QUILLSET.LCK"}));
 }
 
 TEST(Sort, StandardOrderMakesAMasterFileSound) {

@@ -10,12 +10,16 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
+#include "listops/label_templates.h"
 #include "listops/list_help.h"
 #include "listops/print_run.h"
 #include "listops/sheet_labels.h"
+#include "pdfprinter/pdf_fonts.h"
+#include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
+#include "support/pdf_reading.h"
 #include "support/temp_dir.h"
 #include "ui/dialogue.h"
 
@@ -33,17 +37,23 @@ TEST(LabelSheets, TheShippedTableHoldsTheCommonSheets) {
   std::vector<std::string> errors;
   const auto sheets = parse_label_sheets(shipped_table(), &errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 10u);
   struct Want {
     const char* name;
     const char* paper;
     int across, down;
     double width, height;
   };
+  // The old names first, as they were (letter-3x10 now at Avery 5160's columns), then the
+  // 70 x 36 mm A4 sheet and the makers' sheets by their numbers.
   const Want want[] = {{"letter-3x10", "letter", 3, 10, 2.625, 1.0},
                        {"letter-2x10", "letter", 2, 10, 4.0, 1.0},
-                       {"a4-3x8", "a4", 3, 8, 70 / 25.4, 33.9 / 25.4}};
-  for (std::size_t i = 0; i < 3; ++i) {
+                       {"a4-3x8", "a4", 3, 8, 70 / 25.4, 33.9 / 25.4},
+                       {"a4-3x8-36", "a4", 3, 8, 70.05 / 25.4, 36.03 / 25.4},
+                       {"avery-5160", "letter", 3, 10, 2.625, 1.0}};
+  EXPECT_NEAR(sheets[0].column_step, 2.78125, 1e-9);
+  EXPECT_NEAR(sheets[0].left, 0.15625, 1e-9);
+  for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(sheets[i].name, want[i].name);
     EXPECT_EQ(sheets[i].paper.name, want[i].paper);
@@ -136,6 +146,20 @@ struct SheetBench {
     run.finish(run.escaped());
     return !run.escaped();
   }
+  // The printed bytes as the pdf: printer renders them, in a PDF file.
+  std::string pdf(pdf::PrintOffset offset = {}) {
+    const std::string path = dir.file("labels.pdf");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    pdf::PrinterFonts fonts;
+    pdf::PdfRenderer r(fonts, [&](const unsigned char* data, std::size_t n) { return std::fwrite(data, 1, n, f) == n; },
+                       offset);
+    pdf::PrinterStream stream(r, pdf::letter_paper(), false);
+    stream.feed(m.buffer_printer().text());
+    stream.end_job();
+    r.finish();
+    std::fclose(f);
+    return path;
+  }
   PlacingSink placed(bool auto_line_feed) {
     PlacingSink sink;
     pdf::PrinterStream stream(sink, pdf::letter_paper(), auto_line_feed);
@@ -187,6 +211,171 @@ TEST(SheetLabelRun, EachLabelLiesInItsCell) {
   }
 }
 
+// The cell a label lies in, row by row from 0, or -1: the whole box inside the cell.
+int cell_of(const LabelSheet& s, double x0, double y0, double x1, double y1) {
+  for (int row = 0; row < s.down; ++row)
+    for (int col = 0; col < s.across; ++col) {
+      const double left = (s.left + col * s.column_step) * 72, top = (s.top + row * s.row_step) * 72;
+      if (x0 >= left && x1 <= left + s.width * 72 && y0 >= top && y1 <= top + s.height * 72) return row * s.across + col;
+    }
+  return -1;
+}
+
+// A run on sheets of the glabels database, read back from the PDF with pdftotext -bbox: every
+// word lies inside a cell of the maker's template, each label's name in the cell of its turn.
+TEST(SheetLabelRun, OnADatabaseSheetEveryWordLiesInsideItsTemplatesCells) {
+  if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  for (const char* name : {"Zweckform 3490", "avery 5162"}) {
+    SCOPED_TRACE(name);
+    SheetBench b;
+    LabelTemplateDatabase db;
+    db.load_installed(b.m.disk(), std::nullopt);
+    if (db.named(name).empty()) GTEST_SKIP() << "glabels-data is not installed";
+    const LabelSheet sheet = db.named(name).front()->sheet;
+    b.m.set_setting("QUILLSET_LABELS", name);
+    const int per_sheet = sheet.across * sheet.down, cards = per_sheet + 5;
+    ASSERT_TRUE(b.run(cards));
+    const qs::test::PdfContents pdf = qs::test::read_pdf(b.pdf());
+    ASSERT_EQ(pdf.pages.size(), 2u);
+    EXPECT_NEAR(pdf.pages[0].width, sheet.paper.width_pt, 0.5);
+    int names = 0;
+    for (const qs::test::PdfWord& w : pdf.words) {
+      SCOPED_TRACE(w.text);
+      const int cell = cell_of(sheet, w.x_min, w.y_min, w.x_max, w.y_max);
+      EXPECT_GE(cell, 0) << w.x_min << "," << w.y_min << " - " << w.x_max << "," << w.y_max;
+      if (w.text.starts_with("Name")) {
+        ++names;
+        EXPECT_EQ(w.text, "Name" + std::to_string(w.page * per_sheet + cell + 1));
+      }
+    }
+    EXPECT_EQ(names, cards);
+  }
+}
+
+// QUILLSET_LABELS_START=7: the first sheet's first six cells stay blank, the run goes on from
+// cell 7 and the next sheet from its first cell; a proof and the run after it each begin at 7.
+TEST(SheetLabelRun, APartlyUsedSheetStartsAtTheCellGiven) {
+  SheetBench b;
+  b.m.set_setting("QUILLSET_LABELS", "letter-3x10");
+  b.m.set_setting("QUILLSET_LABELS_START", "7");
+  ASSERT_TRUE(b.run(26));
+  const LabelSheet sheet = *find_label_sheet(b.m.disk(), "letter-3x10");
+  const PlacingSink sink = b.placed(false);
+  for (int i = 1; i <= 26; ++i) {
+    SCOPED_TRACE(i);
+    const Placed* p = sink.find("Ann Name" + std::to_string(i));
+    ASSERT_TRUE(p);
+    const int cell = i + 5;  // from 0
+    EXPECT_EQ(p->page, cell / 30);
+    const double cx = p->x_in * 72, cy = p->y_in * 72;
+    EXPECT_EQ(cell_of(sheet, cx, cy, cx + 1, cy + 1), cell % 30);
+  }
+  for (const Placed& p : sink.runs) {
+    if (p.page == 0) {
+      EXPECT_GE(p.y_in, sheet.top + 2 * sheet.row_step) << p.text;
+    }
+  }
+
+  SheetBench proof;
+  proof.m.set_setting("QUILLSET_LABELS", "letter-3x10");
+  proof.m.set_setting("QUILLSET_LABELS_START", "7");
+  std::vector<CardRecord> v;
+  for (int i = 1; i <= 4; ++i) v.push_back(print_test::numbered_card(i));
+  proof.m.type("{ENTER}N{ENTER}{DOWN}{ENTER}");  // PROOF, then ALL SELECTED
+  LabelRun run({proof.d, proof.slots, proof.params, proof.sample_n, 31685});
+  print_test::feed_segments(run, v, 200);
+  run.finish(false);
+  const PlacingSink ps = proof.placed(false);
+  int seen = 0;
+  for (const Placed& p : ps.runs) {
+    if (p.text != "Ann Name1") continue;
+    ++seen;
+    const double cx = p.x_in * 72, cy = p.y_in * 72;
+    EXPECT_EQ(cell_of(sheet, cx, cy, cx + 1, cy + 1), 6) << "page " << p.page;
+  }
+  EXPECT_EQ(seen, 2);  // the proof's and the run's
+}
+
+TEST(SheetLabelRun, AStartThatIsNoCellOfTheSheetPrintsNothing) {
+  for (const char* start : {"0", "31", "seven", "-1", "7x"}) {
+    SCOPED_TRACE(start);
+    SheetBench b;
+    b.m.set_setting("QUILLSET_LABELS", "letter-3x10");
+    b.m.set_setting("QUILLSET_LABELS_START", start);
+    EXPECT_FALSE(b.run(3));
+    EXPECT_EQ(b.m.buffer_printer().text(), "");
+  }
+}
+
+// QUILLSET_PRINT_OFFSET moves every word of the page by the offset, and nothing else changes.
+TEST(SheetLabelRun, ThePrintersOffsetMovesEveryWord) {
+  if (!qs::test::have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  SheetBench b;
+  b.m.set_setting("QUILLSET_LABELS", "letter-2x10");
+  ASSERT_TRUE(b.run(5));
+  const qs::test::PdfContents plain = qs::test::read_pdf(b.pdf());
+  const auto offset = pdf::parse_print_offset("1.5mm, -0.02in");
+  ASSERT_TRUE(offset);
+  const qs::test::PdfContents moved = qs::test::read_pdf(b.pdf(*offset));
+  ASSERT_EQ(plain.words.size(), moved.words.size());
+  ASSERT_FALSE(plain.words.empty());
+  for (std::size_t i = 0; i < plain.words.size(); ++i) {
+    EXPECT_EQ(moved.words[i].text, plain.words[i].text);
+    EXPECT_NEAR(moved.words[i].x_min - plain.words[i].x_min, 1.5 / 25.4 * 72, 0.05);
+    EXPECT_NEAR(moved.words[i].y_min - plain.words[i].y_min, -0.02 * 72, 0.05);
+  }
+}
+
+// Continuous labels three and four across are wider than the 8 inches of an 80-column printer at
+// 10 per inch; with condensed print (option command \15, SI) each row fits the line, and every
+// label's lines stand in its own column, one row under the other, as on the dot-matrix printer.
+TEST(ContinuousLabelRun, ThreeAndFourAcrossInCondensedPrintStandInTheirColumns) {
+  struct Case {
+    std::uint8_t across_byte;
+    int across, step;
+  };
+  for (const Case c : {Case{2, 3, 36}, Case{3, 4, 34}}) {
+    SCOPED_TRACE(c.across);
+    SheetBench b;
+    cardstore::PrinterEntry e = b.params.entry(0);
+    e.labels_across = c.across_byte;
+    e.option_commands_flag = 1;
+    e.option_commands = "\\15";
+    b.params.set_entry(0, e);
+    const int cards = 2 * c.across;
+    std::vector<CardRecord> v;
+    for (int i = 1; i <= cards; ++i) v.push_back(print_test::numbered_card(i));
+    b.m.type("{ENTER}Y{ENTER}{DOWN}{ENTER}");
+    LabelRun run({b.d, b.slots, b.params, b.sample_n, 31685});
+    print_test::feed_segments(run, v, 200);
+    run.finish(run.escaped());
+    const PlacingSink sink = b.placed(false);
+    ASSERT_FALSE(sink.runs.empty());
+    for (const Placed& p : sink.runs) EXPECT_LE(p.x_in + p.width_in, 0.25 + 8 + 1e-9) << p.text;
+    // A row's labels print as one line of text: where in it a label's words stand.
+    struct At {
+      double x = -1, y = -1;
+    };
+    auto at = [&](const std::string& words) {
+      for (const Placed& p : sink.runs)
+        if (const std::size_t k = p.text.find(words); k != std::string::npos)
+          return At{p.x_in + k * p.width_in / p.text.size(), p.y_in};
+      return At{};
+    };
+    for (int i = 1; i <= cards; ++i) {
+      SCOPED_TRACE(i);
+      const At name = at("Ann Name" + std::to_string(i)), street = at(std::to_string(i) + " Main St");
+      ASSERT_GE(name.x, 0);
+      const int col = (i - 1) % c.across, row = (i - 1) / c.across;
+      // Column 1 + col x step of the line, at 17.1 per inch (21/360 inch a character).
+      EXPECT_NEAR(name.x, 0.25 + (1 + col * c.step) * 21 / 360.0, 1e-9);
+      EXPECT_NEAR(name.y, 0.5 + row, 1e-9);  // a row of labels is 6 lines, an inch
+      EXPECT_NEAR(street.x, name.x, 1e-9);
+      EXPECT_NEAR(street.y - name.y, 1 / 6.0, 1e-9);
+    }
+  }
+}
+
 TEST(SheetLabelRun, ProofRowsEachGetASheetOfTheirOwn) {
   SheetBench b;
   b.m.set_setting("QUILLSET_LABELS", "letter-3x10");
@@ -224,7 +413,8 @@ TEST(SheetLabelRun, TheSheetsFitTheirLabelsText) {
     EXPECT_LE(34 * f.pitch / 360.0, s.width);
     EXPECT_LE(4 * f.line_spacing / 216.0, s.height);
     EXPECT_LE(f.half_points / 144.0, f.line_spacing / 216.0);
-    EXPECT_GE(f.half_points, 16) << "legible";
+    // Legible: 34 characters across the 64 mm of Avery L7160, the narrowest, are 7.5 point.
+    EXPECT_GE(f.half_points, 15) << "legible";
   }
 }
 

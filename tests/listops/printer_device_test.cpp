@@ -3,6 +3,8 @@
 // PDF job lost and printed again, the UTF-8 printer file, and PROOF output that is at the
 // printer while the settings are asked again. Bytes are checked one by one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "platform/printer.h"
+#include "platform/printer_command.h"
 #include "platform/terminal_printer_port.h"
 #include "print_fixtures.h"
 #include "support/pdf_reading.h"
@@ -347,6 +350,60 @@ TEST(PrinterDevice, ProofIsAtThePrinterWhileTheSettingsWait) {
     EXPECT_THROW(print_test::feed_segments(run, v), KeysExhausted);
     EXPECT_EQ(b.port->text(), "Dear Name0,\r\n\r");
   }
+}
+
+
+// A printer file nobody reads (a FIFO: a printer that is off) is a PRINTER ERROR at once, with
+// the usual retry and ESC, not a program stuck in open().
+TEST(PrinterDevice, AFifoNobodyReadsIsAPrinterErrorAndEscLeaves) {
+  qs::test::TempDir fifo_dir;
+  const std::string fifo = fifo_dir.file("lp0");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    DeviceBench b(fifo);
+    b.m->set_idle_limit_seconds(200);
+    EXPECT_THROW(b.labels(3), KeysExhausted);
+    EXPECT_EQ(b.m->text_at(1, 11, 13), "PRINTER ERROR");
+  }
+  DeviceBench b(fifo);
+  EXPECT_FALSE(b.labels(3, "x{ESC}"));
+  EXPECT_FALSE(b.has_zip_counts());
+}
+
+// PRINTER.PRN of a shared directory planted as a colleague's link, or as a second name of a file
+// elsewhere: nothing is printed into the file it leads to.
+TEST(PrinterDevice, APlantedPrinterFileIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs the superuser to make";
+  for (bool hard : {false, true}) {
+    qs::test::TempDir outside;
+    qs::test::write_file(outside.file("victim"), "keep me");
+    DeviceBench b("");
+    if (hard) {
+      ASSERT_EQ(::link(outside.file("victim").c_str(), b.dir.file("PRINTER.PRN").c_str()), 0);
+    } else {
+      ASSERT_EQ(::symlink(outside.file("victim").c_str(), b.dir.file("PRINTER.PRN").c_str()), 0);
+      ASSERT_EQ(::lchown(b.dir.file("PRINTER.PRN").c_str(), 65534, 65534), 0);
+    }
+    b.m->set_idle_limit_seconds(200);
+    EXPECT_FALSE(b.labels(3, "{ESC}"));
+    b.close();
+    EXPECT_EQ(print_test::bytes_text(qs::test::read_file(outside.file("victim"))), "keep me") << "hard " << hard;
+  }
+}
+
+// A printer command that does not end holds nobody: the program's end gives it up when the
+// user says so (ESC at the message), and it is ended with SIGTERM.
+TEST(PrinterDevice, ACommandStillPrintingAtTheEndIsGivenUpAtTheUsersWord) {
+  unsigned asked = 0;
+  PrinterCommand::set_still_printing([&](unsigned waited_ms) {
+    ++asked;
+    return waited_ms < 200;  // the user's ESC after a while
+  });
+  DeviceBench b("|sleep 1000");
+  ASSERT_TRUE(b.labels(1));
+  b.close();  // the port's command gets its end of input: still running, then given up
+  PrinterCommand::set_still_printing(nullptr);
+  EXPECT_GT(asked, 1u);
 }
 
 }  // namespace

@@ -50,5 +50,33 @@ TEST(Paper, ChosenFromTheSettingThenTheSystemThenLetter) {
   EXPECT_NEAR(a4_paper().height_pt, 841.89, 0.01);
 }
 
+TEST(PrintOffset, ReadAsXCommaYInMillimetresOrInches) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double x_mm = 0, y_mm = 0;
+  };
+  const Case cases[] = {
+      {"1.5mm,-0.5mm", true, 1.5, -0.5}, {" 0.04in , 0 ", true, 1.016, 0}, {"+2MM,1mm", true, 2, 1},
+      {"0,0", true, 0, 0},               {"-25.4mm,1in", true, -25.4, 25.4},
+      {"1,2", false},                    // a length needs its unit
+      {"1.5mm", false},                  // and two of them
+      {"2in,0", false},                  // more than an inch is no feeding error
+      {"1cm,0", false},                  {"mm,mm", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto o = parse_print_offset(c.text);
+    ASSERT_EQ(o.has_value(), c.ok);
+    if (!o) continue;
+    EXPECT_NEAR(o->x_pt, c.x_mm / 25.4 * 72, 1e-9);
+    EXPECT_NEAR(o->y_pt, c.y_mm / 25.4 * 72, 1e-9);
+  }
+  std::string problem;
+  const auto setting = [](std::string_view) -> std::optional<std::string> { return "3,4"; };
+  EXPECT_EQ(choose_print_offset(setting, &problem), PrintOffset{});
+  EXPECT_NE(problem.find("QUILLSET_PRINT_OFFSET=3,4"), std::string::npos) << problem;
+}
+
 }  // namespace
 }  // namespace qs::pdf

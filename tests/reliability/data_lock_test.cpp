@@ -226,5 +226,25 @@ TEST(DataLock, TakenAtOnceWhenFreeAndTheLockFileStays) {
   EXPECT_FALSE(again.waited());
 }
 
+
+// A lock file planted as a link, to a file or to nothing: the link is not followed, nothing is
+// made or changed where it leads.
+TEST(DataLock, ALinkAtTheLockFileIsNotFollowed) {
+  for (bool dangling : {true, false}) {
+    test::TempDir dir, outside;
+    const std::string victim = outside.file("victim");
+    if (!dangling) test::write_file(victim, "keep me");
+    ASSERT_EQ(::symlink(victim.c_str(), dir.file("QUILLSET.LCK").c_str()), 0);
+    HeadlessMachine m(dir.path());
+    ui::ScreenUnit s(m);
+    cardstore::DataLock lock(s);
+    EXPECT_EQ(test::file_exists(victim), !dangling) << "dangling " << dangling;
+    if (!dangling) {
+      auto bytes = test::read_file(victim);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "keep me");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qs::reliability

@@ -339,6 +339,78 @@ resize_loses_nothing() {
   tm kill-server
 }
 
+# A shared data directory (1777) where a colleague (nobody) has put links at the names ADD NEW
+# DATA and the save make, to files outside that only the user may write: the cards are saved all
+# the same, nothing outside changes, and while the card editor holds the directory cfdtool's
+# sort waits, says so, and changes nothing.
+planted_links_in_a_shared_directory() {
+  if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then echo "skipped: no other user to become"; return 0; fi
+  local outside colleague="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  outside=$(mktemp -d)
+  chmod 755 "$outside"
+  chmod 1777 "$work"
+  for n in HOLDFORM.\$\$\$ TEMPFILE.CFD ZIP3030.\$\$\$; do
+    echo "only the user writes this" > "$outside/$n"
+    chmod 600 "$outside/$n"
+  done
+  md5sum "$outside"/* > "$work/outside.before"
+  $colleague ln -s "$outside/HOLDFORM.\$\$\$" "$work/HOLDFORM.\$\$\$"
+  $colleague ln -s "$outside/TEMPFILE.CFD" "$work/TEMPFILE.CFD"
+  $colleague ln -s "$outside/ZIP3030.\$\$\$" "$work/ZIP3030.\$\$\$"
+  start_shell
+  type_line "exec $bin/qsetcard 1"
+  wait_for "the card form" 'ADD NEW DATA TO MASTER FILES'
+  local pid
+  pid=$(shell_pid)
+  card 1 Card1
+  card 2 Card2
+  tm kill-server
+  wait_gone "$pid"
+  start_shell
+  type_line "$bin/qsetcard 0; echo status=\$?"
+  wait_for "the panel" 'Select function to be performed'
+  # The card editor holds the directory: cfdtool's sort waits the second it is told to, then fails.
+  local out status=0
+  out=$("$bin/cfdtool" sort "$work/ZIP3030.CFD" --standard --wait 1 2>&1) || status=$?
+  [ "$status" = 1 ] || fail "cfdtool sort under the card editor: status $status ($out)"
+  grep -q 'in use by another program; waiting up to 1 second' <<<"$out" || fail "cfdtool did not say it waits: $out"
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'PLEASE CONFIRM-EXIT QUILLSET?'
+  tm send-keys -t qs y
+  wait_for "the end" '^status=7'
+  tm kill-server
+  md5sum -c --quiet "$work/outside.before" || fail "a file outside the directory changed"
+  [ "$(ls "$outside" | wc -l)" = 3 ] || fail "a file was made outside the directory"
+  [ -f "$work/ZIP3030.CFD" ] && [ ! -L "$work/ZIP3030.CFD" ] || fail "ZIP3030.CFD is no file of the directory"
+  [ "$(size_of ZIP3030.CFD)" = $((32 + 2 + 160 * 2)) ] || fail "ZIP3030.CFD $(size_of ZIP3030.CFD)"
+  [ "$(stat -c %U "$work/ZIP3030.CFD")" = root ] || fail "ZIP3030.CFD belongs to $(stat -c %U "$work/ZIP3030.CFD")"
+  "$bin/cfdtool" sort "$work/ZIP3030.CFD" --standard >/dev/null || fail "cfdtool sort after the card editor ended"
+  rm -rf "$outside"
+}
+
+# A printer command that does not end (a stuck spooler) holds nobody: three seconds after the
+# typewriter ends the screen says it is still printing, ESC gives it up and the command is ended.
+printer_still_printing_at_the_end() {
+  start_shell
+  type_line "clear; QUILLSET_PRINTER='|sleep 4242' $bin/qsettype; echo status=\$?"
+  wait_for "the typewriter" 'MARGINS:'
+  tm send-keys -t qs -l "Hello"; tm send-keys -t qs Enter
+  tm send-keys -t qs F9
+  wait_for "the services" 'F10-Print'
+  tm send-keys -t qs F10
+  wait_for "the options question" 'PRINTER OPTION COMMANDS'
+  tm send-keys -t qs n
+  sleep 0.5
+  tm send-keys -t qs Escape
+  wait_for "the exit question" 'CONFIRM-EXIT TYPEWRITER'
+  tm send-keys -t qs y
+  wait_for "the still-printing message" 'STILL PRINTING - Press ESC to stop the printer' 10
+  tm send-keys -t qs Escape
+  wait_for "the end" '^status=0'
+  ! pgrep -f '^sleep 4242' >/dev/null || fail "the printer command is still running"
+  tm kill-server
+}
+
 run_one() {
   current=$1
   rm -rf "${work:?}"/* 2>/dev/null || true
@@ -348,12 +420,12 @@ run_one() {
 
 case $test_name in
   all)
-    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user damaged_card_is_named signals_give_the_terminal_back resize_loses_nothing; do
+    for t in hangup_during_add_new_data hangup_during_review terminate_during_add_new_data read_only_as_another_user damaged_card_is_named signals_give_the_terminal_back resize_loses_nothing planted_links_in_a_shared_directory printer_still_printing_at_the_end; do
       run_one "$t"
     done
     echo "FIGURE terminal: $signals signals (window closed, interrupt, terminate) with the terminal given back and the holding file kept, $resizes window shrinks and enlargements below 80 x 25, 0 keys or cards lost, 0 crashes"
     ;;
-  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | damaged_card_is_named | signals_give_the_terminal_back | resize_loses_nothing)
+  hangup_during_add_new_data | hangup_during_review | terminate_during_add_new_data | read_only_as_another_user | damaged_card_is_named | signals_give_the_terminal_back | resize_loses_nothing | planted_links_in_a_shared_directory | printer_still_printing_at_the_end)
     run_one "$test_name"
     ;;
   *) echo "unknown test $test_name"; exit 2 ;;

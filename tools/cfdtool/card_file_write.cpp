@@ -25,6 +25,10 @@ pid_t scratch_owner(const std::string& leaf) {
   std::string_view l(leaf);
   if (l.starts_with(".cfdtool-") && l.ends_with(".CFD")) {
     digits = l.substr(9, l.size() - 13);
+    // ".cfdtool-PID-K3J9A1.CFD": the name taken by another file was passed over for this one.
+    if (const std::size_t tag = digits.find('-'); tag != std::string_view::npos && digits.size() - tag == 7) {
+      digits = digits.substr(0, tag);
+    }
   } else if (auto at = l.rfind(".cfdtool-"); l.starts_with(".") && at != std::string_view::npos && at > 0) {
     digits = l.substr(at + 9);
   }

@@ -22,9 +22,11 @@
 #include "cfdtool/import_pieces.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "cfdtool/directory_lock.h"
 #include "cfdtool/find_command.h"
 #include "cfdtool/pdf_command.h"
 #include "cfdtool/salvage.h"
+#include "cfdtool/sheets_command.h"
 #include "cfdtool/sort_command.h"
 #include "cfdtool/system_words.h"
 #include "cfdtool/text_codec.h"
@@ -67,6 +69,11 @@ const char* cfdtool_usage() {
          "                           printer does; --paper letter|a4, --auto-line-feed or\n"
          "                           --no-auto-line-feed (default: PRNPARAM.CFS beside it)\n"
          "                           --force replaces an OUT.pdf already there\n"
+         "  sheets [WORDS...]        the label sheets QUILLSET_LABELS can name (LABELSHT.TXT and\n"
+         "                           the glabels template database), those holding every word\n"
+         "  sheets --test NAME [OUT.pdf]  a test sheet: every cell's outline on the sheet's paper\n"
+         "                           (default OUT: sheet-test.pdf, else the next free name), to\n"
+         "                           measure the printer's offset; --force replaces an OUT.pdf\n"
          "\n"
          "Find criteria (any together; a range is LOW..HIGH, LOW.., ..HIGH or one value):\n"
          "  --zip RANGE              ZIP codes by their leading digits (--zip 606, --zip 3..4)\n"
@@ -100,14 +107,19 @@ const char* cfdtool_usage() {
          "                           (windows-1252, ISO-8859-1, ...: any name iconv knows)\n"
          "  --delimiter SEP          import: comma, semicolon or tab (default: found from the\n"
          "                           header row)\n"
-         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, ending in\n"
-         ".CFD, not beginning with ZIP.\n"
+         "  --wait SECONDS           how long a directory a program of the suite holds is\n"
+         "                           waited for before the command fails (5 seconds)\n"
+         "OUT.CFD must be a name the suite's prompts take: at most 31 characters, a name\n"
+         "before .CFD, not beginning with ZIP or a dot.\n"
          "\n"
          "A card file is never written in place: the new version is written beside it, flushed\n"
          "and renamed over it in one step.\n"
          "\n"
          "Environment: QUILLSET_TODAY (YYYY-MM-DD) is today for imported cards' date of last\n"
-         "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once.\n"
+         "update; QUILLSET_SORT_MEMORY (bytes) bounds the cards sorted in memory at once;\n"
+         "pdf and sheets --test move the page by QUILLSET_PRINT_OFFSET (X,Y in mm or in, as\n"
+         "1.5mm,-0.5mm); sheets reads the template database of QUILLSET_LABEL_TEMPLATES (a\n"
+         "directory; default /usr/share/libglabels-3.0/templates).\n"
          "\n"
          "Exit status: 0 all well, 1 a problem found or a command failed (find: also no card\n"
          "matched, as grep), 2 a usage error.\n"
@@ -126,6 +138,15 @@ struct Context {
 
   Context(std::istream& i, std::ostream& o, std::ostream& e, const std::string& dir, Machine& m)
       : in(i), out(o), err(e), cwd(dir), machine(m) {}
+  unsigned lock_wait_seconds = kDefaultLockWaitSeconds;  // --wait
+  DirectoryLock lock;                                     // held to the end of the command
+
+  // The data lock of the directory a card file is written in (see directory_lock.h).
+  bool lock_directory_of(const std::string& file_path) {
+    const std::size_t slash = file_path.find_last_of('/');
+    const std::string dir = slash == 0 ? "/" : file_path.substr(0, slash);
+    return lock.take(dir, lock_wait_seconds, dir, err);
+  }
   ~Context() {
     if (stdin_copy >= 0) ::close(stdin_copy);
   }
@@ -302,6 +323,10 @@ bool refuse_card_file_name(Context& cx, const std::string& out) {
           "the MASTER FILES with the suite";
   } else if (ext != "CFD") {
     why = "a card file's name ends in .CFD, or the suite cannot open it";
+  } else if (dot == 0) {
+    why = "a card file needs a name before .CFD";
+  } else if (leaf[0] == '.') {
+    why = "a name beginning with a dot is hidden: the suite's directory lists never show it";
   } else if (leaf.size() > kHoldingNameMax) {
     why = "the name has " + std::to_string(leaf.size()) + " characters; the suite's prompts take card file names of at most " +
           std::to_string(kHoldingNameMax);
@@ -463,6 +488,7 @@ int cmd_import(Context& cx, const std::vector<std::string>& args, std::size_t fr
   if (pos[1] == "-") return cx.usage(what + ": the card file must be a file, not standard output");
   if (refuse_card_file_name(cx, pos[1])) return kExitProblem;
   if (!force && refuse_existing_output(cx, pos[1])) return kExitProblem;
+  if (!cx.lock_directory_of(cx.path(pos[1]))) return kExitProblem;
   opt.today = cardstore::today(cx.machine);
   if (vdir) return vdir_import(cx, *vdir, pos[1], opt);
   return stream_import(cx, pos[0], pos[1], vcard ? ImportFormat::VCard : ImportFormat::Csv, opt);
@@ -536,6 +562,7 @@ int cmd_salvage(Context& cx, const std::vector<std::string>& args) {
     return kExitProblem;
   }
   if (!force && refuse_existing_output(cx, out)) return kExitProblem;
+  if (!cx.lock_directory_of(cx.path(out))) return kExitProblem;
   FileHandle h = -1;
   if (DosStatus st = cx.disk().open(*input, OpenMode::Read, h); !st) {
     cx.problem(Context::shown(name), system_words(st));
@@ -698,9 +725,34 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
   return run_cfdtool(args, in, out, err, cwd, machine);
 }
 
-int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+int run_cfdtool(const std::vector<std::string>& all_args, std::istream& in, std::ostream& out, std::ostream& err,
                 const std::string& cwd, Machine& machine) {
   Context cx(in, out, err, cwd, machine);
+  // --wait SECONDS, for any command that writes a card file: how long a directory in use is
+  // waited for.
+  std::vector<std::string> args;
+  bool names_only = false;  // after "--"
+  for (std::size_t i = 0; i < all_args.size(); ++i) {
+    std::string a = all_args[i], value;
+    if (names_only || a == "--") {
+      names_only = true;
+      args.push_back(a);
+      continue;
+    }
+    if (a.rfind("--wait=", 0) == 0) {
+      value = a.substr(7);
+    } else if (a == "--wait") {
+      if (i + 1 >= all_args.size()) return cx.usage("--wait needs the seconds to wait");
+      value = all_args[++i];
+    } else {
+      args.push_back(a);
+      continue;
+    }
+    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+      return cx.usage("--wait takes a number of seconds, not '" + value + "'");
+    }
+    cx.lock_wait_seconds = static_cast<unsigned>(std::stoul(value));
+  }
   if (args.empty()) return cx.usage("no command given");
   const std::string& cmd = args[0];
   for (const std::string& a : args) {
@@ -727,8 +779,10 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
     // cannot be copied to be read.
     return run_find_command(args, out, err, [&](const std::string& p) { return cx.input_path(p).value_or(""); });
   }
-  if (cmd == "sort") return run_sort_command(cx.machine, args, out, err,
-                                             [&](const std::string& p) { return cx.path(p); });
+  if (cmd == "sort")
+    return run_sort_command(
+        cx.machine, args, out, err, [&](const std::string& p) { return cx.path(p); },
+        [&](const std::string& dir) { return cx.lock.take(dir, cx.lock_wait_seconds, dir, err); });
   if (cmd == "pdf") {
     // The PDF printer's outputs (paper, scratch file) are the batch machine's own services; a
     // caller's machine of another kind gets one for this command.
@@ -736,6 +790,12 @@ int run_cfdtool(const std::vector<std::string>& args, std::istream& in, std::ost
     std::optional<BatchMachine> own;
     if (!batch) batch = &own.emplace(cwd);
     return run_pdf_command(args, in, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
+  }
+  if (cmd == "sheets") {
+    auto* batch = dynamic_cast<BatchMachine*>(&cx.machine);
+    std::optional<BatchMachine> own;
+    if (!batch) batch = &own.emplace(cwd);
+    return run_sheets_command(args, out, err, *batch, [&](const std::string& p) { return cx.path(p); });
   }
   return cx.usage("unknown command '" + cmd + "'");
 }

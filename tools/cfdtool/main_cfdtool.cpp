@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "cfdtool/commands.h"
+#include "platform/scratch_names.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // Ended by a signal, a run removes the scratch file it was writing: nothing is left behind.
+  qs::remove_scratch_files_on_signals();
   std::vector<std::string> args(argv + 1, argv + argc);
   char buf[4096];
   std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "/";

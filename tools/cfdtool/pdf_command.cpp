@@ -16,6 +16,7 @@
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
+#include "platform/pdf_output.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -104,6 +105,38 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   }
   std::istream& src = in_name == "-" ? in : file;
 
+  std::string offset_problem;
+  const pdf::PrintOffset offset = machine.pdf_offset(&offset_problem);
+  if (!offset_problem.empty()) err << "cfdtool: " << offset_problem << "\n";
+  bool read_failed = false;
+  std::string note;
+  const int status = write_pdf_file(
+      out_name, out, err, machine, path_of, [&](const pdf::PrinterFonts& fonts, const pdf::PdfRenderer::Writer& writer,
+                                                const std::function<bool()>& write_ok) -> PdfDrawn {
+        pdf::PdfRenderer renderer(fonts, writer, offset);
+        pdf::PrinterStream stream(renderer, *paper, *auto_lf);
+        char buf[65536];
+        while (src.read(buf, sizeof buf) || src.gcount() > 0) {
+          stream.feed(std::string_view(buf, static_cast<std::size_t>(src.gcount())));
+          if (!write_ok()) break;
+        }
+        read_failed = src.bad();
+        stream.end_job();
+        PdfDrawn d;
+        d.rendered = renderer.finish();
+        d.pages = renderer.pages();
+        note = stream.skipped_note();
+        if (!note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
+        if (read_failed) d.problem = in_name + ": read error";
+        else if (d.pages == 0) d.problem = in_name + ": nothing printed in it, no PDF written";
+        return d;
+      });
+  return status;
+}
+
+int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream& err, BatchMachine& machine,
+                   const std::function<std::string(const std::string&)>& path_of, const PdfDrawing& draw,
+                   std::string* written) {
   std::unique_ptr<pdf::PrinterFonts> fonts;
   try {
     fonts = std::make_unique<pdf::PrinterFonts>();
@@ -111,7 +144,6 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     err << "cfdtool: pdf: " << e.what() << "\n";
     return kExitProblem;
   }
-
   auto cannot_write = [&](const std::string& why) {
     err << "cfdtool: " << out_name << ": cannot write the PDF";
     if (!why.empty()) err << ": " << why;
@@ -127,6 +159,8 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   std::unique_ptr<pdf::JobOutput> output;
   if (out_name == "-") {
     output = std::make_unique<StandardOutput>(out);
+  } else if (written) {
+    output = std::make_unique<PdfFileOutput>(out_path, PdfFileOutput::Placing::NextFreeName);
   } else {
     const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
     if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
@@ -146,30 +180,14 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
   }
   if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
   bool write_ok = true;
-  auto writer = [&](const unsigned char* data, std::size_t size) {
+  const pdf::PdfRenderer::Writer writer = [&](const unsigned char* data, std::size_t size) {
     return write_ok = write_ok && output->write(data, size);
   };
-
-  pdf::PdfRenderer renderer(*fonts, writer);
-  pdf::PrinterStream stream(renderer, *paper, *auto_lf);
-  char buf[65536];
-  while (src.read(buf, sizeof buf) || src.gcount() > 0) {
-    stream.feed(std::string_view(buf, static_cast<std::size_t>(src.gcount())));
-    if (!write_ok) break;
-  }
-  const bool read_failed = src.bad();
-  stream.end_job();
-  const bool rendered = renderer.finish() && write_ok;
-
-  if (const std::string note = stream.skipped_note(); !note.empty()) err << "cfdtool: " << in_name << ": " << note << "\n";
-  if (read_failed) {
+  const PdfDrawn drawn = draw(*fonts, writer, [&] { return write_ok; });
+  const bool rendered = drawn.rendered && write_ok;
+  if (!drawn.problem.empty()) {
     output->abandon();
-    err << "cfdtool: " << in_name << ": read error\n";
-    return kExitProblem;
-  }
-  if (renderer.pages() == 0) {
-    output->abandon();
-    err << "cfdtool: " << in_name << ": nothing printed in it, no PDF written\n";
+    err << "cfdtool: " << drawn.problem << "\n";
     return kExitProblem;
   }
   if (!rendered || !output->commit()) {
@@ -177,7 +195,9 @@ int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std:
     output->abandon();
     return cannot_write(why);
   }
-  if (out_name != "-") {
+  if (written) {
+    *written = output->committed_name();
+  } else if (out_name != "-") {
     if (DosStatus st = cardstore::put_new_version_in_place(disk, version); !st) {
       err << "cfdtool: " << out_name << ": cannot put the new file in place: " << system_words(st) << "\n";
       return kExitProblem;

@@ -78,7 +78,8 @@ std::optional<SortDescriptor> parse_sort_keys(const std::vector<std::string>& wo
 }
 
 int run_sort_command(Machine& caller, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const std::function<std::string(const std::string&)>& path_of) {
+                     const std::function<std::string(const std::string&)>& path_of,
+                     const std::function<bool(const std::string& dir)>& lock_directory) {
   auto usage = [&](const std::string& why) {
     err << "cfdtool: sort: " << why << "\nTry 'cfdtool --help' for more information.\n";
     return kExitUsage;
@@ -142,6 +143,8 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   if (master >= 0 && order != kStandardSortOrder) {
     return problem("a MASTER FILE keeps the standard sort order; sort it with --standard");
   }
+  // Not under a program of the suite that holds the directory: it may be changing the file.
+  if (!lock_directory(dir)) return kExitProblem;
 
   // The report of the cards kept once goes into a new file: one already there is left alone.
   if (!dropped_file.empty() && dropped_file != "-") {

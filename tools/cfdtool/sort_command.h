@@ -19,7 +19,10 @@ namespace qs::cfdtool {
 // priority 1. Nothing, with `error` set, for an unknown or repeated key.
 std::optional<cardstore::SortDescriptor> parse_sort_keys(const std::vector<std::string>& words, std::string& error);
 
+// `lock_directory` takes the data lock of the file's directory before the file is read (false:
+// in use; the command fails with nothing written, the reason told).
 int run_sort_command(Machine& m, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const std::function<std::string(const std::string&)>& path_of);
+                     const std::function<std::string(const std::string&)>& path_of,
+                     const std::function<bool(const std::string& dir)>& lock_directory);
 
 }  // namespace qs::cfdtool
