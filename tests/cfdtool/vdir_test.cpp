@@ -75,6 +75,27 @@ TEST(Vdir, OnlyChangedFilesAreWrittenAndOnlyOurFilesOfCardsGoneAreRemoved) {
   EXPECT_EQ(cfd(dir.path(), {"stat", "BACK.CFD"}).out, "4\tBACK.CFD\n");
 }
 
+// A file another client changed with what a card cannot hold (an e-mail address) keeps it as
+// long as the card is the same; a change to the card itself is written over it.
+TEST(Vdir, WhatAnotherClientAddedStaysWhileTheCardIsTheSame) {
+  TempDir dir;
+  const CardRecord ann = card({.last = "Lee", .first = "Ann"});
+  write_cards(dir, "A.CFD", {ann});
+  ASSERT_EQ(cfd(dir.path(), {"vcard", "out", "--vdir", "book", "A.CFD"}).code, 0);
+  const std::string file = dir.file("book/" + card_uid(ann) + ".vcf");
+  std::string text = read_text(file);
+  text.insert(text.find("END:VCARD"), "EMAIL:ann@example.org\r\n");
+  qs::test::write_file(file, text);
+  CfdRun same = cfd(dir.path(), {"vcard", "out", "--vdir", "book", "A.CFD"});
+  EXPECT_EQ(same.out, "book: 0 written, 1 unchanged, 0 removed\n");
+  EXPECT_EQ(read_text(file), text);
+  const CardRecord paid = card({.last = "Lee", .first = "Ann", .comments = "paid"});
+  write_cards(dir, "A.CFD", {paid});
+  CfdRun changed = cfd(dir.path(), {"vcard", "out", "--vdir", "book", "A.CFD"});
+  EXPECT_EQ(changed.out, "book: 1 written, 0 unchanged, 0 removed\n");
+  EXPECT_EQ(read_text(file), card_to_vcard(paid));
+}
+
 // A contact another program wrote that is the same card as one of the list stands for it: the
 // shared address book does not get the card twice, and the other program's file stays whole.
 TEST(Vdir, AnotherProgramsContactOfTheSameCardStandsForIt) {

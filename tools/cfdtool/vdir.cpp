@@ -130,6 +130,12 @@ bool list_names(int dir, std::vector<std::string>& names) {
   return true;
 }
 
+// Whether a vCard file reads as exactly this card, every field alike.
+bool holds_card(const std::string& text, const CardRecord& card) {
+  CardImport imp = import_vcards(text, ImportOptions{});
+  return imp.error.empty() && imp.cards.size() == 1 && imp.cards[0].bytes == card.bytes;
+}
+
 }  // namespace
 
 VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& cards, VcardVersion version,
@@ -147,6 +153,7 @@ VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& card
   // The cards by file name; the same card met again (in another MASTER FILE, say) is written
   // once, as the later one, as a merge keeps it.
   std::map<std::string, std::string> files;
+  std::map<std::string, const CardRecord*> card_of;
   std::vector<std::string> order;
   for (const CardRecord& c : cards) {
     std::string name = card_uid(c) + ".vcf";
@@ -154,6 +161,7 @@ VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& card
     if (fresh) order.push_back(name);
     else out.warnings.push_back(name + ": the same card comes twice; the later one is written");
     it->second = card_to_vcard(c, version);
+    card_of[name] = &c;
   }
   // A contact another program put there (a phone, khard, another member's client) that is the
   // same card as one of the list stands for it: the card is not written beside it a second
@@ -184,7 +192,9 @@ VdirWrite write_vdir(const std::string& dir, const std::vector<CardRecord>& card
       continue;
     }
     int e = 0;
-    if (auto old = read_file_at(d.fd(), name, e); old && *old == text) {
+    if (auto old = read_file_at(d.fd(), name, e); old && (*old == text || holds_card(*old, *card_of[name]))) {
+      // The bytes of the card, or a file another client changed (adding an e-mail address, a
+      // birthday) that still reads as this very card: what it holds beyond the card stays.
       ++out.unchanged;
       continue;
     }

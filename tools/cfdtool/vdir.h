@@ -2,8 +2,10 @@
 // server and khard reads: each card in UID.vcf under its card UID (card_vcard.h), so the same
 // card keeps its file from run to run.
 //
-// Writing: a file whose bytes are already those of its card is not touched (vdirsyncer then
-// has nothing to send); a new or changed one is written to a hidden scratch name created
+// Writing: a file whose bytes are already those of its card, or that still reads as exactly its
+// card (another client added an e-mail address or a birthday, which a card cannot hold), is not
+// touched (vdirsyncer then has nothing to send, and nothing another client added is lost); a
+// new or changed one is written to a hidden scratch name created
 // exclusively and without following links, flushed and renamed over the old in one step (a link
 // planted under the name is replaced, never followed). Cards no longer there lose their files,
 // but only files of the form this tool writes (quillset-<32 hex digits>.vcf, regular files):
