@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "cfdtool/card_fit.h"
 #include "cfdtool/card_values.h"
@@ -394,16 +396,22 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
       std::array<std::string, kAddressParts> v;
       int kind;
       std::string name;
+      bool blank;  // no part holds more than blanks
     };
     std::vector<Address> adrs;
     for (const AddressGroup& g : groups) {
       Address a;
-      bool any_part = false;
+      bool any_cell = false;
+      a.blank = true;
       for (int p = 0; p < kAddressParts; ++p) {
         a.v[p] = cell_at(g.where[p]);
-        any_part = any_part || a.v[p].find_first_not_of(" \t") != std::string::npos;
+        any_cell = any_cell || !a.v[p].empty();
+        a.blank = a.blank && a.v[p].find_first_not_of(" \t") == std::string::npos;
       }
-      if (!any_part) continue;
+      // The card's own columns count with blanks alone, so that a card whose address fields
+      // hold only blanks comes back as it was written; another program's groups of blank
+      // cells are no address.
+      if (g.name.empty() ? !any_cell : a.blank) continue;
       a.kind = g.label >= 0 && !cell_at(g.label).empty() ? kind_labelled(cell_at(g.label)) : g.kind;
       a.name = g.name.empty() ? "address" : g.name + " address";
       adrs.push_back(std::move(a));
@@ -424,12 +432,13 @@ CardImport import_csv(std::string_view input, const ImportOptions& opt) {
     std::string zip;
     if (!adrs.empty()) {
       std::size_t k = 0;
+      auto rank = [&](const Address& a) { return std::make_tuple(!a.blank, adr_fits(a), a.kind); };
       for (std::size_t i = 1; i < adrs.size(); ++i) {
-        if (std::make_pair(adr_fits(adrs[i]), adrs[i].kind) > std::make_pair(adr_fits(adrs[k]), adrs[k].kind)) k = i;
+        if (rank(adrs[i]) > rank(adrs[k])) k = i;
       }
       const Address& a = adrs[k];
       for (std::size_t i = 0; i < adrs.size(); ++i) {
-        if (i != k) out.warnings.push_back(at + adr_shown(adrs[i]) + " dropped: a card holds one address and keeps " + adr_shown(a));
+        if (i != k && !adrs[i].blank) out.warnings.push_back(at + adr_shown(adrs[i]) + " dropped: a card holds one address and keeps " + adr_shown(a));
       }
       std::string street = a.v[kStreet];
       for (const std::string* more : {&a.v[kStreet2], &a.v[kStreet3]}) {
