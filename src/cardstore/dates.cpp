@@ -149,12 +149,6 @@ std::string date_month_first_text(std::uint16_t n) {
   return std::string(kMonthAbbrev[c.month - 1]) + two_digits(c.day) + ", " + std::to_string(c.year + 1900);
 }
 
-void show_date_short(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr) { s.write_string(date_short_text(n), attr); }
-
-void show_date_month_first(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr) {
-  s.write_string(date_month_first_text(n), attr);
-}
-
 std::uint16_t today(Machine& m) {
   DosDate d = m.today();
   int y = d.year - 1900;
