@@ -7,7 +7,7 @@
 #include "cardstore/new_version.h"
 #include "cardstore/saving.h"
 #include "ui/store_messages.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/file_messages.h"
 
 namespace qs::cardeditor {

@@ -10,7 +10,7 @@
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "panel/panel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::cardeditor {

@@ -13,7 +13,7 @@
 #include "ui/store_messages.h"
 #include "listops/selection_engine.h"
 #include "listops/selection_run.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
 

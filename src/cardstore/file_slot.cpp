@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "cardstore/card_block_codec.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {

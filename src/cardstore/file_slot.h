@@ -19,7 +19,7 @@
 #include "cardstore/card_file.h"
 #include "cardstore/new_version.h"
 #include "platform/disk.h"
-#include "platform/dos_status.h"
+#include "vocabulary/dos_status.h"
 #include "platform/machine.h"
 #include "ui/store_notices.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cardstore/card_block_codec.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {

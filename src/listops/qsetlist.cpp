@@ -7,7 +7,7 @@
 #include "listops/printing.h"
 #include "listops/sorting.h"
 #include "panel/panel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::listops {

@@ -25,8 +25,8 @@
 #include <stdexcept>
 
 #include "platform/child_process.h"
-#include "platform/cp437.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/cp437.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/display_state.h"
 #include "platform/hand_over.h"
 #include "platform/posix_disk.h"
@@ -610,7 +610,9 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = make_terminal_pdf_printer(env_or("QUILLSET_PRINTER", ""), *impl_->disk, impl_->printer_complaint);
+    if (terminal_pdf_printer_maker) {
+      impl_->printer = terminal_pdf_printer_maker(env_or("QUILLSET_PRINTER", ""), *impl_->disk, impl_->printer_complaint);
+    }
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
                                              [this] { return impl_->disk->current_directory(); },

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "platform/machine.h"
 #include "ui/screen_unit.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "platform/machine.h"
 #include "ui/store_notices.h"
 

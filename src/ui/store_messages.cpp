@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dos_status.h"
+#include "vocabulary/dos_status.h"
 
 namespace qs::ui {
 namespace {

@@ -1,6 +1,6 @@
 // The card store's notices in the suite's programs: the help-line messages (store_messages.h,
 // file_messages.h) and the status column's indicators.
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
 #include "ui/screen_unit.h"
