@@ -15,7 +15,7 @@
 #include "cardstore/file_slot.h"
 #include "listops/import_export.h"
 #include "listops/list_context.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 
 namespace qs::bench {

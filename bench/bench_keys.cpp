@@ -11,7 +11,7 @@
 
 #include "cardeditor/qsetcard.h"
 #include "panel/panel.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "platform/key_script.h"
 #include "ui/dialogue.h"

@@ -21,7 +21,7 @@
 #include "listops/print_run.h"
 #include "listops/selection_run.h"
 #include "platform/headless_machine.h"
-#include "platform/printer.h"
+#include "vocabulary/printer.h"
 #include "platform/terminal_printer_port.h"
 #include "ui/dialogue.h"
 

@@ -48,6 +48,32 @@ function(qs_test name)
     QUILLSET_BIN_DIR="${QUILLSET_PROGRAM_DIR}"
     QUILLSET_TEST_BIN_DIR="${QUILLSET_TEST_PROGRAM_DIR}"
     QUILLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data")
+  # The folder's tier (QS_TEST_TIER, tests/CMakeLists.txt); the real binaries in tmux, the
+  # suites named ...Terminal, are the terminal tier wherever they live.
+  set(tier ${QS_TEST_TIER})
+  if(tier STREQUAL "e2e")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Terminal.*"
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*Terminal.*"
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS terminal)
+  endif()
+endfunction()
+
+# qs_label_tests([TIER]): gives the tests add_test made in the calling folder so far, and not
+# labelled yet, the folder's tier (or TIER).
+function(qs_label_tests)
+  set(tier ${QS_TEST_TIER})
+  if(ARGC GREATER 0)
+    set(tier ${ARGV0})
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t IN LISTS tests)
+    get_test_property(${t} LABELS labels)
+    if(NOT labels)
+      set_tests_properties(${t} PROPERTIES LABELS ${tier})
+    endif()
+  endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in its own
 # build tree (default build-asan, or $SANITIZE_BUILD_DIR), at -O1 to keep it quick. The fuzz
-# smoke runs are left to the plain build (they build their own sanitized trees). Warnings are
+# smoke runs are scripts/test.sh's own step (they build their own sanitized trees). Warnings are
 # not errors here: the plain build already enforces them, and -O1 finds other ones.
 #
 #   scripts/sanitize.sh [ctest arguments...]
@@ -17,4 +17,4 @@ cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --output-on-failure -j"$jobs" -LE fuzz "$@"
+ctest --output-on-failure -j"$jobs" "$@"

@@ -6,8 +6,8 @@
 #include "cardstore/dates.h"
 #include "cardstore/new_version.h"
 #include "cardstore/saving.h"
-#include "cardstore/store_messages.h"
-#include "platform/chain_exit.h"
+#include "ui/store_messages.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/file_messages.h"
 
 namespace qs::cardeditor {
@@ -115,7 +115,7 @@ class AddNewData {
         continue;
       }
       if (!slots.read_header(slot::kCardFile)) {
-        cardstore::show_not_card_file(s_, slots.at(slot::kCardFile).name);
+        ui::show_not_card_file(s_, slots.at(slot::kCardFile).name);
         slots.close_quietly(slot::kCardFile);  // only read
         continue;
       }

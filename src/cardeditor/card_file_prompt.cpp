@@ -4,21 +4,12 @@
 #include "cardstore/card_file.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::cardeditor {
 namespace {
 
 constexpr int kNameField = 32;
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 // Blanks the name's place to the edge of the working area (the frame's line on its border rows).
 void blank_name(ui::ScreenUnit& s, int row, int col) {

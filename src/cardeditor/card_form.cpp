@@ -121,12 +121,12 @@ class Form {
     s_.write_at(11, 12, "Telephone ", kNormal);
     s_.write_string(cardstore::phone_to_text(card_), kNormal);
     s_.write_at(11, 42, "Date of Last Update ", kNormal);
-    cardstore::show_date_short(s_, shown_update(), kNormal);
+    s_.write_string(cardstore::date_short_text(shown_update()), kNormal);
     s_.write_at(13, 12, "Date 1: ", kNormal);
     s_.set_cursor(13, 22);
-    cardstore::show_date_short(s_, card_.date1(), kNormal);
+    s_.write_string(cardstore::date_short_text(card_.date1()), kNormal);
     s_.write_at(13, 42, "Date 2: ", kNormal);
-    cardstore::show_date_short(s_, card_.date2(), kNormal);
+    s_.write_string(cardstore::date_short_text(card_.date2()), kNormal);
     s_.write_at(15, 12, "Comments", kNormal);
     write_wrapped(15, 22, text_[CardField::Comments]);
   }

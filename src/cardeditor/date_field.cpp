@@ -31,7 +31,7 @@ void edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col) {
     options = ui::field::kAnyText | ui::field::kKeepValue;
   }
   s.set_cursor(row, col);
-  cardstore::show_date_short(s, date, ui::attr::kNormal);
+  s.write_string(cardstore::date_short_text(date), ui::attr::kNormal);
 }
 
 }  // namespace qs::cardeditor

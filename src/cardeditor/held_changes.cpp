@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 
 namespace qs::cardeditor {
 
@@ -21,7 +21,7 @@ bool ask_to_set_aside(CardEditor& ed, const cardstore::ReplayOutcome& held, cons
   } else {
     const std::string full = journal + " NOT SAVED-CANNOT READ " + held.unreadable;
     const std::string brief = "NOT SAVED-CANNOT READ " + held.unreadable;
-    s.write_at(1, 12, cardstore::fitting_line({full, brief}), ui::attr::kHighlight);
+    s.write_at(1, 12, ui::fitting_line({full, brief}), ui::attr::kHighlight);
   }
   s.low_buzz();
   s.write_at(2, 12, "Set them aside in " + aside + " and go on? ", ui::attr::kNormal);

@@ -10,7 +10,7 @@
 #include "cardstore/printer_parameters.h"
 #include "cardstore/saving.h"
 #include "panel/panel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::cardeditor {
@@ -49,8 +49,9 @@ int run_qsetcard(Machine& m, std::uint8_t chain_code) {
   s.cursor_shape(true);
   ui::install_disk_error_handler(ed->d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(ed->d);
+  cardstore::DataLock lock(ed->d.screen().machine().disk(), ed->d.screen());
   if (!lock.held()) return 0;  // the user left: back to the main panel
+  ui::DirectoryFollower follow(ed->d, [&lock](bool& waited) { return lock.follow_directory(waited); });
 
   ed->criteria.clear();
   ed->other_file_name = std::string(kDefaultOtherFile);

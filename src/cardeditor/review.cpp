@@ -10,10 +10,10 @@
 #include "cardeditor/help_messages.h"
 #include "cardstore/dates.h"
 #include "cardstore/saving.h"
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/selection_engine.h"
 #include "listops/selection_run.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
 
@@ -158,7 +158,7 @@ class Review {
         continue;
       }
       if (!slots_.read_header(slot::kCardFile)) {
-        cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
+        ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         s_.escape_flag = 0;
         slots_.close_quietly(slot::kCardFile);  // only read
         continue;

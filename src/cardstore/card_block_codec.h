@@ -16,8 +16,8 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_record.h"
-#include "platform/le_bytes.h"
-#include "platform/dos_status.h"
+#include "vocabulary/le_bytes.h"
+#include "vocabulary/dos_status.h"
 
 namespace qs::cardstore {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "cardstore/card_record.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 #include "cardstore/sort_descriptor.h"
 
 namespace qs::cardstore {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 

@@ -14,7 +14,6 @@
 #include "cardstore/large_buffer.h"
 #include "cardstore/parallel_sort.h"
 #include "cardstore/sorted_file_writer.h"
-#include "ui/indicators.h"
 
 namespace qs::cardstore {
 namespace {
@@ -423,7 +422,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   std::optional<CardsInMemory> cards;
   if (data <= budget && data > 0) {
     // A file in the usual layout is sorted where it lies; another is read and moved together.
-    ui::IndicatorScope wait(slots.screen(), ui::Indicator::Wait);
+    ui::WorkScope wait(slots.notices(), ui::StoreNotices::Work::Wait);
     if (mapped.map(slots.at(slot).handle, static_cast<std::size_t>(length))) {
       std::span<const std::uint8_t> area(mapped.at() + kHeaderSize, static_cast<std::size_t>(data));
       cards.emplace(area);
@@ -453,7 +452,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
     }
   } else {
     if (!cards) {
-      ui::IndicatorScope wait(slots.screen(), ui::Indicator::Wait);
+      ui::WorkScope wait(slots.notices(), ui::StoreNotices::Work::Wait);
       std::size_t got = 0;
       st = disk.read(slots.at(slot).handle, bytes->data(), static_cast<std::size_t>(data), got);
       if (!st) {

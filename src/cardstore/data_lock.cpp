@@ -1,28 +1,14 @@
 #include "cardstore/data_lock.h"
 
-#include "platform/key.h"
-
 namespace qs::cardstore {
 namespace {
 
 // How long one try waits for the other program before the keyboard is looked at again.
 constexpr unsigned kTryMilliseconds = 250;
 
-void show_files_in_use(ui::ScreenUnit& s) {
-  s.clear_window(1, 11, 2, 75);
-  s.write_at(1, 12, "THE FILES ARE IN USE BY ANOTHER QUILLSET PROGRAM.", 0x60);
-  s.write_at(2, 12, "WAITING UNTIL THEY ARE FREE - PRESS ESC TO LEAVE.", 0x06);
-}
-
 }  // namespace
 
-DataLock::DataLock(ui::Dialogue& d) : DataLock(d.screen()) {
-  if (!held_) return;
-  d_ = &d;
-  d.directory_changed = [this] { return follow_directory(); };
-}
-
-DataLock::DataLock(ui::ScreenUnit& s) : s_(s), disk_(s.machine().disk()) {
+DataLock::DataLock(Disk& disk, ui::StoreNotices& n) : disk_(disk), n_(n) {
   lock_ = take();
   held_ = lock_.held;
   held_path_ = lock_path();
@@ -35,7 +21,6 @@ std::string DataLock::lock_path() {
 }
 
 DataLock::~DataLock() {
-  if (d_) d_->directory_changed = nullptr;
   if (lock_.open) (void)disk_.close(lock_.handle);  // closing lets the lock go, whatever it says
 }
 
@@ -59,16 +44,13 @@ DataLock::Taken DataLock::take() {
     return t;
   }
   waited_ = true;
-  show_files_in_use(s_);
-  s_.machine().present();
+  n_.files_in_use();
   for (;;) {
     if (!disk_.lock(t.handle, kTryMilliseconds, got)) got = true;
     if (got) break;
-    s_.poll_key();
-    if (s_.key_type == KeyType::Ordinary && s_.key_code == keycode::kEsc) break;
-    s_.machine().present();
+    if (n_.wants_to_leave()) break;
   }
-  s_.clear_window(1, 11, 2, 75);
+  n_.files_free();
   t.held = got;
   if (!got) {
     (void)disk_.close(t.handle);  // given up: the handle only held the wait
@@ -77,15 +59,12 @@ DataLock::Taken DataLock::take() {
   return t;
 }
 
-bool DataLock::follow_directory() {
+bool DataLock::follow_directory(bool& waited) {
+  waited = false;
   std::string path = lock_path();
   if (path == held_path_) return true;
   Taken next = take();
-  if (waited_ && d_) {
-    // The wait's message stood in the help lines.
-    d_->clear_help_lines();
-    d_->show_help(d_->help_number);
-  }
+  waited = waited_;
   if (!next.held) return false;
   if (lock_.open) (void)disk_.close(lock_.handle);  // the new one is held: the old one goes
   lock_ = next;

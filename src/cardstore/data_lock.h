@@ -8,16 +8,18 @@
 // that wait takes the change back. The lock goes with the program: closing its handle, the
 // program ending or being killed all let it go, and it is not handed to the programs it starts.
 //
-// At a program's start:
-//   cardstore::DataLock lock(d);
+// At a program's start (the dialogue's follow_directory hook, dialogue.h, ties the lock to the
+// dialogue's changes of directory):
+//   cardstore::DataLock lock(m.disk(), d.screen());
 //   if (!lock.held()) return 0;  // the user left: back to the main panel
+//   ui::DirectoryFollower follow(d, [&lock](bool& waited) { return lock.follow_directory(waited); });
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/disk.h"
-#include "ui/dialogue.h"
+#include "ui/store_notices.h"
 
 namespace qs::cardstore {
 
@@ -28,10 +30,8 @@ class DataLock {
   // Takes the lock of the current directory, waiting while another program holds it with the
   // message in the help lines; ESC during the wait gives up. A data directory where the lock
   // file cannot be made at all (read-only, say) is worked on without the lock: nobody else can
-  // write there either. While it lives it follows the dialogue's changes of directory.
-  explicit DataLock(ui::Dialogue& d);
-  // The same on a bare screen unit (no directory changes to follow).
-  explicit DataLock(ui::ScreenUnit& s);
+  // write there either. The wait is said through the notices.
+  DataLock(Disk& disk, ui::StoreNotices& n);
   ~DataLock();
   DataLock(const DataLock&) = delete;
   DataLock& operator=(const DataLock&) = delete;
@@ -42,8 +42,9 @@ class DataLock {
   bool waited() const { return waited_; }
 
   // Takes the current directory's lock in place of the one held (after a change of directory):
-  // false when the user pressed ESC while waiting for it, the old lock being kept.
-  bool follow_directory();
+  // false when the user pressed ESC while waiting for it, the old lock being kept. `waited`
+  // tells whether the wait's message stood in the help lines.
+  bool follow_directory(bool& waited);
 
  private:
   struct Taken {
@@ -57,9 +58,8 @@ class DataLock {
   // directory are one lock.
   std::string lock_path();
 
-  ui::ScreenUnit& s_;
-  ui::Dialogue* d_ = nullptr;
   Disk& disk_;
+  ui::StoreNotices& n_;
   Taken lock_;
   std::string held_path_;
   bool held_ = false;

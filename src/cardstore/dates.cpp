@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "vocabulary/ascii.h"
+
 namespace qs::cardstore {
 namespace {
 
@@ -16,7 +18,6 @@ constexpr std::array<const char*, 12> kMonthAbbrev = {"JAN ", "FEB ", "MAR ", "A
 
 bool is_separator(char c) { return c == ' ' || c == '-' || c == '/' || c == ',' || c == '.' || c == '\\'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 bool all_digits(std::string_view s, int& value) {
   if (s.empty()) return false;
@@ -31,7 +32,7 @@ bool all_digits(std::string_view s, int& value) {
 // The month a name stands for by its deciding letters, or 0.
 int month_of_name(std::string_view s) {
   if (s.size() < 3 || s.size() > 9) return 0;
-  char a = upper(s[0]), b = upper(s[1]), c = upper(s[2]);
+  char a = ascii_upper(s[0]), b = ascii_upper(s[1]), c = ascii_upper(s[2]);
   switch (a) {
     case 'A': return b == 'P' ? 4 : (b == 'U' ? 8 : 0);
     case 'D': return 12;
@@ -147,12 +148,6 @@ std::string date_short_text(std::uint16_t n) {
 std::string date_month_first_text(std::uint16_t n) {
   CalendarDate c = calendar_from_day_number(n);
   return std::string(kMonthAbbrev[c.month - 1]) + two_digits(c.day) + ", " + std::to_string(c.year + 1900);
-}
-
-void show_date_short(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr) { s.write_string(date_short_text(n), attr); }
-
-void show_date_month_first(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr) {
-  s.write_string(date_month_first_text(n), attr);
 }
 
 std::uint16_t today(Machine& m) {

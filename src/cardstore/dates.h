@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "ui/screen_unit.h"
 
 namespace qs::cardstore {
 
@@ -43,10 +42,6 @@ std::string date_full_text(std::uint16_t n);
 std::string date_short_text(std::uint16_t n);
 // "JAN 05, 1988".
 std::string date_month_first_text(std::uint16_t n);
-
-// At the write position, in the given attribute.
-void show_date_short(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr);
-void show_date_month_first(ui::ScreenUnit& s, std::uint16_t n, std::uint8_t attr);
 
 // Today from the machine's date; a date after 5 June 2079 gives 65535, one before 1900 gives 0.
 std::uint16_t today(Machine& m);

@@ -5,9 +5,7 @@
 #include <stdexcept>
 
 #include "cardstore/card_block_codec.h"
-#include "platform/le_bytes.h"
-#include "ui/file_messages.h"
-#include "ui/indicators.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {
@@ -49,7 +47,7 @@ void FileSlot::set_byte_count(std::uint16_t b) {
   if (buffer.size() >= 2) put_u16(buffer, 0, b);
 }
 
-FileSlotTable::FileSlotTable(Machine& m, ui::ScreenUnit& s) : m_(m), s_(s) {
+FileSlotTable::FileSlotTable(Machine& m, ui::StoreNotices& n) : m_(m), n_(n) {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     slots_[i].number = kDefaults[i].number;
     slots_[i].name = kDefaults[i].name;
@@ -133,8 +131,8 @@ DosStatus FileSlotTable::told_if_full(DosStatus st) {
   // No room for the file itself: the user is told as for a write that does not fit, and the
   // writer gives the file up as it does then.
   if (st.code == doserr::kDiskFull) {
-    ui::disk_full(s_);
-    s_.timed_key_wait(16);
+    n_.disk_full();
+    n_.disk_full_pause();
   }
   return st;
 }
@@ -242,7 +240,7 @@ DosStatus FileSlotTable::write_header(int number, int target) {
   st = write_all(*f, std::span<const std::uint8_t>(bytes.data(), size), written);
   if (!st) return fail_and_close(*f, st);
   if (written < size) {
-    ui::disk_full(s_);
+    n_.disk_full();
     return fail_and_close(*f, DosStatus::error(doserr::kShortWrite));
   }
   f->header_written = true;
@@ -282,7 +280,7 @@ DosStatus FileSlotTable::read_text(int number) {
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
   f->at_end = false;
   std::size_t got = 0;
   DosStatus st = m_.disk().read(f->handle, f->buffer.data() + 2, f->capacity, got);
@@ -295,7 +293,7 @@ DosStatus FileSlotTable::read_raw(int number, std::span<std::uint8_t> into, std:
   FileSlot* f = find(number);
   if (!f) return kBadSlot;
   if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
-  ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+  ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
   f->at_end = false;
   return m_.disk().read(f->handle, into.data(), into.size(), got);
 }
@@ -328,7 +326,7 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
   std::size_t written = 0;
   DosStatus rescue;
   {
-    ui::IndicatorScope wait(s_, ui::Indicator::Wait);
+    ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
     DosStatus st;
     if (f.at_end) {
       start = f.length;
@@ -349,7 +347,7 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
     // block that fitted, as a last block with its own count. A rescue that fails itself (the
     // cut, the rewrite or the flush) leaves a file that may end in part of a block: its error is
     // returned instead of the full disk, so that no caller takes the file for well formed.
-    ui::disk_full(s_);
+    n_.disk_full();
     rescue = disk.truncate(f.handle, start);
     if (rescue && f.header_written) {
       std::size_t room = written, at = 0;
@@ -380,7 +378,7 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
   f.state = SlotState::Closed;
   DosStatus closed = disk.close(f.handle);
   if (rescue) rescue = closed;
-  s_.timed_key_wait(16);
+  n_.disk_full_pause();
   return rescue ? DosStatus::error(doserr::kShortWrite) : rescue;
 }
 

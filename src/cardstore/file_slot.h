@@ -19,9 +19,9 @@
 #include "cardstore/card_file.h"
 #include "cardstore/new_version.h"
 #include "platform/disk.h"
-#include "platform/dos_status.h"
+#include "vocabulary/dos_status.h"
 #include "platform/machine.h"
-#include "ui/screen_unit.h"
+#include "ui/store_notices.h"
 
 namespace qs::cardstore {
 
@@ -69,7 +69,7 @@ struct FileSlot {
 
 class FileSlotTable {
  public:
-  FileSlotTable(Machine& m, ui::ScreenUnit& s);
+  FileSlotTable(Machine& m, ui::StoreNotices& n);
   ~FileSlotTable();  // closes what is still open
   FileSlotTable(const FileSlotTable&) = delete;
   FileSlotTable& operator=(const FileSlotTable&) = delete;
@@ -146,7 +146,7 @@ class FileSlotTable {
   void drive_prefix(int number, char drive);
 
   Machine& machine() { return m_; }
-  ui::ScreenUnit& screen() { return s_; }
+  ui::StoreNotices& notices() { return n_; }
 
   // The current header record and holding-file name.
   CardFileHeader header{};
@@ -160,7 +160,7 @@ class FileSlotTable {
   DosStatus append_bytes(FileSlot& f, std::span<std::uint8_t> data);
 
   Machine& m_;
-  ui::ScreenUnit& s_;
+  ui::StoreNotices& n_;
   std::array<FileSlot, 15> slots_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "cardstore/card_block_codec.h"
-#include "platform/le_bytes.h"
-#include "cardstore/store_messages.h"
-#include "ui/file_messages.h"
-#include "ui/indicators.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {
@@ -19,7 +16,6 @@ constexpr int kWarnCards = 160;
 constexpr int kWarnEvery = 10;
 // The new version of the holding file while it is written.
 constexpr std::string_view kHoldingScratch = "HOLDFORM.$$$";
-constexpr unsigned kDiskFullWait = 16;  // about eight seconds, or until a key
 constexpr std::uint32_t kLowDiskBytes = 65536;
 constexpr std::uint32_t kLowDiskMargin = 3200;
 
@@ -122,10 +118,10 @@ bool replay_target_foreign(FileSlotTable& slots, const SaveTarget& target, const
 }  // namespace
 
 SaveOutcome save_pending_changes(FileSlotTable& slots, ChangeBuffers b, const SaveTarget& target, bool from_review) {
-  ui::ScreenUnit& s = slots.screen();
+  ui::StoreNotices& n = slots.notices();
   SaveOutcome out;
-  show_saving_work(s);
-  ui::IndicatorScope busy(s, ui::Indicator::Busy);
+  n.saving_work();
+  ui::WorkScope busy(n, ui::StoreNotices::Work::Busy);
   if (from_review) {
     auto from = b.change.raw();
     std::copy(from.begin(), from.end(), b.entry.raw().begin());
@@ -174,8 +170,8 @@ HoldingStart create_holding_file(FileSlotTable& slots, ChangeBuffers b, const Sa
   slots.header = keep;
   // The function does not start: the full-disk message stands a while before the panel returns;
   // a directory this user may not write (or a read-only disk) is named.
-  if (st.code == doserr::kShortWrite) slots.screen().timed_key_wait(kDiskFullWait);
-  else if (!st) show_not_written(slots.screen(), slots.at(slot::kHolding).name, st.code);
+  if (st.code == doserr::kShortWrite) slots.notices().disk_full_pause();
+  else if (!st) slots.notices().not_written(slots.at(slot::kHolding).name, st.code);
   return st ? HoldingStart::Created : HoldingStart::Failed;
 }
 
@@ -206,10 +202,10 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
   st = write_new_version(disk, h.name, kHoldingScratch, bytes);
   if (st.code == doserr::kShortWrite) {
     // The message stands a while: the next field's help would otherwise hide it at once.
-    ui::disk_full(slots.screen());
-    slots.screen().timed_key_wait(kDiskFullWait);
+    slots.notices().disk_full();
+    slots.notices().disk_full_pause();
   } else if (!st) {
-    show_not_written(slots.screen(), h.name, st.code);
+    slots.notices().not_written(h.name, st.code);
   }
   if (!st) return st;
 
@@ -222,7 +218,7 @@ DosStatus holding_file_write(FileSlotTable& slots, BlockBuffer& image, HoldingIm
     // that it does not take every typed key.
     if (cards > state.warned_count && (state.warned_count == 0 || cards >= state.warned_count + kWarnEvery)) {
       state.warned_count = cards;
-      show_change_buffer_warning(slots.screen());
+      slots.notices().change_buffer_warning();
     }
   } else {
     state.warned_count = 0;
@@ -254,7 +250,7 @@ std::string save_failure(FileSlotTable& slots, const SaveOutcome& outcome) {
 void end_holding_file(FileSlotTable& slots, bool keep, std::string_view why) {
   slots.close_quietly(slot::kHolding);  // written whole through new versions, never through the slot
   if (keep) {
-    show_save_incomplete(slots.screen(), why, slots.at(slot::kHolding).name);
+    slots.notices().save_incomplete(why, slots.at(slot::kHolding).name);
     return;
   }
   // The save was complete. A holding file that will not go is saved again at the next start,
@@ -344,10 +340,10 @@ ReplayOutcome replay_holding_file(FileSlotTable& slots, ChangeBuffers b, bool no
   b.entry.clear();
   if (refused) {
     slots.close_quietly(slot::kHolding);
-    show_holding_target_refused(slots.screen(), slots.at(slot::kHolding).name);
+    slots.notices().holding_target_refused(slots.at(slot::kHolding).name);
   } else if (waiting) {
     slots.close_quietly(slot::kHolding);
-    show_changes_still_held(slots.screen(), slots.at(slot::kHolding).name, out.unreadable, notice_waits);
+    slots.notices().changes_still_held(slots.at(slot::kHolding).name, out.unreadable, notice_waits);
   } else {
     end_holding_file(slots, keep, why);
   }

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "cardstore/disk_space.h"
-#include "cardstore/store_messages.h"
-#include "ui/file_messages.h"
-#include "ui/indicators.h"
 
 namespace qs::cardstore {
 
@@ -156,7 +153,7 @@ bool MergeSession::find_deleted_cards(const BlockBuffer& block, const IndexList&
     ++g;
   }
   if (scan.status().failed) {
-    if (scan.status().code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
+    if (scan.status().code == kNotCardFile) slots_.notices().not_card_file(slots_.at(target_).name);
     return stop(scan.status().code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, scan.status());
   }
   for (int p : deletes) found_[p] = true;
@@ -179,7 +176,7 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
   DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
   if (!st) {
     scratch_loan_.reset();
-    show_not_written(slots_.screen(), t.name, st.code);
+    slots_.notices().not_written(t.name, st.code);
     return stop(MergeStop::Refused, st);
   }
   st = slots_.open(target_);
@@ -188,7 +185,7 @@ bool MergeSession::open_target(int target_slot, const BlockBuffer& block, const 
   if (target_exists_) {
     st = slots_.read_header(target_);
     if (!st) {
-      if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
+      if (st.code == kNotCardFile) slots_.notices().not_card_file(slots_.at(target_).name);
       return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
     }
     std::uint32_t length = 0;
@@ -227,7 +224,7 @@ bool MergeSession::merge_card(const CardRecord& change) {
     if (!f) {
       if (reader_ && reader_->status().failed) {
         DosStatus st = reader_->status();
-        if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
+        if (st.code == kNotCardFile) slots_.notices().not_card_file(slots_.at(target_).name);
         return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
       }
       if (!deleting && !writer_->put(change)) return stop(MergeStop::DiskFull, writer_->status());
@@ -282,7 +279,7 @@ bool MergeSession::merge(const BlockBuffer& block, const IndexList& given) {
 
 bool MergeSession::finish() {
   const bool ok = result_.complete() && (target_ < 0 || finish_target());
-  if (result_.damaged_left_out > 0) show_damaged_zip_left_out(slots_.screen(), result_.damaged_left_out);
+  if (result_.damaged_left_out > 0) slots_.notices().damaged_zip_left_out(result_.damaged_left_out);
   return ok;
 }
 
@@ -297,7 +294,7 @@ bool MergeSession::finish_target() {
   }
   if (reader_ && reader_->status().failed) {
     DosStatus st = reader_->status();
-    if (st.code == kNotCardFile) show_not_card_file(slots_.screen(), slots_.at(target_).name);
+    if (st.code == kNotCardFile) slots_.notices().not_card_file(slots_.at(target_).name);
     return stop(st.code == kNotCardFile ? MergeStop::NotCardFile : MergeStop::DiskError, st);
   }
   if (!writer_->finish()) return stop(MergeStop::DiskFull, writer_->status());

@@ -5,8 +5,6 @@
 #include <thread>
 
 #include "cardstore/card_block_codec.h"
-#include "cardstore/store_messages.h"
-#include "ui/indicators.h"
 
 namespace qs::cardstore {
 namespace {
@@ -46,7 +44,7 @@ bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected
   scratch_.emplace(slots_, slot::kTemp);
   DosStatus st = slots_.begin_new_version(slot::kTemp, target_, version_);
   if (!st) {
-    show_not_written(slots_.screen(), slots_.at(target_).name, st.code);
+    slots_.notices().not_written(slots_.at(target_).name, st.code);
     return fail(CardSortStop::DiskError, st.code);
   }
   open_ = true;
@@ -66,7 +64,7 @@ bool SortedFileWriter::open(const CardFileHeader& header, std::uint64_t expected
 
 bool SortedFileWriter::write_out() {
   if (used_ == 0) return true;
-  ui::IndicatorScope wait(slots_.screen(), ui::Indicator::Wait);
+  ui::WorkScope wait(slots_.notices(), ui::StoreNotices::Work::Wait);
   std::size_t written = 0;
   DosStatus st = slots_.machine().disk().write(slots_.at(slot::kTemp).handle, buffer_.data(), used_, written);
   if (!st) return fail(CardSortStop::DiskError, st.code);

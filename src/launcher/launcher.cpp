@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/screen_unit.h"
 
 namespace qs::launcher {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cardstore/printer_parameters.h"
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "lfswitch/parameter_slot.h"
 #include "ui/dialogue.h"
 #include "ui/disk_error_handler.h"

@@ -1,6 +1,6 @@
 #include "lfswitch/parameter_slot.h"
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "ui/file_messages.h"
 #include "ui/indicators.h"
 
@@ -20,11 +20,11 @@ DosStatus ParameterSlot::open() {
 DosStatus ParameterSlot::create() {
   DosStatus st = cardstore::begin_new_version(disk(), kPrinterParameterFile, kPrinterParameterNewFile, version_);
   if (!st) {
-    cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
+    ui::show_not_written(s_, kPrinterParameterFile, st.code);
     return st;
   }
   st = disk().create(version_.scratch, handle_);
-  if (!st) cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
+  if (!st) ui::show_not_written(s_, kPrinterParameterFile, st.code);
   open_ = static_cast<bool>(st);
   creating_ = open_;
   return st;
@@ -35,7 +35,7 @@ DosStatus ParameterSlot::commit() {
   DosStatus st = close();
   if (st) st = cardstore::put_new_version_in_place(disk(), version_);
   else cardstore::drop_new_version(disk(), version_);
-  if (!st) cardstore::show_not_written(s_, kPrinterParameterFile, st.code);
+  if (!st) ui::show_not_written(s_, kPrinterParameterFile, st.code);
   return st;
 }
 

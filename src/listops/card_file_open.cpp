@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "ui/file_messages.h"
 
 namespace qs::listops {
@@ -70,7 +70,7 @@ OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int
     return s.escape_flag ? OpenOutcome::Leave : OpenOutcome::AskAgain;
   }
   if (st.code == cardstore::kNotCardFile) {
-    cardstore::show_not_card_file(s, slots.at(slot).name);
+    ui::show_not_card_file(s, slots.at(slot).name);
     d.clear_help_lines();
   } else {
     ui::file_name_invalid(d);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 #include "ui/file_messages.h"
 
 namespace qs::listops {

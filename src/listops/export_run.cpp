@@ -9,7 +9,7 @@
 #include "listops/card_counter.h"
 #include "listops/card_file_open.h"
 #include "listops/selection_run.h"
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::listops {
 

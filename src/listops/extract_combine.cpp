@@ -6,7 +6,7 @@
 
 #include "cardstore/card_file.h"
 #include "cardstore/sort_merge.h"
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/card_file_open.h"
 #include "listops/choice_menu.h"
 #include "listops/file_name_prompt.h"
@@ -94,7 +94,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
     for (;;) {
       DosStatus st = ctx.slots.read_block(slot::kTextFile);
       if (!st) {
-        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(d.screen(), ctx.slots.at(slot::kTextFile).name);
+        if (st.code == cardstore::kNotCardFile) ui::show_not_card_file(d.screen(), ctx.slots.at(slot::kTextFile).name);
         ok = false;
         break;
       }
@@ -105,7 +105,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
       for (int i = 0; i < block.card_count(); ++i) {
         ++source_card;
         if (cardstore::card_content_damage(block.card(i)) != cardstore::CardDamage::None) {
-          cardstore::show_damaged_card_skipped(d.screen(), ctx.slots.at(slot::kTextFile).name, source_card);
+          ui::show_damaged_card_skipped(d.screen(), ctx.slots.at(slot::kTextFile).name, source_card);
           continue;
         }
         list.index[static_cast<std::size_t>(list.count++)] = static_cast<std::uint8_t>(i);
@@ -124,7 +124,7 @@ void combine_run(ListContext& ctx, const OtherSide& other) {
     // that could not be written otherwise (its new version did not take its place) is named.
     const cardstore::MergeResult& r = session.result();
     if (!ok && r.stop == cardstore::MergeStop::DiskError && r.stopped_at > 0) {
-      cardstore::show_not_written(d.screen(), ctx.slots.at(r.stopped_at).name, r.dos_code);
+      ui::show_not_written(d.screen(), ctx.slots.at(r.stopped_at).name, r.dos_code);
     }
     if (ok) merged -= std::min<std::uint64_t>(merged, static_cast<std::uint64_t>(std::max(r.damaged_left_out, 0)));
     if (ok && merged > 0) {
@@ -153,7 +153,7 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   DosStatus st = ctx.slots.begin_new_version(slot::kTemp, slot::kTextFile, version);
   if (!st) {
     ctx.slots.close_quietly(slot::kCardFile);  // only read
-    cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
+    ui::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
     return;
   }
   st = ctx.slots.create(slot::kTemp);
@@ -198,7 +198,7 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
       show_cards_moved(d, extracted, "EXTRACTED TO", ctx.slots.at(slot::kTextFile).name);
       return;
     }
-    cardstore::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
+    ui::show_not_written(s, ctx.slots.at(slot::kTextFile).name, st.code);
   }
   // Given up, or its new version did not take the destination's place (the reason is shown):
   // the scratch file goes, and so does a destination this run made, so that none is left empty.

@@ -5,19 +5,10 @@
 #include "listops/list_help.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::listops {
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 bool contains_letters(std::string_view text, std::string_view part) {
   if (part.size() > text.size()) return false;

@@ -6,6 +6,7 @@
 #include "listops/import_reader.h"
 #include "listops/merge_codes.h"
 #include "listops/spreadsheet_cell.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::listops {
 
@@ -21,7 +22,6 @@ constexpr std::uint8_t kShiftIn = 0x0F;  // skipped in front of a text like a bl
 constexpr std::size_t kRecordBytes = kRecordRoom;
 
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 int nibble(std::uint8_t c) { return c & 0x0F; }
 
 // The character at place p (from 0) of a text; places beyond its end read as "0".
@@ -36,7 +36,7 @@ std::size_t skip_leading(Text t) {
 bool equal_letters(Text w, std::string_view s) {
   if (w.size() != s.size()) return false;
   for (std::size_t i = 0; i < w.size(); ++i) {
-    if (upper(w[i]) != static_cast<std::uint8_t>(s[i])) return false;
+    if (ascii_upper(w[i]) != static_cast<std::uint8_t>(s[i])) return false;
   }
   return true;
 }
@@ -232,9 +232,9 @@ int small_number(Text token) {
 
 int month_of(Text token) {
   if (!token.empty() && is_digit(token[0])) return small_number(token);
-  const std::uint8_t a = token.empty() ? 0 : upper(token[0]);
-  const std::uint8_t b = token.size() > 1 ? upper(token[1]) : 0;
-  const std::uint8_t c = token.size() > 2 ? upper(token[2]) : 0;
+  const std::uint8_t a = token.empty() ? 0 : ascii_upper(token[0]);
+  const std::uint8_t b = token.size() > 1 ? ascii_upper(token[1]) : 0;
+  const std::uint8_t c = token.size() > 2 ? ascii_upper(token[2]) : 0;
   const int june_or_july = c == 'N' ? 6 : 7;
   if (a < '0') return c == 'R' ? 3 : 5;  // read as an M word
   switch (a) {
@@ -589,7 +589,7 @@ bool is_header_row(Text record, const ImportLayout& layout) {
     const int group = f.code >> 4;
     if (group != 0x2 && group != 0x8) continue;
     reads_a_number = true;
-    if (std::any_of(field.begin(), field.end(), [](std::uint8_t c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }))
+    if (std::any_of(field.begin(), field.end(), [](std::uint8_t c) { return ascii_upper(c) >= 'A' && ascii_upper(c) <= 'Z'; }))
       return true;
   }
   return !reads_a_number;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/card_file_open.h"
 #include "listops/choice_menu.h"
 #include "listops/document.h"
@@ -179,7 +179,7 @@ class ImportExportDialogue {
         if (!st) slots_.at(slot::kTextFile).name = export_target_;
       }
       if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
-        cardstore::show_not_written(s_, export_target_, st.code);
+        ui::show_not_written(s_, export_target_, st.code);
         d_.clear_help_lines();
         s_.escape_flag = 0;
         return Step::TextName;
@@ -217,7 +217,7 @@ class ImportExportDialogue {
       FileInfo info;
       const bool no_file = ctx_.machine.disk().file_info(destination, info) && info.exists && !info.regular;
       if (!no_file && (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical)) {
-        cardstore::show_not_written(s_, destination, st.code);
+        ui::show_not_written(s_, destination, st.code);
         d_.clear_help_lines();
       } else {
         open_failed(d_, st);
@@ -275,7 +275,7 @@ class ImportExportDialogue {
       st = slots_.put_new_version_in_place(slot::kTemp, version_);
       slots_.at(slot::kTemp).name = std::string(kScratchName);
       if (st) return whole;
-      if (whole) cardstore::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
+      if (whole) ui::show_not_written(s_, slots_.at(slot::kCardFile).name, st.code);
       return false;
     }
     slots_.close_quietly(slot::kTemp);  // given up: the scratch file goes
@@ -304,7 +304,7 @@ class ImportExportDialogue {
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
         slots_.at(slot::kTextFile).name = export_target_;
-        if (!st) cardstore::show_not_written(s_, export_target_, st.code);
+        if (!st) ui::show_not_written(s_, export_target_, st.code);
         else show_cards_moved(d_, written, "EXPORTED TO", leaf_name(export_target_));
         return Step::Done;
       }
@@ -320,7 +320,7 @@ class ImportExportDialogue {
         // The cards that fitted are kept where there was no file; a file there stays whole.
         if (version_.target_exists) give_up_export();
         else if (DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_); !st)
-          cardstore::show_not_written(s_, export_target_, st.code);
+          ui::show_not_written(s_, export_target_, st.code);
         slots_.at(slot::kTextFile).name = export_target_;
         return Step::TextName;
       }
@@ -349,7 +349,7 @@ class ImportExportDialogue {
       if (st) st = slots_.read_header(slot::kCardFile);
       if (st) return true;
       if (st.code == cardstore::kNotCardFile) {
-        cardstore::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
+        ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         d_.clear_help_lines();
       } else {
         open_failed(d_, st);

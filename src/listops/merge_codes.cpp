@@ -6,6 +6,7 @@
 #include "cardstore/dates.h"
 #include "listops/labels.h"
 #include "listops/spreadsheet_cell.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::listops {
 namespace {
@@ -24,8 +25,6 @@ constexpr std::uint8_t kSoftHyphen = 0xA9;
 constexpr std::size_t kLookAhead = 20;
 constexpr std::size_t kCommentsLine = 38;
 
-std::uint8_t upper(std::uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b; }
-
 // Whether a line of the document ends at t[i].
 bool line_end_at(std::span<const std::uint8_t> t, std::size_t i) {
   return t[i] == kCr || t[i] == kLf || (t[i] == kSoftCr && i + 1 < t.size() && t[i + 1] == kLf);
@@ -37,7 +36,7 @@ bool keyword(std::span<const std::uint8_t> t, std::string_view kw, std::size_t* 
   std::size_t i = 0;
   for (char k : kw) {
     while (i < t.size() && t[i] == ' ') ++i;
-    if (i >= t.size() || upper(t[i]) != static_cast<std::uint8_t>(k)) return false;
+    if (i >= t.size() || ascii_upper(t[i]) != static_cast<std::uint8_t>(k)) return false;
     ++i;
   }
   if (rest) *rest = i;
@@ -56,7 +55,7 @@ bool alone(std::span<const std::uint8_t> t, std::string_view kw) {
 // The date form at t[at]: DD gives 0, MO gives 1, YY (YYYY-MM-DD) 2, anything else -1.
 int date_form(std::span<const std::uint8_t> t, std::size_t at) {
   if (at + 1 >= t.size()) return -1;
-  const std::uint8_t a = upper(t[at]), b = upper(t[at + 1]);
+  const std::uint8_t a = ascii_upper(t[at]), b = ascii_upper(t[at + 1]);
   if (a == 'D' && b == 'D') return 0;
   if (a == 'M' && b == 'O') return 1;
   if (a == 'Y' && b == 'Y') return 2;
@@ -75,7 +74,7 @@ bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   }
   if (t.size() < 2 || t[1] != '[') return false;
   int source;
-  switch (upper(t[0])) {
+  switch (ascii_upper(t[0])) {
     case 'C': source = 0; break;
     case 'F': source = 2; break;
     case '1': source = 4; break;
@@ -90,7 +89,7 @@ bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
 
 bool phone_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   if (t.size() < 2) return false;
-  const std::uint8_t a = upper(t[0]), b = upper(t[1]);
+  const std::uint8_t a = ascii_upper(t[0]), b = ascii_upper(t[1]);
   if (a == '(' && b == 'A') code = merge::kPhoneParen;
   else if (a == '1' && b == '-') code = merge::kPhoneOne;
   else if (a == 'N' && b == 'N') code = merge::kPhoneLocal;
@@ -99,7 +98,7 @@ bool phone_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
   return true;
 }
 
-bool is_r(std::uint8_t b) { return upper(b) == 'R'; }
+bool is_r(std::uint8_t b) { return ascii_upper(b) == 'R'; }
 bool is_r_or_dot(std::uint8_t b) { return is_r(b) || b == '.'; }
 
 bool ref_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
@@ -265,11 +264,11 @@ void put_zip_template(Out& o, const CardRecord& c, std::span<const std::uint8_t>
   if (csv && zip_digits_zero(c, 0, 9)) return;
   const bool five_only = csv && zip_digits_zero(c, 5, 9);
   std::size_t i = 0;
-  while (i < inside.size() && upper(inside[i]) != 'Z') ++i;
+  while (i < inside.size() && ascii_upper(inside[i]) != 'Z') ++i;
   int written = 0;
   for (; i < inside.size() && written < (five_only ? 5 : 9); ++i) {
     const std::uint8_t b = inside[i];
-    if (upper(b) == 'Z') o.put(static_cast<std::uint8_t>(zip_digit(c, written++)));
+    if (ascii_upper(b) == 'Z') o.put(static_cast<std::uint8_t>(zip_digit(c, written++)));
     else if (b == '-' || b == kSoftHyphen) o.put('-');
     else break;
   }

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "ui/indicators.h"
 
 namespace qs::listops {
@@ -206,7 +206,7 @@ void LabelRun::finish(bool escaped) {
   Disk& disk = env_.slots.machine().disk();
   cardstore::NewVersion v;
   if (DosStatus st = cardstore::begin_new_version(disk, kZipCountFile, "ZIPCOUNT.$$$", v); !st) {
-    cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
+    ui::show_not_written(env_.d.screen(), kZipCountFile, st.code);
     return;
   }
   cardstore::BorrowedSlot text_file(env_.slots, kTextFile);
@@ -222,7 +222,7 @@ void LabelRun::finish(bool escaped) {
     cardstore::drop_new_version(disk, v);
   }
   // A full disk has shown its own message; any other failure is named, the old table stays.
-  if (!st && st.code != doserr::kShortWrite) cardstore::show_not_written(env_.d.screen(), kZipCountFile, st.code);
+  if (!st && st.code != doserr::kShortWrite) ui::show_not_written(env_.d.screen(), kZipCountFile, st.code);
   if (zips_->beyond() > 0) zip_table_full_message(env_.d.screen(), zips_->beyond());
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/choice_menu.h"
 #include "listops/list_help.h"
 #include "listops/option_commands.h"
@@ -95,7 +95,7 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
   cardstore::NewVersion v;
   DosStatus st = cardstore::begin_new_version(disk, kPrinterParameterFile, "PRNPARAM.$$$", v);
   if (!st) {
-    cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
+    slots.notices().not_written(kPrinterParameterFile, st.code);
     return false;
   }
   cardstore::BorrowedSlot parameters(slots, kPrinterParameters);
@@ -110,7 +110,7 @@ bool save_printer_parameters(cardstore::FileSlotTable& slots, const PrinterParam
     slots.close_quietly(kPrinterParameters);  // the new version goes; the failure is said below
     cardstore::drop_new_version(disk, v);
     // A block that did not fit has said so already; anything else is said here.
-    if (st.code != doserr::kShortWrite) cardstore::show_not_written(slots.screen(), kPrinterParameterFile, st.code);
+    if (st.code != doserr::kShortWrite) slots.notices().not_written(kPrinterParameterFile, st.code);
   }
   return ok;
 }

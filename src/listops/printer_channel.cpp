@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/printer.h"
+#include "platform/terminal_printer_port.h"
+#include "vocabulary/printer.h"
 #include "ui/directory.h"
 
 namespace qs::listops {
@@ -38,7 +39,9 @@ struct SavedRows {
 }  // namespace
 
 PrinterChannel::PrinterChannel(ui::ScreenUnit& s, bool auto_line_feed)
-    : s_(s), auto_line_feed_(auto_line_feed) {}
+    : s_(s), auto_line_feed_(auto_line_feed) {
+  use_pdf_printer();  // QUILLSET_PRINTER=pdf:... prints through the PDF printer
+}
 
 // Shows the message and waits; true to try again, false when the user pressed ESC.
 bool PrinterChannel::printer_error() {

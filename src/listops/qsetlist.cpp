@@ -7,7 +7,7 @@
 #include "listops/printing.h"
 #include "listops/sorting.h"
 #include "panel/panel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/disk_error_handler.h"
 
 namespace qs::listops {
@@ -82,8 +82,9 @@ int run_qsetlist(Machine& m, std::uint8_t chain_code) {
   s.cursor_shape(true);
   ui::install_disk_error_handler(ctx.d);
   // One card program at a time on the data directory: held until this program ends.
-  cardstore::DataLock lock(ctx.d);
+  cardstore::DataLock lock(ctx.d.screen().machine().disk(), ctx.d.screen());
   if (!lock.held()) return 0;  // the user left: back to the main panel
+  ui::DirectoryFollower follow(ctx.d, [&lock](bool& waited) { return lock.follow_directory(waited); });
   ctx.criteria.clear();
   ctx.other_file_name = kDefaultOtherFileName;
   ctx.load_printer_parameters();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/card_test.h"
 
 namespace qs::listops {
@@ -44,7 +44,7 @@ bool SelectionEngine::open_next_master() {
     if (!st) continue;  // a MASTER FILE that does not exist holds no cards
     st = slots_.read_header(n);
     if (!st) {
-      if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(n).name);
+      if (st.code == cardstore::kNotCardFile) ui::show_not_card_file(s_, slots_.at(n).name);
       stop(true);
       return false;
     }
@@ -67,7 +67,7 @@ const cardstore::CardRecord* SelectionEngine::next_match() {
     if (index_ >= count_) {
       DosStatus st = slots_.read_block(slot_);
       if (!st) {
-        if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(s_, slots_.at(slot_).name);
+        if (st.code == cardstore::kNotCardFile) ui::show_not_card_file(s_, slots_.at(slot_).name);
         stop(true);
         break;
       }
@@ -86,7 +86,7 @@ const cardstore::CardRecord* SelectionEngine::next_match() {
         // be trusted on a label or in a letter) nor end a MASTER FILE's walk early, so the cards
         // after it are still found.
         if (damage_notice_) damage_notice_(slots_.at(slot_).name, file_card_, card);
-        else cardstore::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
+        else ui::show_damaged_card_skipped(s_, slots_.at(slot_).name, file_card_);
         continue;
       }
       if (zip_above_high(card, criteria_)) {

@@ -6,7 +6,7 @@
 
 #include "cardstore/card_record.h"
 #include "cardstore/dates.h"
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/card_test.h"
 #include "listops/choice_menu.h"
 #include "listops/file_name_prompt.h"
@@ -492,7 +492,7 @@ bool choose_other_file(SelectionSetup& u) {
       if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
         ui::file_not_found(d);
       } else if (st.code == cardstore::kNotCardFile) {
-        cardstore::show_not_card_file(s, u.slots.at(slot::kCardFile).name);
+        ui::show_not_card_file(s, u.slots.at(slot::kCardFile).name);
         d.clear_help_lines();
         s.escape_flag = 0;
       } else {
@@ -514,7 +514,7 @@ bool open_named_other_file(SelectionSetup& u) {
   DosStatus st = u.slots.open(slot::kCardFile);
   if (st) st = u.slots.read_header(slot::kCardFile);
   if (st) return true;
-  if (st.code == cardstore::kNotCardFile) cardstore::show_not_card_file(u.d.screen(), f.name);
+  if (st.code == cardstore::kNotCardFile) ui::show_not_card_file(u.d.screen(), f.name);
   else ui::file_not_found(u.d);
   return false;
 }

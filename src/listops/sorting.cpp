@@ -9,7 +9,7 @@
 #include "cardstore/card_file.h"
 #include "cardstore/card_sort.h"
 #include "cardstore/disk_space.h"
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "listops/card_counter.h"
 #include "listops/card_file_open.h"
 #include "listops/file_name_prompt.h"
@@ -146,7 +146,7 @@ void run_sort(ListContext& ctx) {
       if (damaged.total > 0) show_damaged_cards_kept(d, name, damaged);
       if (r.cards_read > r.cards_written) show_kept_once(d, r.cards_read - r.cards_written);
     } else if (r.stop == cardstore::CardSortStop::NotCardFile) {
-      cardstore::show_not_card_file(s, ctx.slots.at(kTextFile).name);
+      ui::show_not_card_file(s, ctx.slots.at(kTextFile).name);
       d.clear_help_lines();
     } else if (r.stop == cardstore::CardSortStop::DiskFull) {
       // The sorted version did not fit beside the file: the file is as it was, and the user

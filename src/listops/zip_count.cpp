@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::listops {
 namespace {

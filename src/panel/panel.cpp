@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/directory.h"
 
 namespace qs::panel {

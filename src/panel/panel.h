@@ -17,7 +17,7 @@ namespace qs::panel {
 
 // The panel's cells: 0 the centre, 1 ADD NEW DATA, 2 SORTING, 3 PRINTING, 4 WORD PROCESSOR,
 // 5 EXTRACT/COMBINE FILES and IMPORT/EXPORT FILES, 6 REVIEW/CHANGE FILES.
-// A cell's number is the request of the chain code that starts it (launcher/chain_code.h).
+// A cell's number is the request of the chain code that starts it (vocabulary/chain_code.h).
 inline constexpr int kCellCount = 7;
 
 // The cells a program runs itself. `run` is called with the cell and the other-files flag; when

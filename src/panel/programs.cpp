@@ -1,7 +1,7 @@
 #include "panel/programs.h"
 
 #include "panel/panel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "ui/dialogue.h"
 #include "ui/disk_error_handler.h"
 

@@ -25,7 +25,7 @@
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"
-#include "platform/printer.h"
+#include "vocabulary/printer.h"
 
 namespace qs::pdf {
 

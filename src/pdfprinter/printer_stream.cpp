@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::pdf {
 namespace {

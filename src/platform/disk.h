@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_status.h"
+#include "vocabulary/dos_status.h"
 
 namespace qs {
 

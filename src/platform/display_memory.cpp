@@ -1,6 +1,6 @@
 #include "platform/display_memory.h"
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs {
 namespace {

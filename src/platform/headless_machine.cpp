@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/child_process.h"
 #include "platform/posix_system.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "platform/disk.h"
 #include "platform/graphics_screen.h"
-#include "platform/key.h"
-#include "platform/printer.h"
+#include "vocabulary/key.h"
+#include "vocabulary/printer.h"
 #include "platform/text_screen.h"
 
 namespace qs {

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <random>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs {
 namespace {

@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/terminal_machine.h"
 #include "quillset_version.h"
 

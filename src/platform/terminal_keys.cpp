@@ -1,6 +1,6 @@
 #include "platform/terminal_keys.h"
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs {
 namespace {

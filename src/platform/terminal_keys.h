@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 
 namespace qs {
 

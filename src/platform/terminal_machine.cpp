@@ -25,8 +25,8 @@
 #include <stdexcept>
 
 #include "platform/child_process.h"
-#include "platform/cp437.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/cp437.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/display_state.h"
 #include "platform/hand_over.h"
 #include "platform/posix_disk.h"
@@ -196,6 +196,10 @@ struct TerminalMachine::Impl {
   std::uint8_t kb_flags = 0;
   std::uint32_t clock_offset = 0;  // QUILLSET_CLOCK: ticks added to the local time of day
   std::int64_t started_us = 0;     // the steady clock's zero
+  // QUILLSET_TIME_SCALE: the delays and the time of day run this many times faster (a test
+  // that plays a whole show in a fraction of its time); 1 is the PC's own pace.
+  double time_scale = 1.0;
+  std::uint32_t scaled_from_ticks = 0;  // the time of day when the scaled clock started
   HandOverChannel hand_over;
   std::string parting_message;
   std::unique_ptr<PosixDisk> disk;
@@ -229,6 +233,12 @@ TerminalMachine::TerminalMachine(std::string program_dir)
   if (given) impl_->keys.prepend(given->keys);
   if (auto clock = posix::environment("QUILLSET_CLOCK")) {
     if (auto t = parse_clock_time(*clock)) impl_->clock_offset = (*t + kTicksPerDay - posix::local_ticks()) % kTicksPerDay;
+  }
+  if (auto scale = posix::environment("QUILLSET_TIME_SCALE")) {
+    char* end = nullptr;
+    const double v = std::strtod(scale->c_str(), &end);
+    if (end != scale->c_str() && *end == '\0' && v > 0 && v <= 1000) impl_->time_scale = v;
+    impl_->scaled_from_ticks = (posix::local_ticks() + impl_->clock_offset) % kTicksPerDay;
   }
   impl_->chained = env_or(kChainedVariable, "") == "1";
   impl_->sound = env_or("QUILLSET_SOUND", "") != "off";
@@ -546,7 +556,12 @@ std::optional<Key> TerminalMachine::poll_key() {
 std::uint8_t TerminalMachine::keyboard_flags() { return impl_->kb_flags; }
 void TerminalMachine::set_keyboard_flags(std::uint8_t f) { impl_->kb_flags = f; }
 
-std::uint32_t TerminalMachine::ticks() { return (posix::local_ticks() + impl_->clock_offset) % kTicksPerDay; }
+std::uint32_t TerminalMachine::ticks() {
+  if (impl_->time_scale == 1.0) return (posix::local_ticks() + impl_->clock_offset) % kTicksPerDay;
+  const double seconds = static_cast<double>(posix::monotonic_microseconds() - impl_->started_us) / 1e6 * impl_->time_scale;
+  return static_cast<std::uint32_t>((impl_->scaled_from_ticks + static_cast<std::uint64_t>(seconds * kTicksPerSecond)) %
+                                    kTicksPerDay);
+}
 
 SteadyTime TerminalMachine::now() {
   return SteadyTime(std::chrono::microseconds(posix::monotonic_microseconds() - impl_->started_us));
@@ -563,6 +578,9 @@ void TerminalMachine::deliver_printer_output() {
 constexpr std::int64_t kLookRoundUs = 50000;
 
 void TerminalMachine::sleep(std::chrono::microseconds length) {
+  if (impl_->time_scale != 1.0) {
+    length = std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(length.count()) / impl_->time_scale));
+  }
   const SteadyTime end = now() + length;
   for (;;) {
     // A program that only shows (the cartoon, a tone) must end on SIGHUP or SIGTERM as well as
@@ -610,7 +628,9 @@ void TerminalMachine::tone(unsigned, unsigned milliseconds, ToneUse use) {
 
 Printer& TerminalMachine::printer() {
   if (!impl_->printer) {
-    impl_->printer = make_terminal_pdf_printer(env_or("QUILLSET_PRINTER", ""), *impl_->disk, impl_->printer_complaint);
+    if (terminal_pdf_printer_maker) {
+      impl_->printer = terminal_pdf_printer_maker(env_or("QUILLSET_PRINTER", ""), *impl_->disk, impl_->printer_complaint);
+    }
     if (!impl_->printer) {
       impl_->printer = make_terminal_printer(env_or("QUILLSET_PRINTER", ""), env_or("QUILLSET_PRINTER_CHARSET", ""),
                                              [this] { return impl_->disk->current_directory(); },

@@ -18,7 +18,7 @@
 
 #include "pdfprinter/job_output.h"
 #include "platform/disk.h"
-#include "platform/printer.h"
+#include "vocabulary/printer.h"
 #include "platform/printer_command.h"
 
 namespace qs {
@@ -78,5 +78,18 @@ std::unique_ptr<Printer> make_terminal_printer(const std::string& device, const 
 // finds PRNPARAM.CFS in its current directory at the start of each job.
 std::unique_ptr<Printer> make_terminal_pdf_printer(std::string_view device, const Disk& disk,
                                                    std::shared_ptr<PrinterComplaint> complaint = nullptr);
+
+// The PDF printer goes into a program only when the program prints: its printing code calls
+// use_pdf_printer() before it first sends to the machine's printer, and the terminal machine
+// makes its printer through terminal_pdf_printer_maker from then on. A program that never
+// prints carries neither the PDF printer nor cairo.
+using PdfPrinterMaker = std::unique_ptr<Printer> (*)(std::string_view device, const Disk& disk,
+                                                    std::shared_ptr<PrinterComplaint> complaint);
+extern PdfPrinterMaker terminal_pdf_printer_maker;
+void use_pdf_printer();
+
+// The printer as it is, or, with a `complaint`, one whose error_text() is the last failed
+// command's last line of standard error.
+std::unique_ptr<Printer> complaining(std::unique_ptr<Printer> printer, std::shared_ptr<PrinterComplaint> complaint);
 
 }  // namespace qs

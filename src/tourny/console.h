@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "platform/machine.h"
 
 namespace qs::tourny {

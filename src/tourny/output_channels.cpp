@@ -3,7 +3,8 @@
 #include <span>
 
 #include "cardstore/new_version.h"
-#include "platform/printer.h"
+#include "platform/terminal_printer_port.h"
+#include "vocabulary/printer.h"
 
 namespace qs::tourny {
 namespace {
@@ -18,6 +19,10 @@ void ScreenChannel::pause() {
   con_.print(kHitAnyKey);
   con_.wait_any_key();
   con_.cls();
+}
+
+PrinterChannel::PrinterChannel(Machine& m) : m_(m) {
+  use_pdf_printer();  // QUILLSET_PRINTER=pdf:... prints through the PDF printer
 }
 
 void PrinterChannel::write(std::string_view text) {

@@ -30,7 +30,7 @@ class ScreenChannel : public ScheduleChannel {
 
 class PrinterChannel : public ScheduleChannel {
  public:
-  explicit PrinterChannel(Machine& m) : m_(m) {}
+  explicit PrinterChannel(Machine& m);
   void write(std::string_view text) override;
   void end_line() override { write("\r\n"); }
   void form_feed() override { write("\f"); }

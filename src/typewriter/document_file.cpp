@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::typewriter {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 #include "typewriter/document_file.h"
 #include "typewriter/document_writer.h"
 #include "typewriter/service_prompts.h"
@@ -24,7 +24,7 @@ enum class Step { Done, AskNameAgain };
 // name again, so that the letter can go elsewhere.
 Step refused_access(Typewriter& tw) {
   tw.s.escape_flag = 0;
-  cardstore::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied);
+  ui::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied);
   return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 #include "typewriter/line_store.h"
 
 namespace qs::typewriter {

@@ -20,12 +20,6 @@ WriteOutcome outcome_of_create(const DosStatus& st) {
 
 }  // namespace
 
-std::string scratch_name(const std::string& name) {
-  std::size_t cut = name.find_last_of("/\\:");
-  std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
-  return dir + std::string(kScratchLeaf);
-}
-
 WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<const std::uint8_t> bytes) {
   // The suite's one replace routine: beside the real file (through a link, the linked one), with
   // its permission bits; a document this user may not write is refused before anything is made.

@@ -24,9 +24,6 @@ enum class [[nodiscard]] WriteOutcome {
   WriteFailed,   // writing, flushing or replacing failed otherwise
 };
 
-// The scratch name SAVE writes first, in the directory of the document.
-std::string scratch_name(const std::string& name);
-
 WriteOutcome write_document_file(Disk& disk, const std::string& name, std::span<const std::uint8_t> bytes);
 
 }  // namespace qs::typewriter

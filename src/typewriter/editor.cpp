@@ -1,6 +1,6 @@
 #include "typewriter/editor.h"
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 #include "typewriter/cursor_moves.h"
 #include "typewriter/editing.h"
 #include "typewriter/editor_screen.h"

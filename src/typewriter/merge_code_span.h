@@ -22,9 +22,4 @@ inline constexpr int kCodeReach = 20;
 // the place of the character just typed on this line.
 int code_opened_before(std::string_view line, int p, int typed_at = 0);
 
-// Whether cutting the line after its first `keep` characters would split a code.
-inline bool cut_splits_code(std::string_view line, int keep, int typed_at = 0) {
-  return code_opened_before(line, keep + 1, typed_at) != 0;
-}
-
 }  // namespace qs::typewriter

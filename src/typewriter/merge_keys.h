@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 
 namespace qs::typewriter {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "listops/printer_channel.h"
-#include "launcher/chain_code.h"
+#include "vocabulary/chain_code.h"
 #include "typewriter/document_file.h"
 #include "typewriter/editor.h"
 #include "typewriter/printer_setting.h"

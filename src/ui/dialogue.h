@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "platform/machine.h"
 #include "ui/screen_unit.h"
 
@@ -136,6 +136,31 @@ class Dialogue {
   HelpTable help_;
   bool handler_installed_ = false;
   friend void install_disk_error_handler(Dialogue& d);
+};
+
+// While it lives, a change of directory in the dialogue asks `follow` whether it may stand (the
+// card programs' data lock takes the new directory's lock there; false takes the change back).
+// When `follow` had to wait, the wait's message stood in the help lines, which get their help
+// text back.
+class DirectoryFollower {
+ public:
+  DirectoryFollower(Dialogue& d, std::function<bool(bool& waited)> follow) : d_(d) {
+    d_.directory_changed = [this, follow = std::move(follow)] {
+      bool waited = false;
+      const bool ok = follow(waited);
+      if (waited) {
+        d_.clear_help_lines();
+        d_.show_help(d_.help_number);
+      }
+      return ok;
+    };
+  }
+  ~DirectoryFollower() { d_.directory_changed = nullptr; }
+  DirectoryFollower(const DirectoryFollower&) = delete;
+  DirectoryFollower& operator=(const DirectoryFollower&) = delete;
+
+ private:
+  Dialogue& d_;
 };
 
 }  // namespace qs::ui

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 #include "ui/field_editor.h"
 
 namespace qs::ui {

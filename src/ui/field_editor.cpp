@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 #include "ui/directory.h"
 
 namespace qs::ui {

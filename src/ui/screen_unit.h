@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/key.h"
+#include "vocabulary/key.h"
 #include "platform/machine.h"
+#include "ui/store_notices.h"
 
 namespace qs::ui {
 
-class ScreenUnit {
+// The screen unit is also what the card store reports through in the suite's programs: its
+// notices are the help-line messages and indicators below (store_notices.cpp).
+class ScreenUnit : public StoreNotices {
  public:
   enum class Mapping { Standard, NoForegroundMask };
 
@@ -77,6 +80,23 @@ class ScreenUnit {
   KeyType key_type = KeyType::None;
   std::uint8_t key_code = 0;
   Key key() const { return {key_type, key_code}; }
+
+  void disk_full() override;
+  void disk_full_pause() override;
+  void not_card_file(std::string_view name) override;
+  void not_written(std::string_view name, std::uint16_t code) override;
+  void damaged_zip_left_out(int count) override;
+  void saving_work() override;
+  void save_incomplete(std::string_view why, std::string_view held) override;
+  void changes_still_held(std::string_view held, std::string_view unreadable, bool waits) override;
+  void holding_target_refused(std::string_view held) override;
+  void change_buffer_warning() override;
+  void not_enough_space() override;
+  void work_begins(Work w) override;
+  void work_ends(Work w) override;
+  void files_in_use() override;
+  bool wants_to_leave() override;
+  void files_free() override;
 
  private:
   void put(int row, int col, std::uint8_t ch, std::uint8_t mapped_attr);

@@ -11,7 +11,7 @@
 #include "cardstore/card_record.h"
 #include "cardstore/dates.h"
 #include "editor_bench.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/dialogue.h"
 
 namespace qs::cardeditor::test {

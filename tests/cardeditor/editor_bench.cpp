@@ -6,7 +6,7 @@
 
 #include "cardeditor/qsetcard.h"
 #include "cardstore/file_slot.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/card_file_bytes.h"
 
 namespace qs::cardeditor::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 #include "support/card_file_bytes.h"
 
 namespace qs::cardstore::test {

@@ -7,7 +7,7 @@
 
 #include "card_fixtures.h"
 #include "cardstore/card_stream.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cardstore {
 namespace {

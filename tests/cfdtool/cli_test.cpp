@@ -318,7 +318,7 @@ TEST(Cli, WritersWaitForTheDirectorysLockAndThenFailReadersDoNot) {
   {
     HeadlessMachine m(dir.path());
     ui::ScreenUnit s(m);
-    cardstore::DataLock held(s);
+    cardstore::DataLock held(m.disk(), s);
     ASSERT_TRUE(held.held());
     CfdRun r = cfd(dir.path(), {"sort", "LIST.CFD", "--wait", "0", "--standard"});
     EXPECT_EQ(r.code, kExitProblem);

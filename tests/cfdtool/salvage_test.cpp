@@ -9,7 +9,7 @@
 #include "cardstore/card_file.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 
 namespace qs::cfdtool::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "e2e/card_lists.h"
 #include "e2e/print_rules.h"
 #include "e2e/suite_run.h"
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::e2e {
 namespace {

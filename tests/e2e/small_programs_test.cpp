@@ -111,12 +111,15 @@ TEST(WondersTerminal, PlaysFromTheTitlePictureToTheEnd) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   qs::test::TempDir dir;
   TerminalSession t("wonders");
-  // No QUILLSET_RETURN: the show just ends.
+  // No QUILLSET_RETURN: the show just ends. The machine runs four times the PC's pace: the
+  // whole show, fixed pauses and all, takes about two minutes at its own (the headless tests
+  // play it so), half a minute here.
   ASSERT_TRUE(t.start(dir.path(), {bin("wonders")},
-                      {{"QUILLSET_SOUND", "off"}, {"QUILLSET_SYSDIR", std::string(QUILLSET_SOURCE_DIR) + "/data"}}));
+                      {{"QUILLSET_SOUND", "off"}, {"QUILLSET_SYSDIR", std::string(QUILLSET_SOURCE_DIR) + "/data"},
+                       {"QUILLSET_TIME_SCALE", "4"}}));
   // The title picture of wonders.bld from the system directory, in the 80-column text mode.
   ASSERT_TRUE(t.wait_for("A CARTOON IN SEVENTEEN SCENES")) << t.dump();
-  // The scenes in braille; the whole show, fixed pauses and all, takes about two minutes.
+  // The scenes in braille.
   ASSERT_TRUE(t.wait_for("\u2824\u2824\u2824\u2824", 60)) << t.dump();
   ASSERT_TRUE(t.wait_for_at(21, 32, the_end_in_braille(), 240)) << t.dump();
   EXPECT_EQ(t.wait_exit(30), 0) << t.dump();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "letrswap/board.h"
-#include "platform/chain_exit.h"
-#include "platform/cp437.h"
+#include "vocabulary/chain_exit.h"
+#include "vocabulary/cp437.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include "listops/list_help.h"
 #include "listops/print_run.h"
 #include "listops/print_settings.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"

@@ -18,7 +18,7 @@
 #include "support/spreadsheet_trip.h"
 #include "listops/qsetlist.h"
 #include "listops/import_conversions.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 
 namespace qs::listops::test {

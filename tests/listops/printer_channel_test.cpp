@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 

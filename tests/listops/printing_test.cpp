@@ -7,7 +7,7 @@
 
 #include "list_fixtures.h"
 #include "listops/qsetlist.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 

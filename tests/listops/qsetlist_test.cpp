@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 #include "ui/snapshot_machine.h"
 

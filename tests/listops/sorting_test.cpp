@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "cardstore/card_compare.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 #include "list_fixtures.h"
 #include "listops/sort_key_menu.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 
 namespace qs::listops {

@@ -12,7 +12,7 @@
 #include "cardstore/card_compare.h"
 #include "cardstore/card_sort.h"
 #include "cardstore/card_file.h"
-#include "platform/le_bytes.h"
+#include "vocabulary/le_bytes.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "panel/programs.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 #include "ui/snapshot_machine.h"
 

@@ -4,7 +4,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::pdf {
 namespace {

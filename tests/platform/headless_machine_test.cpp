@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 
 namespace qs {

@@ -11,7 +11,7 @@
 #include "cardstore/card_file.h"
 #include "cardstore/card_generator.h"
 #include "cardstore/file_slot.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 #include "ui/disk_error_handler.h"
 

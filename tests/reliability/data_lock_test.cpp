@@ -189,8 +189,9 @@ TEST(DataLock, FollowsTheDirectoryAndEscTakesTheChangeBack) {
     m.set_idle_limit_seconds(1000000);
     m.let_go = !esc;
     ui::Dialogue d(m);
-    cardstore::DataLock lock(d);
+    cardstore::DataLock lock(m.disk(), d.screen());
     ASSERT_TRUE(lock.held());
+    ui::DirectoryFollower follow(d, [&lock](bool& waited) { return lock.follow_directory(waited); });
     m.type(other.path() + "{ENTER}" + (esc ? "{ESC}" : ""));
     ui::change_directory_prompt(d);
     EXPECT_TRUE(m.saw_message) << esc;
@@ -216,12 +217,12 @@ TEST(DataLock, TakenAtOnceWhenFreeAndTheLockFileStays) {
   HeadlessMachine m(dir.path());
   ui::ScreenUnit s(m);
   {
-    cardstore::DataLock lock(s);
+    cardstore::DataLock lock(m.disk(), s);
     EXPECT_TRUE(lock.held());
     EXPECT_FALSE(lock.waited());
     EXPECT_TRUE(test::file_exists(dir.file("QUILLSET.LCK")));
   }
-  cardstore::DataLock again(s);
+  cardstore::DataLock again(m.disk(), s);
   EXPECT_TRUE(again.held());
   EXPECT_FALSE(again.waited());
 }
@@ -237,7 +238,7 @@ TEST(DataLock, ALinkAtTheLockFileIsNotFollowed) {
     ASSERT_EQ(::symlink(victim.c_str(), dir.file("QUILLSET.LCK").c_str()), 0);
     HeadlessMachine m(dir.path());
     ui::ScreenUnit s(m);
-    cardstore::DataLock lock(s);
+    cardstore::DataLock lock(m.disk(), s);
     EXPECT_EQ(test::file_exists(victim), !dangling) << "dangling " << dangling;
     if (!dangling) {
       auto bytes = test::read_file(victim);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "card_image.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "reference_run.h"
 #include "support/temp_dir.h"
 

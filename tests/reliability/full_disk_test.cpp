@@ -9,7 +9,7 @@
 #include "figure_total.h"
 #include "figures.h"
 #include "full_disk.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 
 namespace qs::reliability {
 namespace {

@@ -14,7 +14,7 @@
 #include "listops/import_export.h"
 #include "listops/qsetlist.h"
 #include "listops/sorting.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 #include "writer_case.h"
 #include "writer_models.h"

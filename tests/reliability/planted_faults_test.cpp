@@ -14,7 +14,7 @@
 #include "crash_matrix.h"
 #include "figure_total.h"
 #include "figures.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "support/temp_dir.h"
 
 namespace qs::reliability {

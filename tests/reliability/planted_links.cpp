@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "reference_run.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/disk.h"
 #include "platform/headless_machine.h"
 #include "sync_calls.h"

@@ -18,7 +18,7 @@
 #include "listops/print_settings.h"
 #include "listops/qsetlist.h"
 #include "listops/sorting.h"
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "ui/screen_unit.h"
 #include "lfswitch/line_feed_switch.h"
 #include "support/temp_dir.h"

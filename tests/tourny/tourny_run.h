@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 #include "tourny/tourny.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 #include "typewriter/editor.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 #include "platform/frame_writer.h"
 #include "platform/graphics_draw.h"
 #include "platform/headless_machine.h"

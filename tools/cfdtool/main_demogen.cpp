@@ -18,7 +18,7 @@
 #include "cardstore/file_slot.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/card_fit.h"
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 #include "platform/posix_disk.h"
 #include "typewriter/document_file.h"
 

@@ -11,13 +11,13 @@
 #include "cardstore/card_sort.h"
 #include "cardstore/file_slot.h"
 #include "platform/batch_machine.h"
+#include "cfdtool/batch_notices.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/card_file_write.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/plain_name.h"
 #include "cfdtool/sort_report.h"
 #include "cfdtool/system_words.h"
-#include "ui/screen_unit.h"
 
 namespace qs::cfdtool {
 
@@ -165,8 +165,8 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
     CardFileScan scan = scan_card_file_structure(m.disk(), path);
     if (scan.problem) return problem(*scan.problem);
   }
-  ui::ScreenUnit screen(m);
-  FileSlotTable slots(m, screen);
+  BatchNotices notices;
+  FileSlotTable slots(m, notices);
   slots.set_name(slot::kCardFile, leaf);
   // Not TEMPFILE.CFD: one left behind by the suite may be the only copy of something.
   slots.set_name(slot::kTemp, scratch_leaf());

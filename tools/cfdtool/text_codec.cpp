@@ -7,7 +7,7 @@
 #include <string>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs::cfdtool {
 

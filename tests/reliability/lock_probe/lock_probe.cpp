@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   m.set_idle_limit_seconds(1000000);
   m.type(argv[2]);
   qs::ui::ScreenUnit s(m);
-  qs::cardstore::DataLock lock(s);
+  qs::cardstore::DataLock lock(m.disk(), s);
   if (!lock.held()) {
     std::printf("left\n");
     return 3;

@@ -1,8 +1,8 @@
-#include "platform/printer.h"
+#include "vocabulary/printer.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 namespace qs {
 namespace {

@@ -19,11 +19,6 @@ inline void put_u16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) 
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-inline std::uint32_t get_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 inline void put_u32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }

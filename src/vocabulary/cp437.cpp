@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "vocabulary/cp437.h"
 
 #include <array>
 #include <string>

@@ -1,24 +1,24 @@
-#include "cardstore/store_messages.h"
+#include "ui/store_messages.h"
 
 #include <string>
 
-#include "platform/dos_status.h"
+#include "vocabulary/dos_status.h"
 
-namespace qs::cardstore {
+namespace qs::ui {
 namespace {
 
-void clear_help_lines(ui::ScreenUnit& s) { s.clear_window(1, 11, 2, 79); }
+void clear_help_lines(ScreenUnit& s) { s.clear_window(1, 11, 2, 79); }
 
 }  // namespace
 
-void show_not_card_file(ui::ScreenUnit& s, std::string_view name) {
+void show_not_card_file(ScreenUnit& s, std::string_view name) {
   clear_help_lines(s);
   s.write_at(1, 12, "ERROR-Input file not a QUILLSET file.", 0x60);
   s.write_at(2, 12, "FILE: " + std::string(name.substr(0, 60)), 0x06);
   s.timed_key_wait(20);
 }
 
-void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t code) {
+void show_not_written(ScreenUnit& s, std::string_view name, std::uint16_t code) {
   clear_help_lines(s);
   s.write_at(1, 12, code == doserr::kAccessDenied ? "ACCESS DENIED-FILE OR DIRECTORY IS READ-ONLY" : "DISK ERROR-FILE NOT WRITTEN",
              0x60);
@@ -27,7 +27,7 @@ void show_not_written(ui::ScreenUnit& s, std::string_view name, std::uint16_t co
   s.timed_key_wait(28);
 }
 
-void show_damaged_zip_left_out(ui::ScreenUnit& s, int count) {
+void show_damaged_zip_left_out(ScreenUnit& s, int count) {
   clear_help_lines(s);
   s.write_at(1, 12, "DAMAGED ZIP CODE-CARD NOT PUT INTO THE MASTER FILES", 0x60);
   s.write_at(2, 12, std::to_string(count) + (count == 1 ? " card" : " cards") + " left out: the first ZIP digit is no digit.",
@@ -36,7 +36,7 @@ void show_damaged_zip_left_out(ui::ScreenUnit& s, int count) {
   s.timed_key_wait(28);
 }
 
-void show_damaged_card_skipped(ui::ScreenUnit& s, std::string_view name, std::uint64_t number) {
+void show_damaged_card_skipped(ScreenUnit& s, std::string_view name, std::uint64_t number) {
   clear_help_lines(s);
   s.write_at(1, 12, "DAMAGED CARD SKIPPED: " + std::string(name.substr(0, 30)) + " CARD " + std::to_string(number), 0x60);
   s.write_at(2, 12, "The cards after it are read on. cfdtool check shows the damage.", 0x06);
@@ -44,13 +44,13 @@ void show_damaged_card_skipped(ui::ScreenUnit& s, std::string_view name, std::ui
   s.timed_key_wait(20);
 }
 
-void show_saving_work(ui::ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DISK", 0x06); }
+void show_saving_work(ScreenUnit& s) { s.write_at(2, 12, "SAVING WORK TO DISK", 0x06); }
 
 namespace {
 
 constexpr std::size_t kLineWidth = 63;
 
-void save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
+void save_incomplete(ScreenUnit& s, std::string_view why, std::string_view held) {
   clear_help_lines(s);
   s.write_at(1, 12, "SAVE INCOMPLETE-CHANGES NOT SAVED ARE KEPT IN " + std::string(held), 0x60);
   s.write_at(2, 12, why, 0x06);
@@ -69,7 +69,7 @@ std::string_view fitting_line(std::initializer_list<std::string_view> candidates
   return last;
 }
 
-void show_save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_view held) {
+void show_save_incomplete(ScreenUnit& s, std::string_view why, std::string_view held) {
   if (why.empty()) {
     save_incomplete(s, "They are saved at the next start of the card editor.", held);
     return;
@@ -79,7 +79,7 @@ void show_save_incomplete(ui::ScreenUnit& s, std::string_view why, std::string_v
   save_incomplete(s, fitting_line({full, brief}), held);
 }
 
-void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::string_view unreadable, bool waits) {
+void show_changes_still_held(ScreenUnit& s, std::string_view held, std::string_view unreadable, bool waits) {
   clear_help_lines(s);
   s.write_at(1, 12, "CHANGES HELD IN " + std::string(held) + " ARE NOT SAVED YET", 0x60);
   const std::string full = "Cannot read " + std::string(unreadable) + ". They are saved once it is mended.";
@@ -88,11 +88,11 @@ void show_changes_still_held(ui::ScreenUnit& s, std::string_view held, std::stri
   if (waits) s.notice_wait(8);
 }
 
-void show_holding_target_refused(ui::ScreenUnit& s, std::string_view held) {
+void show_holding_target_refused(ScreenUnit& s, std::string_view held) {
   save_incomplete(s, "The file it names is not in this directory: not saved.", held);
 }
 
-void show_change_buffer_warning(ui::ScreenUnit& s) {
+void show_change_buffer_warning(ScreenUnit& s) {
   clear_help_lines(s);
   s.low_buzz();
   s.write_at(1, 12, "CHANGE BUFFER IS NEARING CAPACITY-PLEASE PRESS ", 0x06);
@@ -102,7 +102,7 @@ void show_change_buffer_warning(ui::ScreenUnit& s) {
   s.notice_wait(14);
 }
 
-void show_not_enough_space(ui::ScreenUnit& s) {
+void show_not_enough_space(ScreenUnit& s) {
   // Wrapped by the working area (columns 12 to 74), which breaks the lines after "create" and "FILE".
   s.set_cursor(0, 12);
   s.write_text_in_area(
@@ -112,4 +112,4 @@ void show_not_enough_space(ui::ScreenUnit& s) {
   s.timed_key_wait(28);
 }
 
-}  // namespace qs::cardstore
+}  // namespace qs::ui

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/chain_exit.h"
+#include "vocabulary/chain_exit.h"
 
 namespace qs::launcher {
 
