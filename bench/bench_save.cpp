@@ -32,7 +32,7 @@ void BM_Save200Changes(benchmark::State& state) {
       CardRecord c = g.next();
       c.bytes[0] = static_cast<std::uint8_t>((c.bytes[0] & 0xF0) | (i % 10));  // all ten MASTER FILES are touched
       c.set_state(CARD_INSERT);
-      entry->append(c);
+      if (!entry->append(c)) state.SkipWithError("the entry buffer is full");  // 200 fill it exactly
     }
     qs::HeadlessMachine m((dir / "save").string());
     qs::ui::ScreenUnit s(m);
