@@ -13,15 +13,19 @@ namespace slot = cardstore::slot;
 
 namespace {
 
-void show_digits_taken_as_zero(ui::ScreenUnit& s, long count, long first_line) {
+// A warning after the import: its headline, then how many of what and the line of the first.
+void show_import_warning(ui::ScreenUnit& s, const char* headline, const std::string& how_many, long first_line) {
   s.clear_window(1, 11, 2, 79);
-  s.write_at(1, 12, "NOT A DIGIT IN A ZIP CODE OR PHONE NUMBER-TAKEN AS 0", ui::attr::kHighlight);
-  s.write_at(2, 12,
-             std::to_string(count) + (count == 1 ? " record" : " records") + ", the first at line " +
-                 std::to_string(first_line) + " of the text file.",
+  s.write_at(1, 12, headline, ui::attr::kHighlight);
+  s.write_at(2, 12, how_many + ", the first at line " + std::to_string(first_line) + " of the text file.",
              ui::attr::kNormal);
   s.two_tone_alert();
   s.timed_key_wait(28);
+}
+
+void show_digits_taken_as_zero(ui::ScreenUnit& s, long count, long first_line) {
+  show_import_warning(s, "NOT A DIGIT IN A ZIP CODE OR PHONE NUMBER-TAKEN AS 0",
+                      std::to_string(count) + (count == 1 ? " record" : " records"), first_line);
 }
 
 // The separator of comma-separated values: the delimiter of the format's first delimited field
@@ -37,14 +41,8 @@ std::uint8_t csv_separator(const ImportLayout& layout) {
 // A text read through a [UTF-8] format that is not UTF-8 (written in another character set):
 // its letters came in as the PC's letters of their bytes, which are seldom the same.
 void show_not_utf8(ui::ScreenUnit& s, long bytes, long first_line) {
-  s.clear_window(1, 11, 2, 79);
-  s.write_at(1, 12, "TEXT NOT IN UTF-8-ITS ACCENTED LETTERS MAY BE WRONG", ui::attr::kHighlight);
-  s.write_at(2, 12,
-             std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " not UTF-8, the first at line " +
-                 std::to_string(first_line) + " of the text file.",
-             ui::attr::kNormal);
-  s.two_tone_alert();
-  s.timed_key_wait(28);
+  show_import_warning(s, "TEXT NOT IN UTF-8-ITS ACCENTED LETTERS MAY BE WRONG",
+                      std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " not UTF-8", first_line);
 }
 
 }  // namespace

@@ -58,10 +58,6 @@ bool BatchMachine::memory_available(std::size_t bytes) {
 std::uint64_t BatchMachine::physical_memory() { return posix::physical_memory(); }
 unsigned BatchMachine::processor_count() { return posix::processor_count(); }
 
-std::unique_ptr<pdf::JobOutput> BatchMachine::open_pdf_scratch(const std::string& scratch) {
-  return std::make_unique<PdfFileOutput>(scratch, PdfFileOutput::Placing::ByTheCaller);
-}
-
 pdf::Paper BatchMachine::pdf_paper() {
   return system_paper([this](std::string_view name) { return setting(name); });
 }

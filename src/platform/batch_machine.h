@@ -62,10 +62,6 @@ class BatchMachine final : public Machine {
   unsigned processor_count() override;
 
   // --- what cfdtool pdf needs of the system -------------------------------------------------
-  // A PDF written to the scratch file at `scratch` (made anew), which the caller puts in place
-  // once whole; its commit only makes it reach the disk. When the file cannot be made, every
-  // write fails and why() says why.
-  std::unique_ptr<pdf::JobOutput> open_pdf_scratch(const std::string& scratch);
   // The paper QUILLSET_PAPER, PAPERSIZE and the system's paper size ask for, else Letter.
   pdf::Paper pdf_paper();
   // The offset QUILLSET_PRINT_OFFSET asks for (none when unset; `problem` tells a bad one).

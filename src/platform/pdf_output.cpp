@@ -47,13 +47,7 @@ class SpoolFile final : public pdf::JobSpool {
 
 }  // namespace
 
-PdfFileOutput::PdfFileOutput(std::string target, Placing placing) : target_(std::move(target)), placing_(placing) {
-  if (placing_ == Placing::ByTheCaller) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0) error_ = errno;
-    else scratch_ = target_;
-    return;
-  }
+PdfFileOutput::PdfFileOutput(std::string target) : target_(std::move(target)) {
   const std::size_t slash = target_.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -91,10 +85,6 @@ bool PdfFileOutput::commit() {
   if (::close(fd_) != 0) fail(errno);
   fd_ = -1;
   if (error_ != 0) return false;
-  if (placing_ == Placing::ByTheCaller) {
-    scratch_.clear();  // the caller's now
-    return true;
-  }
   // link() refuses a name that exists, so a file made meanwhile is never overwritten either.
   for (int n = 1; committed_.empty(); ++n) {
     const std::string name = numbered_name(target_, n);

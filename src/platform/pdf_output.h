@@ -18,17 +18,11 @@ namespace qs {
 
 class PdfFileOutput final : public pdf::JobOutput {
  public:
-  // How the whole PDF takes its name:
-  // - NextFreeName: `target` is the PDF's name; the PDF is written under a scratch name beside
-  //   it and takes the first free one of FILE.pdf, FILE-2.pdf, FILE-3.pdf, ... (an existing file
-  //   is never overwritten, not even one made meanwhile).
-  // - ByTheCaller: `target` is the scratch file itself (made anew); commit() only makes it reach
-  //   the disk, and the caller puts it in place (cfdtool pdf does so with the suite's one
-  //   replace routine).
-  enum class Placing { NextFreeName, ByTheCaller };
-
-  // Makes the scratch file; ok() tells whether that worked and why() why not.
-  PdfFileOutput(std::string target, Placing placing);
+  // `target` is the PDF's name; the PDF is written under a scratch name beside it and takes the
+  // first free one of FILE.pdf, FILE-2.pdf, FILE-3.pdf, ... (an existing file is never
+  // overwritten, not even one made meanwhile). Makes the scratch file; ok() tells whether that
+  // worked and why() why not.
+  explicit PdfFileOutput(std::string target);
   ~PdfFileOutput() override;
   PdfFileOutput(const PdfFileOutput&) = delete;
   PdfFileOutput& operator=(const PdfFileOutput&) = delete;
@@ -44,7 +38,6 @@ class PdfFileOutput final : public pdf::JobOutput {
   bool fail(int error);
 
   std::string target_, scratch_, committed_;
-  Placing placing_;
   int fd_ = -1;
   int error_ = 0;  // the errno of the first failure
 };

@@ -19,7 +19,7 @@ std::unique_ptr<pdf::JobOutput> TerminalPdfPort::open_output() {
     if (!command) return nullptr;
     return std::make_unique<PdfCommandOutput>(std::move(command));
   }
-  auto file = std::make_unique<PdfFileOutput>(target_, PdfFileOutput::Placing::NextFreeName);
+  auto file = std::make_unique<PdfFileOutput>(target_);
   if (!file->ok()) return nullptr;
   return file;
 }

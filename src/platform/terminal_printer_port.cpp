@@ -27,15 +27,26 @@ bool TerminalPrinterPort::open() {
   const std::string path = device_.empty() ? data_dir_() + "/PRINTER.PRN" : device_;
   // PRINTER.PRN of a shared data directory may be a colleague's link, or a second name of a file
   // elsewhere: printing goes nowhere through either. A printer the user named is theirs.
-  struct stat lst;
-  if (device_.empty() && ::lstat(path.c_str(), &lst) == 0 &&
-      ((S_ISLNK(lst.st_mode) && !links_trusted(path)) || (S_ISREG(lst.st_mode) && lst.st_nlink > 1))) {
-    return false;
+  // The file opened is looked at, not only the name before it: a link planted between the two
+  // is not followed, and a second name is told by the open file itself.
+  const bool own_printer_file = device_.empty();
+  bool link = false;
+  if (own_printer_file) {
+    struct stat lst;
+    link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    if (link && !links_trusted(path)) return false;
   }
+  const int no_follow = own_printer_file && !link ? O_NOFOLLOW : 0;
   // Not waited on: a FIFO nobody reads, or a device that is off, is a printer error at once,
   // with the usual retry and ESC.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | no_follow, 0644);
   if (fd_ < 0) return false;
+  struct stat st;
+  if (no_follow && (::fstat(fd_, &st) != 0 || (S_ISREG(st.st_mode) && st.st_nlink > 1))) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   return true;
 }

@@ -50,6 +50,54 @@ class StandardOutput final : public pdf::JobOutput {
   std::ostream& out_;
 };
 
+// The PDF into the new version the replace routine began: written through the handle the disk
+// made it with, so that no name is opened a second time; commit() only makes it reach the disk,
+// and the replace routine then puts it in place.
+class NewVersionOutput final : public pdf::JobOutput {
+ public:
+  NewVersionOutput(Disk& disk, const cardstore::NewVersion& version) : disk_(disk), version_(version) {
+    if (DosStatus st = disk_.create(version_.scratch, handle_); !st) {
+      handle_ = -1;
+      why_ = system_words(st);
+      dropped_ = true;  // nothing was made: the name is not this program's to remove
+    }
+  }
+  ~NewVersionOutput() override { abandon(); }
+  bool write(const unsigned char* data, std::size_t size) override {
+    if (handle_ < 0 || !why_.empty()) return false;
+    std::size_t written = 0;
+    const DosStatus st = disk_.write(handle_, data, size, written);
+    if (!st) why_ = system_words(st);
+    else if (written != size) why_ = std::strerror(ENOSPC);  // a short write: the disk is full
+    return why_.empty();
+  }
+  bool commit() override {
+    if (handle_ < 0 || !why_.empty()) return false;
+    const DosStatus flushed = disk_.flush(handle_);
+    const DosStatus closed = disk_.close(handle_);
+    handle_ = -1;
+    if (!flushed) why_ = system_words(flushed);
+    else if (!closed) why_ = system_words(closed);
+    committed_ = why_.empty();
+    return committed_;
+  }
+  void abandon() override {
+    if (handle_ >= 0) (void)disk_.close(handle_);  // given up: how the close went does not matter
+    handle_ = -1;
+    if (!committed_ && !dropped_) cardstore::drop_new_version(disk_, version_);
+    dropped_ = true;
+  }
+  std::string why() const override { return why_; }
+
+ private:
+  Disk& disk_;
+  const cardstore::NewVersion& version_;
+  FileHandle handle_ = -1;
+  std::string why_;
+  bool committed_ = false;
+  bool dropped_ = false;
+};
+
 }  // namespace
 
 int run_pdf_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
@@ -160,7 +208,7 @@ int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream&
   if (out_name == "-") {
     output = std::make_unique<StandardOutput>(out);
   } else if (written) {
-    output = std::make_unique<PdfFileOutput>(out_path, PdfFileOutput::Placing::NextFreeName);
+    output = std::make_unique<PdfFileOutput>(out_path);
   } else {
     const std::string leaf = out_path.substr(out_path.rfind('/') + 1);
     if (DosStatus st = cardstore::begin_new_version(disk, out_path, leaf + ".part-" + std::to_string(::getpid()), version);
@@ -172,11 +220,8 @@ int write_pdf_file(const std::string& out_name, std::ostream& out, std::ostream&
           << "\n";
       return kExitProblem;
     }
-    // Made by the disk, exclusively, so that only this file is put in place; the PDF writer
-    // opens it again without following a link (a name taken since is refused there).
-    FileHandle made = -1;
-    if (disk.create(version.scratch, made)) (void)disk.close(made);
-    output = machine.open_pdf_scratch(version.scratch);
+    // Made by the disk, exclusively, so that only this file is put in place.
+    output = std::make_unique<NewVersionOutput>(disk, version);
   }
   if (const std::string why = output->why(); !why.empty()) return cannot_write(why);
   bool write_ok = true;
