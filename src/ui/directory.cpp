@@ -80,9 +80,10 @@ void change_directory_prompt(Dialogue& d) {
     blank_prompt_line(s);
     s.write_at(0, kPromptCol, "Directory: ", attr::kNormal);
     // A path of any length the system takes scrolls within the field.
-    edit_scrolling_field(d, text, 0, kPromptFieldCol, kPromptFieldWidth, kPathLimit, attr::kHighlight,
-                         field::kFileName | field::kNoEndKeys);
-    if (d.escaped()) break;
+    if (edit_scrolling_field(d, text, 0, kPromptFieldCol, kPromptFieldWidth, kPathLimit, attr::kHighlight,
+                             field::kFileName | field::kNoEndKeys) == InputEnd::Escaped) {
+      break;
+    }
     // ENTER or F7: the change is made with what was typed; only ESC leaves without one.
     std::string name = text == shown ? current : cp437::to_utf8(text);
     std::string before = disk.current_directory();

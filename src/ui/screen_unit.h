@@ -63,8 +63,8 @@ class ScreenUnit : public StoreNotices {
   // Convenience: set the cursor, then write.
   void write_at(int row, int col, std::string_view text, std::uint8_t attr);
 
-  // Waits for a key at most 9 x count ticks; the key is consumed and ESC sets the escape flag.
-  void timed_key_wait(unsigned count);
+  // Waits for a key at most 9 x count ticks; the key is consumed. True when it was ESC.
+  bool timed_key_wait(unsigned count);
   // Lets a notice stand at most 9 x count ticks, or until a key is typed; the key is left for
   // whoever reads next, so a notice in the middle of typing never swallows what is typed.
   void notice_wait(unsigned count);
@@ -75,7 +75,10 @@ class ScreenUnit : public StoreNotices {
   std::uint8_t highlight_attribute() const { return highlight_; }
   bool monochrome() const { return video::is_monochrome(m_.video_mode()); }
 
-  // State owned by the calling program and written by the unit.
+  // State owned by the calling program and written by the unit. The escape flag says that the
+  // work in hand was stopped where the stop is not the caller's own input: a notice of the
+  // store (not enough space), the disk-error handler giving up, a print run left; it stays
+  // set across the store's or the disk's call until the caller has looked at it.
   std::uint8_t escape_flag = 0;
   KeyType key_type = KeyType::None;
   std::uint8_t key_code = 0;
