@@ -1,6 +1,6 @@
 #include "typewriter/services.h"
 
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 #include "typewriter/document_get.h"
 #include "typewriter/document_save.h"
 #include "typewriter/editor_screen.h"
