@@ -216,10 +216,10 @@ void extract_combine(ListContext& ctx) {
     clear_area(s);
     s.write_at(kAreaTop, kAreaLeft, "FUNCTION ", ui::attr::kNormal);
     ui::ChoiceMenu menu{kAreaTop, kAreaLeft + 9, kFunctionItems, kCombineHelp, false};
-    const int function = single_choice(d, menu, 0);
+    const std::optional<int> function = single_choice(d, menu, 0);
     d.clear_help_lines();
-    if (function < 0) return;
-    const bool combine = function == kCombine;
+    if (!function) return;
+    const bool combine = *function == kCombine;
 
     for (;;) {  // step 2: the first file
       s.clear_window(6, kAreaLeft, kAreaBottom, kAreaRight);
@@ -261,8 +261,7 @@ void extract_combine(ListContext& ctx) {
       s.write_at(8, kAreaLeft, combine ? "COMBINE WITH MASTER FILES? " : "EXTRACT FROM MASTER FILES? ",
                  ui::attr::kNormal);
       bool master_files = true;
-      d.answer(true, master_files);
-      if (d.escaped()) {
+      if (d.answer(true, master_files) == ui::InputEnd::Escaped) {
         give_up_first();
         continue;
       }

@@ -41,14 +41,12 @@ bool is_missing(const DosStatus& st) {
   return st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound;
 }
 
-// The message for a file that could not be opened or created; afterwards the escape flag says
-// whether the user gave up.
-void open_failed(ui::Dialogue& d, const DosStatus& st) {
-  if (is_missing(st)) {
-    ui::file_not_found(d);
-  } else {
-    ui::file_name_invalid(d);
-  }
+// The message for a file that could not be opened or created; true when the user gave up: ESC
+// at the message, or the disk-error handler given up on the file before it.
+bool open_failed(ui::Dialogue& d, const DosStatus& st) {
+  if (is_missing(st)) return ui::file_not_found(d);
+  const bool escaped = ui::file_name_invalid(d);
+  return escaped || st.code == doserr::kFailOnCritical;
 }
 
 void format_error(ui::Dialogue& d) {
@@ -110,9 +108,9 @@ class ImportExportDialogue {
     clear_from(s_, 4);
     s_.write_at(4, 12, "FUNCTION ", kNormal);
     const ui::ChoiceMenu menu{4, 21, kFunctionItems, kHelpImport, false, false};
-    const int choice = single_choice(d_, menu, importing_ ? 0 : 1);
-    if (choice < 0) return Step::Done;
-    importing_ = choice == 0;
+    const std::optional<int> choice = single_choice(d_, menu, importing_ ? 0 : 1);
+    if (!choice) return Step::Done;
+    importing_ = *choice == 0;
     return Step::FormatName;
   }
 
@@ -186,8 +184,7 @@ class ImportExportDialogue {
       }
     }
     if (st) return Step::Destination;
-    open_failed(d_, st);
-    const bool back = d_.escaped();
+    const bool back = open_failed(d_, st);
     s_.escape_flag = 0;
     return back ? Step::FormatName : Step::TextName;
   }
@@ -220,7 +217,7 @@ class ImportExportDialogue {
         ui::show_not_written(s_, destination, st.code);
         d_.clear_help_lines();
       } else {
-        open_failed(d_, st);
+        (void)open_failed(d_, st);  // the name is asked for again either way
       }
       s_.escape_flag = 0;
     }
@@ -290,8 +287,7 @@ class ImportExportDialogue {
       clear_from(s_, 8);
       label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
       bool master_files = false;
-      d_.answer(true, master_files);  // leaves the answer written
-      if (d_.escaped()) {
+      if (d_.answer(true, master_files) == ui::InputEnd::Escaped) {  // leaves the answer written
         s_.escape_flag = 0;
         give_up_export();
         return Step::TextName;
@@ -350,13 +346,13 @@ class ImportExportDialogue {
       DosStatus st = slots_.open(slot::kCardFile);
       if (st) st = slots_.read_header(slot::kCardFile);
       if (st) return true;
+      bool back = false;
       if (st.code == cardstore::kNotCardFile) {
-        ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
+        back = ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         d_.clear_help_lines();
       } else {
-        open_failed(d_, st);
+        back = open_failed(d_, st);
       }
-      const bool back = d_.escaped();
       s_.escape_flag = 0;
       if (back) return false;
     }

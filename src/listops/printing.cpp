@@ -119,11 +119,12 @@ void print_menu(PrintingContext& pc, bool other_files) {
     s.write_at(4, 12, "PRINT ", kNormal);
     {
       MenuHelp one(d);
-      service = single_choice(d, ui::ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
-    }
-    if (service < 0) {
-      d.clear_help_lines();
-      return;
+      const std::optional<int> chosen = single_choice(d, ui::ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
+      if (!chosen) {
+        d.clear_help_lines();
+        return;
+      }
+      service = *chosen;
     }
     // 2-4. The format or the document, read and scanned.
     if (service == kListsItem || service == kFormLetterItem) {
@@ -131,12 +132,12 @@ void print_menu(PrintingContext& pc, bool other_files) {
       for (;;) {
         if (service == kListsItem) {
           s.write_at(4, 42, "FORMAT: ", kNormal);
-          const int format = single_choice(d, ui::ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
-          if (format < 0) {
+          const std::optional<int> format = single_choice(d, ui::ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
+          if (!format) {
             back = true;
             break;
           }
-          pc.slots.set_name(kTextFile, kListFormatFiles[format]);
+          pc.slots.set_name(kTextFile, kListFormatFiles[*format]);
         } else {
           s.write_at(4, 42, "TEXT FILE: ", kNormal);
           if (!file_name_prompt(d, pc.slots, pc.other_file_name, prompt_mode::kTextFileSlot)) {

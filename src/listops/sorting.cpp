@@ -170,9 +170,9 @@ bool choose_order(ListContext& ctx) {
     s.write_string("USE STANDARD SORT? ", ui::attr::kNormal);
     d.show_help(kStandardSortHelp);
     bool standard = true;
-    d.answer(true, standard);
+    const ui::InputEnd end = d.answer(true, standard);
     d.clear_help_lines();
-    if (d.escaped()) {
+    if (end == ui::InputEnd::Escaped) {
       s.clear_window(kQuestionRow, kAreaLeft, kQuestionRow, kAreaRight);
       return false;
     }
@@ -182,7 +182,7 @@ bool choose_order(ListContext& ctx) {
     }
     s.set_cursor(kQuestionRow, kAnswerCol);
     s.write_repeated(' ', 3, ui::attr::kNormal);
-    if (sort_key_menu(d, kQuestionRow, kAnswerCol, ctx.current_sort)) return true;
+    if (sort_key_menu(d, kQuestionRow, kAnswerCol, ctx.current_sort) == ui::InputEnd::Entered) return true;
     // ESC in the menu: the order stays as it was and the question comes again.
     s.clear_window(kQuestionRow, kAnswerCol, kQuestionRow + cardstore::kSortKeys - 1, kAreaRight);
   }

@@ -63,8 +63,10 @@ bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::str
     d.show_help(card_file || slot == 0 ? help::kCardFileName : help::kTextFileName);
     blank_field();
     s.write_at(row, col, name, ui::attr::kHighlight);
-    ui::edit_file_name(d, name, row, col, kFileNameWidth, ui::attr::kHighlight, ui::field::kNoEndKeys);
-    if (d.escaped()) break;
+    if (ui::edit_file_name(d, name, row, col, kFileNameWidth, ui::attr::kHighlight, ui::field::kNoEndKeys) ==
+        ui::InputEnd::Escaped) {
+      break;
+    }
     const bool ok = card_file ? accept_card_file_name(name) : accept_text_file_name(name);
     if (!ok) {
       ui::file_name_invalid(d);

@@ -290,7 +290,7 @@ class CriteriaDialogue {
   bool control_step(int r) {
     s_.write_at(r, kAreaLeft, "SELECTION CONTROL", kNormal);
     ui::ChoiceMenu menu{r, kAnswerCol, kSelectionControlItems, help::kSelectionControl, true, true};
-    return multiple_choice(d_, menu, c_.control, help::kChoiceLegend);
+    return multiple_choice(d_, menu, c_.control, help::kChoiceLegend) == ui::InputEnd::Entered;
   }
 
   void show_number_range(int r, std::uint16_t low, std::uint16_t high) {
@@ -380,7 +380,7 @@ class CriteriaDialogue {
   bool date_fields_step(int r) {
     s_.write_at(r, 14, "APPLY DATE RANGE TO:", kNormal);
     ui::ChoiceMenu menu{r, 42, kDateFieldItems, help::kDateFields, false};
-    return multiple_choice(d_, menu, c_.dates, help::kChoiceLegend);
+    return multiple_choice(d_, menu, c_.dates, help::kChoiceLegend) == ui::InputEnd::Entered;
   }
 
   void show_phone_range(int r) {
@@ -420,9 +420,9 @@ class CriteriaDialogue {
     for (int i = 0; i < static_cast<int>(std::size(kSearchTypeItems)); ++i) {
       if ((c_.control & selection::kFieldSearch) == kSearchTypeItems[i].bits) start = i;
     }
-    const int chosen = single_choice(d_, menu, start);
-    if (chosen < 0) return false;
-    c_.control = static_cast<std::uint8_t>((c_.control & 0x0F) | kSearchTypeItems[chosen].bits);
+    const std::optional<int> chosen = single_choice(d_, menu, start);
+    if (!chosen) return false;
+    c_.control = static_cast<std::uint8_t>((c_.control & 0x0F) | kSearchTypeItems[*chosen].bits);
     return true;
   }
 
@@ -430,7 +430,7 @@ class CriteriaDialogue {
     s_.write_at(r, 16, "CONTROL FIELDS", kNormal);
     ui::ChoiceMenu menu{r, 42, kControlFieldItems, help::kControlFields, true};
     std::uint8_t fields = c_.fields;
-    if (!multiple_choice(d_, menu, fields, help::kChoiceLegend)) return false;
+    if (multiple_choice(d_, menu, fields, help::kChoiceLegend) == ui::InputEnd::Escaped) return false;
     c_.fields = fields == 0 ? control_field::kAllFields : fields;
     return true;
   }
