@@ -1,7 +1,7 @@
-// The file-name prompt every list operation uses to choose its source and destination files,
-// and the card editor's review for its other card file. The mode's low four bits choose the name
-// being edited (the text-file slot's, the other-card-file slot's, or the current other-file
-// name); bit 7 asks for a card-file name, which must end in .CFD (appended when there is no
+// The file-name prompt (ui/file_name_prompt.h) as every list operation uses it to choose its
+// source and destination files, and the selection for its other card file. The mode's low four
+// bits choose the name being edited (the text-file slot's, the other-card-file slot's, or the
+// current other-file name); bit 7 asks for a card-file name, which must end in .CFD (appended when there is no
 // period) and may not be one of the MASTER FILES' ZIP names; a text-file name may not carry a
 // .CF extension, so that no card, settings or format file is overwritten as text.
 #pragma once
@@ -21,8 +21,6 @@ inline constexpr std::uint8_t kCardFileSlot = 1;
 inline constexpr std::uint8_t kOtherFileName = 2;
 inline constexpr std::uint8_t kCardFileName = 0x80;
 }  // namespace prompt_mode
-
-inline constexpr int kFileNameWidth = 32;
 
 // The card-file rule: true with ".CFD" appended where there was no period; false for another
 // extension or a name that begins with ZIP.

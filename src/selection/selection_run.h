@@ -2,7 +2,8 @@
 // the segments of chosen cards handed one after another to the run's consumer. QSETLIST's
 // printing and export call it with their kind; the card editor's review calls the dialogue and
 // the segment loop with its own smaller segment size. Everything it works on is borrowed from the
-// calling program through SelectionSetup.
+// calling program through SelectionSetup. The dialogue is criteria_dialogue.cpp, the segment
+// loop selection_run.cpp.
 #pragma once
 
 #include <cstdint>

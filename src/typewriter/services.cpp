@@ -7,6 +7,7 @@
 #include "typewriter/print_document.h"
 #include "typewriter/service_prompts.h"
 #include "ui/directory.h"
+#include "ui/directory_prompt.h"
 
 namespace qs::typewriter {
 namespace {

@@ -5,9 +5,11 @@
 
 #include "cardstore/dates.h"
 #include "printing/labels.h"
-#include "printing/spreadsheet_cell.h"
+#include "printing/merge_csv.h"
 #include "vocabulary/ascii.h"
 
+// The expansion: a document copied for one card with each code of its merge table replaced by
+// the card's data.
 namespace qs::listops {
 namespace {
 
@@ -21,115 +23,7 @@ constexpr std::uint8_t kEnd = 0x1A;
 // The typewriter's soft line end: 0x8D before a line feed (elsewhere 0x8D is the letter ì).
 constexpr std::uint8_t kSoftCr = 0x8D;
 constexpr std::uint8_t kSoftHyphen = 0xA9;
-// "[" and at most 19 more characters before the "]".
-constexpr std::size_t kLookAhead = 20;
 constexpr std::size_t kCommentsLine = 38;
-
-// Whether a line of the document ends at t[i].
-bool line_end_at(std::span<const std::uint8_t> t, std::size_t i) {
-  return t[i] == kCr || t[i] == kLf || (t[i] == kSoftCr && i + 1 < t.size() && t[i + 1] == kLf);
-}
-
-// The keyword comparison: blanks in the text are skipped, letters upper-cased. `rest` is where
-// the text goes on after the keyword.
-bool keyword(std::span<const std::uint8_t> t, std::string_view kw, std::size_t* rest = nullptr) {
-  std::size_t i = 0;
-  for (char k : kw) {
-    while (i < t.size() && t[i] == ' ') ++i;
-    if (i >= t.size() || ascii_upper(t[i]) != static_cast<std::uint8_t>(k)) return false;
-    ++i;
-  }
-  if (rest) *rest = i;
-  return true;
-}
-
-// The keyword and nothing but blanks after it: the format settings, which a document's own text
-// in brackets should not turn into by chance.
-bool alone(std::span<const std::uint8_t> t, std::string_view kw) {
-  std::size_t rest = 0;
-  if (!keyword(t, kw, &rest)) return false;
-  while (rest < t.size() && t[rest] == ' ') ++rest;
-  return rest == t.size();
-}
-
-// The date form at t[at]: DD gives 0, MO gives 1, YY (YYYY-MM-DD) 2, anything else -1.
-int date_form(std::span<const std::uint8_t> t, std::size_t at) {
-  if (at + 1 >= t.size()) return -1;
-  const std::uint8_t a = ascii_upper(t[at]), b = ascii_upper(t[at + 1]);
-  if (a == 'D' && b == 'D') return 0;
-  if (a == 'M' && b == 'O') return 1;
-  if (a == 'Y' && b == 'Y') return 2;
-  return -1;
-}
-
-std::uint8_t date_code_byte(int source, int form) {
-  return static_cast<std::uint8_t>(form == 2 ? merge::kIsoDate + source : merge::kDate + source + form);
-}
-
-bool date_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
-  int form = date_form(t, 0);
-  if (form >= 0) {
-    code = date_code_byte(0, form);
-    return true;
-  }
-  if (t.size() < 2 || t[1] != '[') return false;
-  int source;
-  switch (ascii_upper(t[0])) {
-    case 'C': source = 0; break;
-    case 'F': source = 2; break;
-    case '1': source = 4; break;
-    case '2': source = 6; break;
-    default: return false;
-  }
-  form = date_form(t, 2);
-  if (form < 0) return false;
-  code = date_code_byte(source, form);
-  return true;
-}
-
-bool phone_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
-  if (t.size() < 2) return false;
-  const std::uint8_t a = ascii_upper(t[0]), b = ascii_upper(t[1]);
-  if (a == '(' && b == 'A') code = merge::kPhoneParen;
-  else if (a == '1' && b == '-') code = merge::kPhoneOne;
-  else if (a == 'N' && b == 'N') code = merge::kPhoneLocal;
-  else if (a == 'A' && b == 'A') code = merge::kPhoneArea;
-  else return false;
-  return true;
-}
-
-bool is_r(std::uint8_t b) { return ascii_upper(b) == 'R'; }
-bool is_r_or_dot(std::uint8_t b) { return is_r(b) || b == '.'; }
-
-bool ref_code(std::span<const std::uint8_t> t, std::uint8_t& code) {
-  if (t.size() == 1) {
-    if (!is_r(t[0])) return false;
-    code = merge::kRefNr | 0x0F;
-    return true;
-  }
-  if (t.size() != 4) return false;
-  std::uint8_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (!is_r_or_dot(t[i])) return false;
-    if (is_r(t[i])) bits |= static_cast<std::uint8_t>(8 >> i);
-  }
-  if ((bits & 0x07) == 0) return false;
-  code = static_cast<std::uint8_t>(merge::kRefNr | bits);
-  return true;
-}
-
-// LEFTMARGIN= and PAGE=: digits and blanks up to the "]", the value kept in one byte.
-bool setting_value(std::span<const std::uint8_t> t, std::size_t from, std::uint8_t& value) {
-  unsigned v = 0;
-  for (std::size_t i = from; i < t.size(); ++i) {
-    const std::uint8_t c = t[i];
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') return false;
-    v = (v * 10 + (c - '0')) & 0xFF;
-  }
-  value = static_cast<std::uint8_t>(v);
-  return true;
-}
 
 // The output with its bound: what does not fit is cut. Bytes are text unless put as controls.
 struct Out {
@@ -375,209 +269,6 @@ void expand_code(Out& o, std::span<const std::uint8_t> text, const MergeCode& m,
   }
 }
 
-}  // namespace
-
-bool recognise_merge_code(std::span<const std::uint8_t> t, Recognised& out) {
-  out = Recognised{};
-  struct Word {
-    std::string_view kw;
-    std::uint8_t code;
-  };
-  // Recognisers 1 to 11, in the order they are tried.
-  static constexpr Word kWords[] = {
-      {"NAME", merge::kNameLine}, {"TI", merge::kTitle},       {"FIRST", merge::kFirst},
-      {"MI", merge::kMiddle},     {"LAST", merge::kLast},      {"COMP", merge::kCompany},
-      {"ADDRES", merge::kStreet}, {"CITYST", merge::kCityStZip}, {"CITY", merge::kCity},
-      {"ST", merge::kState},      {"COMMEN", merge::kComments},
-  };
-  for (const Word& w : kWords) {
-    if (keyword(t, w.kw)) {
-      out.code = w.code;
-      return true;
-    }
-  }
-  if (date_code(t, out.code)) return true;
-  if (phone_code(t, out.code)) return true;
-  if (keyword(t, "Z")) {
-    out.code = merge::kZip;
-    return true;
-  }
-  if ((!t.empty() && t[0] == '_') || (t.size() > 1 && t[1] == '_')) {
-    out.underscore = true;
-    return true;
-  }
-  if (ref_code(t, out.code)) return true;
-  if (keyword(t, "FF")) {
-    out.code = merge::kFormFeed;
-    return true;
-  }
-  if (keyword(t, "NUL")) {
-    out.code = merge::kNothing;
-    return true;
-  }
-  std::size_t rest = 0;
-  if (keyword(t, "LEFTMARGIN=", &rest)) {
-    if (!setting_value(t, rest, out.value)) return false;
-    out.code = merge::kNothing;
-    out.setting = 1;
-    return true;
-  }
-  if (keyword(t, "PAGE=", &rest)) {
-    if (!setting_value(t, rest, out.value)) return false;
-    out.code = merge::kNothing;
-    out.setting = 2;
-    return true;
-  }
-  if (alone(t, "CSV")) {
-    out.code = merge::kNothing;
-    out.setting = 3;
-    return true;
-  }
-  if (alone(t, "UTF-8")) {
-    out.code = merge::kNothing;
-    out.setting = 4;
-    return true;
-  }
-  if (alone(t, "HEADER")) {
-    out.code = merge::kNothing;
-    out.setting = 5;
-    return true;
-  }
-  return false;
-}
-
-void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
-  table = MergeTable{};
-  const std::span<const std::uint8_t> t = text.first(std::min(text.size(), kDocumentMax));
-  const std::size_t n = t.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t b = t[i];
-    if (b == kEnd) break;
-    if (b != '[') {
-      ++i;
-      continue;
-    }
-    std::size_t close = 0;
-    for (std::size_t j = i + 1; j < n && j <= i + kLookAhead; ++j) {
-      if (line_end_at(t, j)) break;
-      if (t[j] == ']') {
-        close = j;
-        break;
-      }
-    }
-    Recognised r;
-    if (close == 0 || !recognise_merge_code(t.subspan(i + 1, close - i - 1), r)) {
-      ++i;
-      continue;
-    }
-    // Past the 30th code only the margin and page settings are still taken (they insert
-    // nothing, and the typewriter writes them after the body); any other code is plain text.
-    const bool margin_or_page = r.setting == 1 || r.setting == 2;
-    if (!r.underscore && table.count >= (margin_or_page ? kMergeTableEntries : kMergeCodesMax)) {
-      ++i;
-      continue;
-    }
-    if (r.underscore) {
-      if (table.underscore_count < kUnderscoreFieldsMax)
-        table.underscores[static_cast<std::size_t>(table.underscore_count++)] = static_cast<std::uint16_t>(i);
-    } else {
-      table.codes[static_cast<std::size_t>(table.count++)] =
-          MergeCode{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(close), r.code};
-      if (r.code == merge::kFormFeed) table.has_page_break = true;
-      switch (r.setting) {
-        case 1:
-          table.has_left_margin = true;
-          table.left_margin = r.value;
-          break;
-        case 2:
-          table.has_page_length = true;
-          table.page_length = r.value;
-          break;
-        case 3: table.csv = true; break;
-        case 4: table.utf8 = true; break;
-        case 5: {
-          // The header row ends with the line end after the code.
-          std::size_t after = close + 1;
-          if (after < n && t[after] == kSoftCr && after + 1 < n && t[after + 1] == kLf) after += 2;
-          else if (after < n && t[after] == kCr) after += (after + 1 < n && t[after + 1] == kLf) ? 2 : 1;
-          else if (after < n && t[after] == kLf) after += 1;
-          table.has_header = true;
-          table.body_start = static_cast<std::uint16_t>(after);
-          break;
-        }
-        default: break;
-      }
-    }
-    i = close + 1;
-  }
-}
-
-namespace {
-
-// What makes a text need quotes as a field of comma-separated values: a separator (comma,
-// semicolon or tab, whichever the format uses), a quote, a line end, or blanks at its ends that a
-// reader would trim.
-bool needs_quotes(std::span<const std::uint8_t> v) {
-  if (v.empty()) return false;
-  if (v.front() == ' ' || v.back() == ' ') return true;
-  return std::any_of(v.begin(), v.end(), [](std::uint8_t b) {
-    return b == ',' || b == ';' || b == '\t' || b == '"' || b == kCr || b == kLf;
-  });
-}
-
-// The text a code inserted from `from` on, in double quotes with its quotes doubled: moved up in
-// place from its end, what the room cannot hold being cut.
-void quote_from(ExpandedText& e, std::size_t from) {
-  const std::size_t end = e.length;
-  const auto quotes = static_cast<std::size_t>(std::count(e.bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                                                          e.bytes.begin() + static_cast<std::ptrdiff_t>(end), '"'));
-  std::size_t to = end + quotes + 2;  // one past the closing quote
-  e.length = std::min(to, kExpandedMax);
-  auto put = [&](std::uint8_t b) {
-    if (--to < kExpandedMax) e.bytes[to] = b;
-  };
-  put('"');
-  for (std::size_t i = end; i > from; --i) {
-    const std::uint8_t b = e.bytes[i - 1];
-    put(b);
-    if (b == '"') put('"');
-  }
-  put('"');
-  // The inserted text is all text: none of its bytes is a control now.
-  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-}
-
-}  // namespace
-
-namespace {
-
-// Puts `front` before the text a code inserted from `from` on, and `back` after it.
-void surround_from(ExpandedText& e, std::size_t from, std::string_view front, std::string_view back) {
-  const std::size_t end = e.length;
-  const std::size_t grown = std::min(end + front.size() + back.size(), kExpandedMax);
-  for (std::size_t i = end; i > from; --i) {
-    const std::size_t to = i - 1 + front.size();
-    if (to < kExpandedMax) e.bytes[to] = e.bytes[i - 1];
-  }
-  for (std::size_t k = 0; k < front.size() && from + k < kExpandedMax; ++k) e.bytes[from + k] = static_cast<std::uint8_t>(front[k]);
-  for (std::size_t k = 0; k < back.size() && end + front.size() + k < kExpandedMax; ++k)
-    e.bytes[end + front.size() + k] = static_cast<std::uint8_t>(back[k]);
-  e.length = grown;
-}
-
-// A code's text as a cell of comma-separated values: a ZIP code or Reference Nr as ="...", a
-// card text that would run as a formula behind an apostrophe, then quoted where it needs it.
-void make_cell(ExpandedText& e, std::size_t from, std::uint8_t code) {
-  const std::span<const std::uint8_t> inserted(e.bytes.data() + from, e.length - from);
-  const int group = code >> 4;
-  if ((group == 0x2 || group == 0x8) && !inserted.empty()) {
-    surround_from(e, from, "=\"", "\"");
-  } else if ((group == 0x3 || group == 0x5 || group == 0x6 || group == 0x7) && needs_formula_guard(inserted)) {
-    surround_from(e, from, "'", "");
-  }
-  if (needs_quotes(std::span<const std::uint8_t>(e.bytes.data() + from, e.length - from))) quote_from(e, from);
-}
 
 void expand_range(std::span<const std::uint8_t> text, const MergeTable& table, const CardRecord& card,
                   std::uint16_t today, ExpandedText& out, std::size_t start, std::size_t to) {
@@ -598,7 +289,7 @@ void expand_range(std::span<const std::uint8_t> text, const MergeTable& table, c
       const MergeCode& m = table.codes[static_cast<std::size_t>(next++)];
       const std::size_t from = out.length;
       expand_code(o, t, m, card, today, table.csv);
-      if (table.csv && m.code != merge::kFormFeed) make_cell(out, from, m.code);
+      if (table.csv && m.code != merge::kFormFeed) make_csv_cell(out, from, m.code);
       i = m.close + 1u;
       after_cr = false;
       continue;
