@@ -17,7 +17,6 @@ ui::InputEnd edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int 
   for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
     if (is_digit_place(shown[static_cast<std::size_t>(i)])) places.push_back(i);
   }
-  s.escape_flag = 0;
   d.insert_off();
   s.write_at(row, col, shown, attr);
   if (places.empty()) return ui::InputEnd::Entered;
@@ -33,10 +32,7 @@ ui::InputEnd edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int 
     Key k = d.read_key();
     if (k.type == KeyType::Ordinary) {
       if (k.code == keycode::kEnter) return ui::InputEnd::Entered;
-      if (k.code == keycode::kEsc) {
-        s.escape_flag = 1;
-        return ui::InputEnd::Escaped;
-      }
+      if (k.code == keycode::kEsc) return ui::InputEnd::Escaped;
       if (k.code >= '0' && k.code <= '9') {
         first_key = false;
         put_digit(at, static_cast<char>(k.code));

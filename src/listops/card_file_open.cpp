@@ -33,7 +33,6 @@ bool replace_allowed(ui::Dialogue& d, std::string_view name) {
   s.write_at(1, 12, shown + std::string(kQuestion), ui::attr::kNormal);
   bool replace = false;
   const bool yes = d.answer(true, replace) != ui::InputEnd::Escaped && replace;
-  s.escape_flag = 0;
   d.clear_help_lines();
   return yes;
 }
@@ -46,7 +45,6 @@ void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view wha
   s.write_at(1, 12, text, ui::attr::kHighlight);
   d.press_any_key_line();
   s.timed_key_wait(20);
-  s.escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -65,7 +63,6 @@ OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int
   } else {
     ui::file_name_invalid(d);
   }
-  s.escape_flag = 0;
   return OpenOutcome::AskAgain;
 }
 

@@ -179,20 +179,20 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   std::uint64_t extracted = 0;
   SelectionSetup setup = ctx.selection_setup();
   const std::uint8_t kind = from_master_files ? select_kind::kExport : select_kind::kExportOther;
-  const bool selected = define_and_select(setup, kind, [&](const Segment& seg) {
+  const SelectionEnd end = define_and_select(setup, kind, [&](const Segment& seg) {
     if (seg.count == 0 && seg.first) show_no_cards_selected(s);
     if (failed || seg.count == 0) return;
     DosStatus a = ctx.slots.append_block(slot::kTemp);
     if (!a) {
       failed = true;
-      s.escape_flag = 1;  // no further segment
+      seg.stop();  // no further segment
     } else {
       extracted += static_cast<std::uint64_t>(seg.count);
     }
   });
   // A run that selected no card changes no file: the destination keeps what it held, and a new
   // one is not made.
-  const bool keep = selected && !failed && !d.escaped() && extracted > 0;
+  const bool keep = end == SelectionEnd::Selected && !failed && extracted > 0;
   if (keep) {
     st = ctx.slots.put_new_version_in_place(slot::kTemp, version);
     if (st) {

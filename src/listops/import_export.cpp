@@ -53,7 +53,6 @@ void format_error(ui::Dialogue& d) {
   d.clear_help_lines();
   d.screen().write_at(1, 12, "FORMAT CONTROL FILE ERROR", ui::attr::kBlinking);
   d.screen().timed_key_wait(8);
-  d.screen().escape_flag = 0;
 }
 
 constexpr std::string_view kScratchName = "TEMPFILE.CFD";
@@ -100,7 +99,6 @@ class ImportExportDialogue {
     slots_.close_quietly(slot::kTextFile);
     slots_.close_quietly(slot::kCardFile);
     ctx_.panel_slots();
-    s_.escape_flag = 0;
   }
 
  private:
@@ -134,7 +132,6 @@ class ImportExportDialogue {
   Step read_format() {
     const OpenResult r =
         open_document(d_, slots_, importing_ ? DocumentSource::ImportFormat : DocumentSource::ListFormat, *doc_);
-    s_.escape_flag = 0;
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
     if (importing_) {
@@ -179,13 +176,11 @@ class ImportExportDialogue {
       if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
         ui::show_not_written(s_, export_target_, st.code);
         d_.clear_help_lines();
-        s_.escape_flag = 0;
         return Step::TextName;
       }
     }
     if (st) return Step::Destination;
     const bool back = open_failed(d_, st);
-    s_.escape_flag = 0;
     return back ? Step::FormatName : Step::TextName;
   }
 
@@ -219,7 +214,6 @@ class ImportExportDialogue {
       } else {
         (void)open_failed(d_, st);  // the name is asked for again either way
       }
-      s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
     const ImportOutcome outcome = import_run(ctx_.d, ctx_.slots, ctx_.areas->selection, *layout_, slot::kTemp);
@@ -236,7 +230,6 @@ class ImportExportDialogue {
     s_.write_at(1, 12, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE " + std::to_string(line) + ")", ui::attr::kHighlight);
     s_.write_at(2, 12, "PRESS ANY KEY TO CONTINUE...", kNormal);
     s_.timed_key_wait(100);
-    s_.escape_flag = 0;
     d_.clear_help_lines();
   }
 
@@ -262,7 +255,6 @@ class ImportExportDialogue {
       d_.clear_help_lines();
       s_.write_at(1, 12, "NO CARD IMPORTED-NO FILE CHANGED", ui::attr::kHighlight);
       s_.timed_key_wait(10);
-      s_.escape_flag = 0;
       return false;
     }
     // The new version's close is looked at when it takes the destination's place.
@@ -288,7 +280,6 @@ class ImportExportDialogue {
       label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
       bool master_files = false;
       if (d_.answer(true, master_files) == ui::InputEnd::Escaped) {  // leaves the answer written
-        s_.escape_flag = 0;
         give_up_export();
         return Step::TextName;
       }
@@ -298,7 +289,6 @@ class ImportExportDialogue {
       ExportPlace place{ctx_.selection_setup(), std::span<std::uint8_t>(ctx_.areas->text).subspan(kTextCardOffset),
                         [this] { ctx_.panel_slots(); }};
       const ExportResult r = export_run(place, doc_->text(), *table_, master_files, export_target_, &written);
-      s_.escape_flag = 0;
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
         slots_.at(slot::kTextFile).name = export_target_;
@@ -340,7 +330,6 @@ class ImportExportDialogue {
       clear_from(s_, 10);
       label(s_, 10, 12, "SOURCE FILE: ");
       if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kCardFileSlot | prompt_mode::kCardFileName)) {
-        s_.escape_flag = 0;
         return false;
       }
       DosStatus st = slots_.open(slot::kCardFile);
@@ -353,7 +342,6 @@ class ImportExportDialogue {
       } else {
         back = open_failed(d_, st);
       }
-      s_.escape_flag = 0;
       if (back) return false;
     }
   }

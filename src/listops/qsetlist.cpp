@@ -70,7 +70,6 @@ void run_list_function(ListContext& ctx, int cell, bool other_files) {
       break;
   }
   // Back to the panel: nothing stays open, the slots get their panel names and buffers.
-  s.escape_flag = 0;
   s.clear_screen();
   ctx.panel_slots();
 }

@@ -62,7 +62,6 @@ void draw_sort_keys(ui::Dialogue& d, int row, int col, const cardstore::SortDesc
 
 ui::InputEnd sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor& order) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   SortKeyPriorities work(order);
   int current = 0;
   d.choice_legend();
@@ -104,7 +103,6 @@ ui::InputEnd sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDes
   draw_sort_keys(d, row, col, order);
   d.clear_help_lines();
   d.clear_legend_column();
-  s.escape_flag = finished ? 0 : 1;
   return finished ? ui::InputEnd::Entered : ui::InputEnd::Escaped;
 }
 

@@ -98,7 +98,6 @@ void show_damaged_cards_kept(ui::Dialogue& d, const std::string& name, const Dam
   s.two_tone_alert();
   d.press_any_key_line();
   s.timed_key_wait(20);
-  s.escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -110,7 +109,6 @@ void show_kept_once(ui::Dialogue& d, std::uint64_t dropped) {
                       ui::attr::kHighlight);
   d.press_any_key_line();
   d.screen().timed_key_wait(20);
-  d.screen().escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -158,7 +156,6 @@ void run_sort(ListContext& ctx) {
   }
   ctx.slots.close_quietly(kTextFile);
   d.busy_off();
-  s.escape_flag = 0;
 }
 
 // Steps 4 and 5: the order to sort by. False after ESC on the question.

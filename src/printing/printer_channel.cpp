@@ -95,7 +95,6 @@ bool PrinterChannel::stand_by_error() {
     // The run is given up: what the printer has not printed yet goes with it.
     p.cancel();
     aborted_ = true;
-    s_.escape_flag = 1;
     return false;
   }
   p.retry();

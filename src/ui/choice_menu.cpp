@@ -54,7 +54,6 @@ void draw_choice_menu(ui::Dialogue& d, const ChoiceMenu& m, std::uint32_t marked
 
 std::optional<int> single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   int current = start >= 0 && start < item_count(m) ? start : 0;
   draw_choice_menu(d, m, 0);
   for (;;) {
@@ -68,7 +67,6 @@ std::optional<int> single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start
       return current;
     }
     if (k.is_ordinary(keycode::kEsc)) {
-      s.escape_flag = 1;
       draw_item(d, m, current, kNormal);
       return std::nullopt;
     }
@@ -86,7 +84,6 @@ std::optional<int> single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start
 
 InputEnd multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer, int legend_help) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   const int count = item_count(m);
   int current = 0;
   std::uint8_t bits = 0;
@@ -116,7 +113,6 @@ InputEnd multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& ans
       continue;
     }
     if (k.is_ordinary(keycode::kEsc)) {
-      s.escape_flag = 1;
       draw_item(d, m, current, kNormal);
       d.clear_legend_column();
       return InputEnd::Escaped;

@@ -188,7 +188,6 @@ InputEnd Dialogue::answer(bool editable, bool& ans) {
     s_.write_string(ans ? "YES" : "NO ", attr::kNormal);
     return InputEnd::Entered;
   }
-  s_.escape_flag = 0;
   bool choice = ans;
   int row = s_.row(), col = s_.col();
   s_.write_repeated(' ', 3, attr::kNormal);
@@ -212,7 +211,6 @@ InputEnd Dialogue::answer(bool editable, bool& ans) {
         break;
       }
       if (c == keycode::kEsc) {
-        s_.escape_flag = 1;
         s_.set_cursor(row, col);
         s_.write_string(ans ? "YES" : "NO ", attr::kNormal);
         return InputEnd::Escaped;

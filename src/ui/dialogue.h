@@ -89,11 +89,6 @@ class Dialogue {
   // the change back. The data lock of the card programs follows the directory through it.
   std::function<bool()> directory_changed;
 
-  // The list operations still read how their inputs ended from the screen unit's escape flag:
-  // every input sets it afresh, to 1 when it ended with ESC.
-  std::uint8_t& escape_flag() { return s_.escape_flag; }
-  bool escaped() const { return s_.escape_flag != 0; }
-
   // --- drawing ------------------------------------------------------------------------------
   void box(int top, int left, int bottom, int right, std::uint8_t attr);
   // The value as exactly `width` digits, zero-filled, higher digits dropped.

@@ -87,7 +87,6 @@ void change_directory_prompt(Dialogue& d) {
     s.write_string(kErr, attr::kNormal);
     s.two_tone_alert();
     s.timed_key_wait(14);
-    s.escape_flag = 0;
   }
   blank_prompt_line(s);
   s.save_cursor();
@@ -105,7 +104,6 @@ InputEnd edit_file_name(Dialogue& d, std::string& text, int row, int col, int ma
     if (end != InputEnd::ChangeDirectory) return end;
     const bool listing = d.directory_listing_shown != 0;
     change_directory_prompt(d);
-    d.escape_flag() = 0;
     if (listing) {
       // A listing shown before F7 belongs to the directory left: it goes, and F9 shows the new one.
       d.screen().clear_window(9, 12, 22, 74);

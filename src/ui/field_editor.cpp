@@ -31,7 +31,6 @@ class FieldEditor {
         options_(options), kind_(options & field::kKindMask), area_(area_of(col)), view_(view_width) {}
 
   InputEnd run() {
-    s_.escape_flag = 0;
     d_.insert_off();
     d_.directory_listing_shown = 0;
     std::optional<InputEnd> end;
@@ -48,7 +47,6 @@ class FieldEditor {
       show_view();
     }
     d_.insert_off();
-    if (*end == InputEnd::Escaped) s_.escape_flag = 1;
     return *end;
   }
 

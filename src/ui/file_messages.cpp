@@ -33,7 +33,6 @@ bool file_not_found(Dialogue& d) {
   s.write_string("ANY KEY", attr::kHighlight);
   s.write_string(" TO RESPECIFY.", attr::kNormal);
   or_press_esc(s);
-  s.escape_flag = 0;
   const bool escaped = s.timed_key_wait(120);
   d.clear_help_lines();
   return escaped;
@@ -50,7 +49,6 @@ bool system_files_missing(Dialogue& d, std::string& file_name) {
       attr::kNormal);
   s.write_text_in_area("ANY KEY", attr::kHighlight);
   or_press_esc(s);
-  s.escape_flag = 0;
   const bool escaped = s.timed_key_wait(480);
   if (!escaped) file_name = "A:" + file_name;
   s.clear_window(0, 11, 2, 79);

@@ -180,9 +180,7 @@ bool ScreenUnit::timed_key_wait(unsigned count) {
     if (auto k = m_.poll_key()) {
       key_type = k->type;
       key_code = k->code;
-      if (!k->is_ordinary(keycode::kEsc)) return false;
-      escape_flag = 1;
-      return true;
+      return k->is_ordinary(keycode::kEsc);
     }
   }
   return false;

@@ -75,10 +75,11 @@ class ScreenUnit : public StoreNotices {
   std::uint8_t highlight_attribute() const { return highlight_; }
   bool monochrome() const { return video::is_monochrome(m_.video_mode()); }
 
-  // State owned by the calling program and written by the unit. The escape flag says that the
-  // work in hand was stopped where the stop is not the caller's own input: a notice of the
-  // store (not enough space), the disk-error handler giving up, a print run left; it stays
-  // set across the store's or the disk's call until the caller has looked at it.
+  // State owned by the calling program and written by the unit. How an input ended is what the
+  // input returns; the escape flag is not that. It says that work was stopped from inside a call
+  // of the store or the disk, where no input of the caller's ends: the disk-error handler gave
+  // up, the disk-space check found no room, a store notice's wait was left with ESC. It stays
+  // set across that call for the caller (the selection's segment loop) to take in.
   std::uint8_t escape_flag = 0;
   KeyType key_type = KeyType::None;
   std::uint8_t key_code = 0;
