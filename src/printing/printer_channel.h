@@ -3,9 +3,10 @@
 // "PRESS ANY KEY TO CONTINUE..." and "ESC to abort." and waits for a key (about fifty seconds at
 // most); any key or the timeout tries again, ESC aborts the output. Taking the printer off line
 // is how a user stops a long run. A line feed is left out when the printer feeds a line by
-// itself on carriage return (the auto line feed byte of PRNPARAM.CFS). A run ends with flush(), which reports a failed last write the same way: no
-// run counts as printed unless its last byte reached the device. The list operations' label,
-// letter and list runs and the typewriter's PRINT use it.
+// itself on carriage return (the auto line feed byte of PRNPARAM.CFS). A run ends with flush(),
+// which reports a failed last write the same way: no run counts as printed unless its last byte
+// reached the device. The list operations' label, letter and list runs and the typewriter's
+// PRINT use it.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,7 @@ class PrinterChannel {
   bool auto_line_feed() const { return auto_line_feed_; }
   void set_auto_line_feed(bool on) { auto_line_feed_ = on; }
 
-  // Each returns false when the user aborted; once aborted, the channel sends nothing more until
-  // clear_abort().
+  // Each returns false when the user aborted; once aborted, the channel sends nothing more.
   [[nodiscard]] bool send_byte(std::uint8_t b);
   [[nodiscard]] bool send(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool send(std::string_view text);
@@ -38,7 +38,6 @@ class PrinterChannel {
   bool poll();
 
   bool aborted() const { return aborted_; }
-  void clear_abort() { aborted_ = false; }
   // Puts everything sent out to the device (the end of a run). A write that fails shows
   // "PRINTER ERROR" as a poll does; false when the user then aborted.
   [[nodiscard]] bool flush();
