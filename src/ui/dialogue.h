@@ -53,8 +53,6 @@ enum class InputEnd : std::uint8_t {
   ChangeDirectory,   // F7 in a file-name field
 };
 
-inline bool card_finished(InputEnd e) { return e == InputEnd::CardFinished || e == InputEnd::CardFinishedBack; }
-
 // The three "PLEASE CONFIRM" questions.
 enum class ConfirmKind : int { FinishedFile = 0, FinishedCard = 1, QuitWithoutSaving = 2 };
 
