@@ -8,6 +8,7 @@
 // problem, named on standard error), 2 a usage error.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -33,8 +34,20 @@ bool parse_find_request(const std::vector<std::string>& args, FindRequest& reque
 // name, company, address, place and telephone of the card, the empty ones left out (UTF-8).
 std::string card_line(const cardstore::CardRecord& card);
 
+// How a named card file is read. In the usual layout (every block full but the last) the file
+// is mapped a window of whole blocks at a time and the window's cards are tested on several
+// threads, what each piece found coming out in card order; from the first window that is not in
+// that layout (or on a disk that cannot map) the selection engine reads on a block at a time.
+// The cards found, their order and the damaged cards named are the same either way; the tests
+// make the windows small and compare the two.
+struct FindReading {
+  bool one_block_at_a_time = false;  // the engine alone, from the first block
+  std::size_t window_blocks = 1024;  // blocks in a mapped window (about 32 MB)
+  int threads = 0;                   // 0: one a core, at most 8
+};
+
 // path_of: the path a named card file is read by (empty when it cannot be read at all).
 int run_find_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const std::function<std::string(const std::string&)>& path_of);
+                     const std::function<std::string(const std::string&)>& path_of, const FindReading& reading = {});
 
 }  // namespace qs::cfdtool
