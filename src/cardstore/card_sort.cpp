@@ -294,6 +294,57 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
   return joined();
 }
 
+// The damaged cards of a file in the usual layout, and each card the sort left out (not in
+// `kept`) with the card of its kind that it kept.
+template <class CardAt>
+void note_what_was_seen(std::size_t n, CardAt card, const std::vector<std::uint32_t>& kept, int threads,
+                        CardSortSeen& seen) {
+  const int t = std::max(1, threads);
+  std::vector<std::vector<CardSortSeen::Damaged>> damaged(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (card_damage(card(i)) != CardDamage::None) {
+        damaged[static_cast<std::size_t>(p)].push_back(
+            {i, i / kCardsPerBlock, static_cast<int>(i % kCardsPerBlock), card(i)});
+      }
+    }
+  });
+  for (auto& d : damaged) seen.damaged.insert(seen.damaged.end(), d.begin(), d.end());
+  seen.filled = true;
+  if (kept.size() >= n) return;
+  // Every card left out has a same card later in the file, and the last of them is kept.
+  std::vector<std::uint8_t> stays(n, 0);
+  for (std::uint32_t k : kept) stays[k] = 1;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> left_out, kept_alike;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!stays[i]) left_out.emplace_back(same_card_hash(card(i)), static_cast<std::uint32_t>(i));
+  }
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(left_out.size());
+  for (const auto& d : left_out) hashes.push_back(d.first);
+  std::sort(hashes.begin(), hashes.end());
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> alike(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (!stays[i]) continue;
+      const std::uint64_t h = same_card_hash(card(i));
+      if (std::binary_search(hashes.begin(), hashes.end(), h)) alike[static_cast<std::size_t>(p)].emplace_back(h, i);
+    }
+  });
+  for (auto& a : alike) kept_alike.insert(kept_alike.end(), a.begin(), a.end());
+  std::sort(kept_alike.begin(), kept_alike.end());
+  for (const auto& [h, i] : left_out) {
+    auto k = std::lower_bound(kept_alike.begin(), kept_alike.end(), std::make_pair(h, std::uint32_t{0}));
+    while (k != kept_alike.end() && k->first == h && !same_card(card(i), card(k->second))) ++k;
+    if (k == kept_alike.end() || k->first != h) continue;  // cannot be: the sort kept one of them
+    seen.dropped.push_back({i, card(i), k->second, card(k->second)});
+  }
+}
+
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.stop = why;
   r.dos_code = code;
@@ -476,6 +527,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         options.threads > 0 ? options.threads : sort_threads_for(cards->count(), slots.machine().processor_count());
     const CardsInMemory& in = *cards;
     std::vector<std::uint32_t> sorted = survivors(in.count(), in, order, threads);
+    if (options.seen && in.usual()) note_what_was_seen(in.count(), in, sorted, threads, *options.seen);
     if (!out.open(header, sorted.size())) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -179,6 +180,45 @@ TEST(Sort, EachCardKeptOnceIsNamedWithTheOneKept) {
   EXPECT_EQ(r.err, "");
   const auto kept = qs::test::read_file(dir.file("KEPT.TXT"));
   EXPECT_EQ(std::string(kept.begin(), kept.end()), want);
+}
+
+// The report of a sort in memory comes from the sort's own pass over the cards; through scratch
+// files it comes from reading the old version again. Both name the same damaged cards and the
+// same cards kept once, with the same card kept, over blocks full and short, in each order.
+TEST(Sort, TheReportOfASortInMemoryIsTheReportOfTheFileReadAgain) {
+  TempDir dir;
+  std::vector<CardRecord> cards;
+  const char* names[] = {"Lee", "Adams", "Young", "Baker", "Cole"};
+  for (int i = 0; i < 650; ++i) {
+    // Groups of copies of one card (other dates of last update and comments), spread over the
+    // file and over the blocks' edges.
+    const int person = (i * 37) % 260;
+    CardRecord c = card({.last = names[person % 5], .first = "P" + std::to_string(person),
+                         .comments = i % 3 == 0 ? "note " + std::to_string(i) : "",
+                         .update = static_cast<std::uint16_t>(31000 + (i * 7919) % 900)});
+    if (i % 113 == 5 || i == 199 || i == 200) c.set_ref_nr(12000);  // damaged, carried through
+    cards.push_back(c);
+  }
+  const auto bytes = card_file_bytes(cards, kKindOther, SortDescriptor{});
+  for (const std::vector<std::string>& order :
+       {std::vector<std::string>{"--standard"}, {"--keys", "last-name"}, {"--keys", "update,last-name"}}) {
+    std::vector<std::string> args = {"sort", "LIST.CFD"};
+    args.insert(args.end(), order.begin(), order.end());
+    qs::test::write_file(dir.file("LIST.CFD"), bytes);
+    CfdRun in_memory = cfd(dir.path(), args);
+    const auto sorted = qs::test::read_file(dir.file("LIST.CFD"));
+    qs::test::write_file(dir.file("LIST.CFD"), bytes);
+    ::setenv("QUILLSET_SORT_MEMORY", "20000", 1);
+    CfdRun scratch = cfd(dir.path(), args);
+    ::unsetenv("QUILLSET_SORT_MEMORY");
+    EXPECT_EQ(in_memory.code, kExitProblem) << order[0];  // the damaged cards
+    EXPECT_NE(in_memory.out.find("same card(s) kept once"), std::string::npos) << order[0];
+    EXPECT_NE(in_memory.err.find("card 200 (block 1, card 200)"), std::string::npos) << in_memory.err;
+    EXPECT_NE(in_memory.err.find("dropped as the same card as card"), std::string::npos) << order[0];
+    EXPECT_EQ(in_memory.out, scratch.out) << order[0];
+    EXPECT_EQ(in_memory.err, scratch.err) << order[0];
+    EXPECT_EQ(qs::test::read_file(dir.file("LIST.CFD")), sorted) << order[0];
+  }
 }
 
 }  // namespace

@@ -173,8 +173,9 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   remove_stale_scratch_files(dir);
   if (DosStatus st = slots.open(slot::kCardFile); !st) return problem(system_words(st));
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
-  // The old version stays open: once the new one has taken its name, it is read again to name
-  // the damaged cards carried through and the cards kept once.
+  // The old version stays open: unless the sort itself saw the damaged cards it carried through
+  // and the cards it kept once (a file sorted in memory), it is read again for them once the new
+  // one has taken its name.
   const int old_version = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct CloseOld {
     int fd;
@@ -182,7 +183,10 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
       if (fd >= 0) ::close(fd);
     }
   } close_old{old_version};
-  CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
+  CardSortSeen seen;
+  CardSortOptions sort_options;
+  sort_options.seen = &seen;
+  CardSortResult r = sort_card_file(slots, slot::kCardFile, order, sort_options);
   slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
   switch (r.stop) {
     case CardSortStop::None: break;
@@ -200,7 +204,8 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
 
   const bool kept_once = r.cards_read > r.cards_written;
   SortReport report;
-  if (old_version >= 0) report = examine_sort_input(m.disk(), "/proc/self/fd/" + std::to_string(old_version), kept_once);
+  if (seen.filled) report = sort_report_of(seen);
+  else if (old_version >= 0) report = examine_sort_input(m.disk(), "/proc/self/fd/" + std::to_string(old_version), kept_once);
   else report.problem = "cannot be read again to name the damaged cards and the cards kept once";
   bool ok = true;
   for (const std::string& d : report.damaged) {
