@@ -281,13 +281,6 @@ std::string card_line(const CardRecord& card) {
 
 namespace {
 
-// A card a window's piece found: one that meets the criteria or a damaged one, by its number
-// in the file (from 0).
-struct Found {
-  std::uint64_t index;
-  bool damaged;
-};
-
 // Whether block `b` of a data area of `data` bytes lies as in the usual layout: a full block
 // of 200 cards, or the last block, whole, of 1 to 199 cards. Reads nothing past the data area.
 bool usual_block(const std::uint8_t* block, std::uint64_t b, std::uint64_t data) {
@@ -314,13 +307,23 @@ struct FindRun {
     problem = true;
   }
 
+  // A card found as it is written out.
+  std::string text_of(const CardRecord& card) const {
+    switch (rq.format) {
+      case FindRequest::Format::Csv: return csv_record(card_to_csv_row(card));
+      case FindRequest::Format::VCard: return card_to_vcard(card);
+      case FindRequest::Format::Line: return card_line(card) + "\n";
+    }
+    return {};
+  }
+
   void emit(const CardRecord& card) {
     ++found;
-    switch (rq.format) {
-      case FindRequest::Format::Csv: out << csv_record(card_to_csv_row(card)); break;
-      case FindRequest::Format::VCard: out << card_to_vcard(card); break;
-      case FindRequest::Format::Line: out << card_line(card) << "\n"; break;
-    }
+    out << text_of(card);
+  }
+
+  static std::string damage_text(const CardRecord& card, std::uint64_t number) {
+    return "card " + std::to_string(number) + ": " + card_damage_text(card).value_or("damaged") + "; left out";
   }
 
   // The engine over the MASTER FILES of the machine's directory, or over the card file open in
@@ -332,8 +335,7 @@ struct FindRun {
     // A damaged card is passed over, as the suite's selection passes over it, and named.
     engine.set_damage_notice([&](const std::string& file, std::uint64_t number, const CardRecord& card) {
       const std::string shown = !shown_now.empty() ? shown_now : master_dir_shown == "." ? file : master_dir_shown + "/" + file;
-      report(shown, "card " + std::to_string(cards_before + number) + ": " + card_damage_text(card).value_or("damaged") +
-                        "; left out");
+      report(shown, damage_text(card, cards_before + number));
     });
     do {
       engine.select_next();
@@ -368,41 +370,46 @@ struct FindRun {
       const std::uint64_t grain = reading.threads > 0 ? 1 : 16;
       const int pieces =
           static_cast<int>(std::clamp<std::uint64_t>((b1 - b0) / grain, 1, static_cast<std::uint64_t>(threads)));
-      std::vector<std::vector<Found>> finds(static_cast<std::size_t>(pieces));
-      std::vector<std::uint8_t> unusual(static_cast<std::size_t>(pieces), 0);
+      // Each piece writes out its own cards found and names its damaged cards, in card order.
+      struct Piece {
+        std::string out, err;
+        std::uint64_t found = 0;
+        bool unusual = false;
+      };
+      std::vector<Piece> done(static_cast<std::size_t>(pieces));
       run_side_by_side(pieces, [&](int p) {
         const std::uint64_t first = b0 + (b1 - b0) * static_cast<std::uint64_t>(p) / static_cast<std::uint64_t>(pieces);
         const std::uint64_t last = b0 + (b1 - b0) * static_cast<std::uint64_t>(p + 1) / static_cast<std::uint64_t>(pieces);
-        std::vector<Found>& mine = finds[static_cast<std::size_t>(p)];
+        Piece& mine = done[static_cast<std::size_t>(p)];
         for (std::uint64_t b = first; b < last; ++b) {
           const std::uint8_t* block = window + (b - b0) * kBlockBytes;
           if (!usual_block(block, b, data)) {
-            unusual[static_cast<std::size_t>(p)] = 1;
+            mine.unusual = true;
             return;
           }
           const int count = get_u16(std::span<const std::uint8_t>(block, 2), 0);
           const auto* cards = reinterpret_cast<const CardRecord*>(block + 2);
           for (int i = 0; i < count; ++i) {
             const std::uint64_t index = b * kCardsPerBlock + static_cast<std::uint64_t>(i);
-            if (card_content_damage(cards[i]) != CardDamage::None) mine.push_back({index, true});
-            else if (test(cards[i], criteria)) mine.push_back({index, false});
+            if (card_content_damage(cards[i]) != CardDamage::None) {
+              mine.err += "cfdtool: " + shown + ": " + damage_text(cards[i], index + 1) + "\n";
+            } else if (test(cards[i], criteria)) {
+              CardRecord card = cards[i];
+              card.set_state(CARD_STORED);
+              mine.out += text_of(card);
+              ++mine.found;
+            }
           }
         }
       });
-      const bool usual = std::find(unusual.begin(), unusual.end(), 1) == unusual.end();
+      const bool usual = std::none_of(done.begin(), done.end(), [](const Piece& p) { return p.unusual; });
       if (usual) {
-        for (const std::vector<Found>& piece : finds) {
-          for (const Found& f : piece) {
-            const std::uint64_t b = f.index / kCardsPerBlock;
-            CardRecord card = *reinterpret_cast<const CardRecord*>(window + (b - b0) * kBlockBytes + 2 +
-                                                                   (f.index % kCardsPerBlock) * kCardSize);
-            if (f.damaged) {
-              report(shown, "card " + std::to_string(f.index + 1) + ": " + card_damage_text(card).value_or("damaged") +
-                                "; left out");
-            } else {
-              card.set_state(CARD_STORED);
-              emit(card);
-            }
+        for (const Piece& p : done) {
+          out << p.out;
+          found += p.found;
+          if (!p.err.empty()) {
+            err << p.err;
+            problem = true;
           }
         }
       }

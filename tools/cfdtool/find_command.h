@@ -1,5 +1,5 @@
-// cfdtool find: the cards that meet selection criteria, found by the suite's own selection
-// engine and card test (the ZIP, telephone, Reference Nr and date ranges, and one field search:
+// cfdtool find: the cards that meet selection criteria, found by the suite's own card test
+// (through its selection engine, or a sweep of the mapped file that finds the same cards) (the ZIP, telephone, Reference Nr and date ranges, and one field search:
 // field range, wildcard, exact or approximate match on named fields or all of them), over the
 // MASTER FILES of a directory (only those the ZIP range reaches, each read up to the end of the
 // range) or over named card files. The cards come out as CSV (the columns of cfdtool dump), as
