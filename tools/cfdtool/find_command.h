@@ -1,11 +1,12 @@
 // cfdtool find: the cards that meet selection criteria, found by the suite's own card test
-// (through its selection engine, or a sweep of the mapped file that finds the same cards) (the ZIP, telephone, Reference Nr and date ranges, and one field search:
-// field range, wildcard, exact or approximate match on named fields or all of them), over the
-// MASTER FILES of a directory (only those the ZIP range reaches, each read up to the end of the
-// range) or over named card files. The cards come out as CSV (the columns of cfdtool dump), as
-// vCards or one line a card. --fold matches letters without their accents, as the suite's own
-// criteria do not. Exit status as grep's: 0 a card matched, 1 none did (or a file had a
-// problem, named on standard error), 2 a usage error.
+// (the ZIP, telephone, Reference Nr and date ranges, and one field search: field range,
+// wildcard, exact or approximate match on named fields or all of them) through its selection
+// engine, or over a mapped card file on several threads with the same cards found in the same
+// order, over the MASTER FILES of a directory (only those the ZIP range reaches, each read up to
+// the end of the range) or over named card files. The cards come out as CSV (the columns of
+// cfdtool dump), as vCards or one line a card. --fold matches letters without their accents, as
+// the suite's own criteria do not. Exit status as grep's: 0 a card matched, 1 none did (or a
+// file had a problem, named on standard error), 2 a usage error.
 #pragma once
 
 #include <cstddef>
