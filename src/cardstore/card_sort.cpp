@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
@@ -345,6 +346,27 @@ void note_what_was_seen(std::size_t n, CardAt card, const std::vector<std::uint3
   }
 }
 
+// Whether the data area of a file of `length` bytes lies in the usual layout, read a block
+// count at a time; the file is left at its first block. kNotCardFile when it does not.
+DosStatus check_usual_layout(Disk& disk, FileHandle h, std::uint64_t length) {
+  std::uint64_t at = kHeaderSize, pos = 0;
+  int previous = -1;
+  while (at < length) {
+    std::uint8_t word[2] = {};
+    std::size_t got = 0;
+    DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
+    if (st) st = disk.read(h, word, std::min<std::uint64_t>(2, length - at), got);
+    if (!st) return st;
+    BlockStep s = next_block(std::span<const std::uint8_t>(word, got), true);
+    if (s.kind == BlockStep::Fault && s.fault == BlockFault::Truncated) s.kind = BlockStep::Block;  // the count alone was read
+    if (s.kind != BlockStep::Block || at + s.size > length || layout_fault(previous, s.count) != BlockFault::None)
+      return DosStatus::error(kNotCardFile);
+    previous = s.count;
+    at += s.size;
+  }
+  return disk.seek(h, static_cast<std::int64_t>(kHeaderSize), SeekFrom::Start, pos);
+}
+
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.stop = why;
   r.dos_code = code;
@@ -482,6 +504,10 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
       }
       if (!cards->usual()) {
+        if (options.usual_layout_only) {
+          slots.close_quietly(slot);
+          return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
+        }
         cards.reset();
         mapped.unmap();
       }
@@ -493,6 +519,13 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   }
   if (!bytes && !cards) {
     result.external = true;
+    if (options.usual_layout_only) {
+      st = check_usual_layout(disk, slots.at(slot).handle, length);
+      if (!st) {
+        slots.close_quietly(slot);
+        return stopped(result, st.code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError, st.code);
+      }
+    }
     if (!out.open(header, data / kCardSize)) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
@@ -516,7 +549,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       }
       std::span<std::uint8_t> area = bytes->bytes();
       cards.emplace(area);
-      if (!cards->walk(area)) {
+      if (!cards->walk(area) || (options.usual_layout_only && !cards->usual())) {
         slots.close_quietly(slot);
         return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
       }
@@ -527,7 +560,17 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         options.threads > 0 ? options.threads : sort_threads_for(cards->count(), slots.machine().processor_count());
     const CardsInMemory& in = *cards;
     std::vector<std::uint32_t> sorted = survivors(in.count(), in, order, threads);
-    if (options.seen && in.usual()) note_what_was_seen(in.count(), in, sorted, threads, *options.seen);
+    // What the sort saw of the cards is gathered beside the writing, from the same cards.
+    struct Beside {
+      std::thread thread;
+      ~Beside() {
+        if (thread.joinable()) thread.join();
+      }
+    } looking;
+    if (options.seen && in.usual()) {
+      looking.thread = std::thread(
+          [&] { note_what_was_seen(in.count(), in, sorted, std::max(1, threads - 2), *options.seen); });
+    }
     if (!out.open(header, sorted.size())) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());

@@ -60,6 +60,10 @@ struct CardSortOptions {
   std::function<void(std::uint64_t written, std::uint64_t total)> progress;
   // Where the sort says what it saw of the cards (see CardSortSeen); none: it does not look.
   CardSortSeen* seen = nullptr;
+  // Only a data area in the usual layout (every block full but the last, none empty) is sorted;
+  // any other is left as it is, as a file with a damaged block is (NotCardFile). The walk of the
+  // blocks in memory tells at no cost; a sort through scratch files reads the counts first.
+  bool usual_layout_only = false;
 };
 
 // QUILLSET_SORT_MEMORY (bytes) when set, else a quarter of the machine's memory.

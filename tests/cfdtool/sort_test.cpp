@@ -11,6 +11,7 @@
 #include "cardstore/card_file.h"
 #include "cardstore/card_sort.h"
 #include "platform/batch_machine.h"
+#include "cfdtool/batch_notices.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/sort_command.h"
@@ -218,6 +219,76 @@ TEST(Sort, TheReportOfASortInMemoryIsTheReportOfTheFileReadAgain) {
     EXPECT_EQ(in_memory.out, scratch.out) << order[0];
     EXPECT_EQ(in_memory.err, scratch.err) << order[0];
     EXPECT_EQ(qs::test::read_file(dir.file("LIST.CFD")), sorted) << order[0];
+  }
+}
+
+// A file with a damaged block or blocks out of the usual layout is named as the block check
+// names it and left as it was, whether the sort walks its blocks in memory or reads their
+// counts before sorting through scratch files; nothing is left beside it but the directory's
+// lock.
+TEST(Sort, AFileOutOfTheUsualLayoutIsNamedAndLeftAsItWas) {
+  auto left_beside = [](const std::string& dir) {
+    std::vector<std::string> names = names_in(dir);
+    std::erase(names, "QUILLSET.LCK");
+    return names;
+  };
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 5 * kCardsPerBlock + 17; ++i) cards.push_back(card({.last = "L" + std::to_string(i % 50)}));
+  const auto whole = card_file_bytes(cards, kKindOther, SortDescriptor{});
+  const std::size_t block3 = kHeaderSize + 2 * kBlockBytes;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"a short block before a full one",
+       [&](std::vector<std::uint8_t>& b) {
+         b[block3] = 199;
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(block3 + 2 + 199 * kCardSize),
+                 b.begin() + static_cast<std::ptrdiff_t>(block3 + 2 + 200 * kCardSize));
+       }},
+      {"an empty block before the others",
+       [&](std::vector<std::uint8_t>& b) {
+         const std::uint8_t empty[2] = {0, 0};
+         b.insert(b.begin() + static_cast<std::ptrdiff_t>(block3), empty, empty + 2);
+       }},
+      {"a count too high", [&](std::vector<std::uint8_t>& b) { b[block3 + 1] = 1; }},
+      {"the last block cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 3); }},
+      {"a stray byte at the end", [](std::vector<std::uint8_t>& b) { b.push_back(7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = whole;
+    c.damage(bytes);
+    for (const char* memory : {"", "20000"}) {
+      SCOPED_TRACE(memory);
+      TempDir dir;
+      qs::test::write_file(dir.file("BIG.CFD"), bytes);
+      BatchMachine m(dir.path());
+      const CardFileScan scan = scan_card_file_structure(m.disk(), dir.file("BIG.CFD"));
+      ASSERT_TRUE(scan.problem.has_value());
+      if (*memory) ::setenv("QUILLSET_SORT_MEMORY", memory, 1);
+      CfdRun r = cfd(dir.path(), {"sort", "BIG.CFD", "--standard"});
+      ::unsetenv("QUILLSET_SORT_MEMORY");
+      EXPECT_EQ(r.code, kExitProblem);
+      EXPECT_EQ(r.err, "cfdtool: BIG.CFD: " + *scan.problem + "\n");
+      EXPECT_EQ(qs::test::read_file(dir.file("BIG.CFD")), bytes);
+      EXPECT_EQ(left_beside(dir.path()), std::vector<std::string>{"BIG.CFD"});
+
+      // The sort itself, asked for the usual layout alone, refuses it also through scratch files.
+      BatchNotices notices;
+      FileSlotTable slots(m, notices);
+      slots.set_name(slot::kCardFile, "BIG.CFD");
+      slots.set_name(slot::kTemp, "SORTED.CFD");
+      ASSERT_TRUE(slots.open(slot::kCardFile));
+      ASSERT_TRUE(slots.read_header(slot::kCardFile));
+      CardSortOptions options(*memory ? 20000 : 0, 2);
+      options.usual_layout_only = true;
+      CardSortResult sorted = sort_card_file(slots, slot::kCardFile, kStandardSortOrder, options);
+      EXPECT_EQ(sorted.stop, CardSortStop::NotCardFile);
+      EXPECT_EQ(qs::test::read_file(dir.file("BIG.CFD")), bytes);
+      EXPECT_EQ(left_beside(dir.path()), std::vector<std::string>{"BIG.CFD"});
+    }
   }
 }
 

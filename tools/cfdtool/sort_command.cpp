@@ -159,10 +159,14 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   // of the sort's own there.
   std::optional<BatchMachine> own;
   Machine& m = caller.disk().current_directory() == dir ? caller : own.emplace(dir);
+  // A damaged file is named precisely and left alone. A file the sort holds in memory has its
+  // blocks walked by the sort itself, which refuses any but the usual layout before it writes
+  // anything, and only then is the file scanned to name the fault; a larger one's block counts
+  // are read first. Either way the sort reads the cards only once.
+  const std::uint64_t size = m.disk().file_size(path).value_or(0);
+  const bool sorted_in_memory = size <= kHeaderSize || size - kHeaderSize <= default_sort_budget(m);
   {
-    // A damaged file is named precisely and left alone; the block counts tell, and the sort
-    // reads the cards only once.
-    CardFileScan scan = scan_card_file_structure(m.disk(), path);
+    CardFileScan scan = sorted_in_memory ? scan_card_file_header(m.disk(), path) : scan_card_file_structure(m.disk(), path);
     if (scan.problem) return problem(*scan.problem);
   }
   BatchNotices notices;
@@ -186,11 +190,15 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   CardSortSeen seen;
   CardSortOptions sort_options;
   sort_options.seen = &seen;
+  sort_options.usual_layout_only = true;
   CardSortResult r = sort_card_file(slots, slot::kCardFile, order, sort_options);
   slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
   switch (r.stop) {
     case CardSortStop::None: break;
-    case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
+    case CardSortStop::NotCardFile: {
+      CardFileScan scan = scan_card_file_structure(m.disk(), path);
+      return problem(scan.problem ? *scan.problem : "a block is damaged; the file is as it was (see cfdtool check)");
+    }
     case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
     case CardSortStop::DiskError:
       if (r.dos_code == doserr::kAccessDenied) return problem("Permission denied: the file or its directory is read-only; the file is as it was");
