@@ -681,6 +681,13 @@ def whole_process_rows(run, n, d, large=False):
         run.add("find", f"cfdtool find --exact (beside {tool})", n, card_count(run, os.path.join(ie, "MEMBERS.CFD")), r[0],
                 label, r[1], f"<= 1.0x {tool}", 1.0, note=note, process=True, target_size=AT, tool=tool)
     if large:
+        # EXPORT through qsetlist (to 5M), and beside it cfdtool dump writing the same cards as CSV
+        # with no peer: the batch tool's time for a CSV of the same records.
+        if n <= 5000000:
+            export_through_qsetlist(run, n, d)
+            r = run.alternate(lambda: run.timed(f"{cfd} dump MEMBERS.CFD >ours.csv", ie, setup=warm("MEMBERS.CFD")), None)
+            run.add("dump", "cfdtool dump", n, card_count(run, os.path.join(ie, "MEMBERS.CFD")), r[0], process=True,
+                    target_size=AT)
         return
 
     # The streaming commands: at most 32 MB whatever the file's size. Their outputs go to a pipe
@@ -725,19 +732,7 @@ def whole_process_rows(run, n, d, large=False):
 
     # The list operations as the user runs them, through qsetlist on a pseudo-terminal.
     ie = os.path.join(d, "importexport")
-    export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
-              ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
-              ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"])]
-    today = {"QUILLSET_TODAY": "2026-01-01"}
-    sqlite_export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
-    r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
-                               run.drive("qsetlist", ["5"], ie, export, env=today))[1],
-                      run.peer("sqlite3", lambda: run.timed(sqlite_export, ie, setup=warm("list.db"))))
-    run.add("export", "EXPORT through qsetlist", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
-            note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt")) else "OUTPUTS DIFFER",
-            process=True, target_size=AT, tool="sqlite3",
-            syncs=(run.drive("qsetlist", ["5"], ie, export, env=today, count_syncs=True) if run.strace else None,
-                   run.shell_syncs(sqlite_export, ie)))
+    export_through_qsetlist(run, n, d)
     imp = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Enter"]), ("FORMAT CONTROL FILE:", ["IMPTFORM.TXT", "Enter"]),
            ("SOURCE FILE:", ["LIST.TXT", "Enter"]), ("DESTINATION FILE:", ["BACK", "Enter"])]
     sqlite_list = sqlite_import("LIST.TXT", LIST_COLUMNS, False)
@@ -765,6 +760,28 @@ def whole_process_rows(run, n, d, large=False):
             1.0, note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, tool="awk",
             syncs=(run.drive("qsetlist", ["3"], pr, labels, env=printer, count_syncs=True) if run.strace else None,
                    run.shell_syncs(awk, pr)))
+
+
+def export_through_qsetlist(run, n, d):
+    """EXPORT of MEMBERS.CFD through qsetlist on a pseudo-terminal, beside sqlite3 writing the same
+    text; the outputs are compared byte for byte."""
+    ie = os.path.join(d, "importexport")
+    members = card_count(run, os.path.join(ie, "MEMBERS.CFD"))
+    with open(os.path.join(ie, "export.sql"), "w") as f:
+        f.write(export_sql())
+    export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
+              ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
+              ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"])]
+    today = {"QUILLSET_TODAY": "2026-01-01"}
+    sqlite_export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
+    r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
+                               run.drive("qsetlist", ["5"], ie, export, env=today))[1],
+                      run.peer("sqlite3", lambda: run.timed(sqlite_export, ie, setup=warm("list.db"))))
+    run.add("export", "EXPORT through qsetlist", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
+            note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt")) else "OUTPUTS DIFFER",
+            process=True, target_size=AT, tool="sqlite3",
+            syncs=(run.drive("qsetlist", ["5"], ie, export, env=today, count_syncs=True) if run.strace else None,
+                   run.shell_syncs(sqlite_export, ie)))
 
 
 def machine_description(data_root):
