@@ -295,6 +295,23 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
   return joined();
 }
 
+// Tells `notice` the damaged cards of the n cards in file order, looked for side by side.
+template <class CardAt>
+void tell_damaged_cards(std::size_t n, CardAt card, int threads, const DamagedCardNotice& notice) {
+  const int t = std::max(1, threads);
+  std::vector<std::vector<std::uint32_t>> found(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (card_damage(card(i)) != CardDamage::None) found[static_cast<std::size_t>(p)].push_back(static_cast<std::uint32_t>(i));
+    }
+  });
+  for (const auto& piece : found) {
+    for (std::uint32_t i : piece) notice(i, card(i));
+  }
+}
+
 // The damaged cards of a file in the usual layout, and each card the sort left out (not in
 // `kept`) with the card of its kind that it kept.
 template <class CardAt>
@@ -530,7 +547,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    if (!external_card_sort(slots, slot, CardOrder(order), budget, out, result)) {
+    if (!external_card_sort(slots, slot, CardOrder(order), budget, out, result, options.damaged)) {
       slots.close_quietly(slot);
       return result;
     }
@@ -560,6 +577,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         options.threads > 0 ? options.threads : sort_threads_for(cards->count(), slots.machine().processor_count());
     const CardsInMemory& in = *cards;
     std::vector<std::uint32_t> sorted = survivors(in.count(), in, order, threads);
+    if (options.damaged) tell_damaged_cards(in.count(), in, threads, options.damaged);
     // What the sort saw of the cards is gathered beside the writing, from the same cards.
     struct Beside {
       std::thread thread;

@@ -47,6 +47,9 @@ struct CardSortSeen {
   std::vector<Dropped> dropped;  // in file order
 };
 
+// Told a damaged card (card_damage) of the file being sorted, by its place in the file (from 0).
+using DamagedCardNotice = std::function<void(std::uint64_t index, const CardRecord& card)>;
+
 struct CardSortOptions {
   CardSortOptions() = default;
   CardSortOptions(std::uint64_t budget, int thread_count) : memory_budget(budget), threads(thread_count) {}
@@ -60,6 +63,10 @@ struct CardSortOptions {
   std::function<void(std::uint64_t written, std::uint64_t total)> progress;
   // Where the sort says what it saw of the cards (see CardSortSeen); none: it does not look.
   CardSortSeen* seen = nullptr;
+  // Told each damaged card of the file, in file order, on the calling thread, once the sort
+  // has read the cards and before the new version is written, whatever way the sort goes: the
+  // sort carries them through as they are, and a caller can name them.
+  DamagedCardNotice damaged;
   // Only a data area in the usual layout (every block full but the last, none empty) is sorted;
   // any other is left as it is, as a file with a damaged block is (NotCardFile). The walk of the
   // blocks in memory tells at no cost; a sort through scratch files reads the counts first.
