@@ -219,9 +219,12 @@ class RunSorter {
     return run_.size() < run_cards_ || spill();
   }
 
+  // The last merge's readers share only `bytes` of the budget; the rest is left to the sink.
+  void leave_to_sink(std::uint64_t bytes) { last_merge_budget_ = bytes; }
+
   bool finish(const RecordSink& sink) {
     if (!failure_.ok()) return false;
-    if (runs_.empty()) {
+    if (runs_.empty() && last_merge_budget_ == 0) {
       sort_run();
       for (const RunKey& k : keys_) {
         if (!sink(run_[k.at])) return false;
@@ -238,13 +241,13 @@ class RunSorter {
       runs_.erase(runs_.begin(), runs_.begin() + fan_in_);
       RunWriter w(files_.disk(), buffer_bytes_, failure_);
       if (!w.create(files_)) return false;
-      if (!merge(group, [&](const RunRecord& r) { return w.put(r); })) return false;
+      if (!merge(group, [&](const RunRecord& r) { return w.put(r); }, budget_)) return false;
       if (!w.close()) return false;
       runs_.push_back(w.handle());
     }
     std::vector<FileHandle> last = runs_;
     runs_.clear();
-    return merge(last, sink);
+    return merge(last, sink, last_merge_budget_ ? last_merge_budget_ : budget_);
   }
 
  private:
@@ -279,10 +282,10 @@ class RunSorter {
     return true;
   }
 
-  bool merge(const std::vector<FileHandle>& names, const RecordSink& sink) {
+  bool merge(const std::vector<FileHandle>& names, const RecordSink& sink, std::uint64_t budget) {
     // The budget shared among the runs of this merge and its output.
     const auto reader_bytes = static_cast<std::size_t>(
-        std::max<std::uint64_t>(kRecordBytes, budget_ / (names.size() + 1)));
+        std::max<std::uint64_t>(kRecordBytes, budget / (names.size() + 1)));
     std::vector<std::unique_ptr<RunReader>> readers;
     for (const auto& n : names) {
       readers.push_back(std::make_unique<RunReader>(files_.disk(), reader_bytes, prefixes_, failure_));
@@ -319,14 +322,172 @@ class RunSorter {
   int fan_in_ = 2;
   std::size_t buffer_bytes_ = kRecordBytes;
   std::uint64_t budget_ = 0;
+  std::uint64_t last_merge_budget_ = 0;
   int threads_ = 1;
   std::vector<RunRecord> run_;
   std::vector<RunKey> keys_;
   std::vector<FileHandle> runs_;
 };
 
+// Takes the records of one sort by the chosen keys and then by place, and passes on, of the
+// cards the keys do not tell apart, only the last copy of each card, in file order. Copies of one
+// card agree in every key but the date of last update, so with an order that does not use that
+// date they meet among the cards equal under the keys: one sort then does what the duplicate
+// test and the key order would do one after the other. A group of equal cards is held in memory
+// up to kGroupCards; a larger one goes through its own two sorts out of `budget`.
+class LastCopyFilter {
+ public:
+  static constexpr std::size_t kGroupCards = 4096;
+
+  LastCopyFilter(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, int threads, Failure& failure,
+                 RecordSink out)
+      : files_(files), order_(order), budget_(budget), threads_(threads), failure_(failure), out_(std::move(out)) {}
+
+  bool put(const RunRecord& r) {
+    if (held_ && (!(first_.prefix == r.prefix) || compare_keys(first_.card, r.card, order_) != CompareResult::Equal)) {
+      if (!close()) return false;
+    }
+    if (!held_) {
+      first_ = r;
+      held_ = true;
+    }
+    if (big_) return big_->by_card.add(r);
+    group_.push_back(r);
+    if (group_.size() < kGroupCards) return true;
+    // Too many to hold: the group is sorted through runs, by card and then by place.
+    big_ = std::make_unique<BigGroup>(files_, order_, budget_, threads_, failure_);
+    for (const RunRecord& g : group_) {
+      if (!big_->by_card.add(g)) return false;
+    }
+    group_.clear();
+    return true;
+  }
+
+  bool finish() { return !held_ || close(); }
+
+ private:
+  struct BigGroup {
+    BigGroup(ScratchFiles& files, const CardOrder& order, std::uint64_t budget, int threads, Failure& failure)
+        : dup(kDuplicateTestOrder),
+          by_card(files, dup, std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes), threads, failure),
+          by_place(files, order, std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes), threads, failure) {}
+    CardOrder dup;
+    RunSorter by_card;
+    RunSorter by_place;  // all equal under the keys: by place alone
+  };
+
+  bool close() {
+    held_ = false;
+    if (big_) {
+      std::unique_ptr<BigGroup> big = std::move(big_);
+      std::optional<RunRecord> pending;
+      bool ok = big->by_card.finish([&](const RunRecord& r) {
+        if (pending && !same_card(pending->card, r.card) && !big->by_place.add(*pending)) return false;
+        pending = r;
+        return true;
+      });
+      if (ok && pending) ok = big->by_place.add(*pending);
+      return ok && big->by_place.finish(out_);
+    }
+    const std::size_t n = group_.size();
+    bool ok = true;
+    if (n == 1) {
+      ok = out_(group_[0]);
+    } else if (n <= 16) {
+      for (std::size_t a = 0; a < n && ok; ++a) {
+        bool later = false;
+        for (std::size_t b = a + 1; b < n && !later; ++b) later = same_card(group_[a].card, group_[b].card);
+        if (!later) ok = out_(group_[a]);
+      }
+    } else {
+      // Copies have equal hashes: within each set of them, from the last place back, a card that
+      // is the same card as one already kept goes.
+      hashes_.clear();
+      for (std::size_t i = 0; i < n; ++i) hashes_.push_back({same_card_hash(group_[i].card), static_cast<std::uint32_t>(i)});
+      std::sort(hashes_.begin(), hashes_.end());
+      dropped_.assign(n, 0);
+      for (std::size_t b = 0; b < n;) {
+        std::size_t e = b + 1;
+        while (e < n && hashes_[e].first == hashes_[b].first) ++e;
+        for (std::size_t i = e; i-- > b + 1;) {
+          if (dropped_[hashes_[i].second]) continue;
+          for (std::size_t j = i; j-- > b;) {
+            const std::uint32_t p = hashes_[j].second;
+            if (!dropped_[p] && same_card(group_[p].card, group_[hashes_[i].second].card)) dropped_[p] = 1;
+          }
+        }
+        b = e;
+      }
+      for (std::size_t i = 0; i < n && ok; ++i) {
+        if (!dropped_[i]) ok = out_(group_[i]);
+      }
+    }
+    group_.clear();
+    return ok;
+  }
+
+  ScratchFiles& files_;
+  const CardOrder& order_;
+  std::uint64_t budget_;
+  int threads_;
+  Failure& failure_;
+  RecordSink out_;
+  bool held_ = false;
+  RunRecord first_;
+  std::vector<RunRecord> group_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes_;
+  std::vector<std::uint8_t> dropped_;
+  std::unique_ptr<BigGroup> big_;
+};
+
 std::string drive_of(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : std::string();
+}
+
+// Reads the file into `sorter`, each card tagged with its place.
+void read_cards(FileSlotTable& slots, int slot, RunSorter& sorter, Failure& failure, CardSortResult& result,
+                const DamagedCardNotice& damaged) {
+  auto block = std::make_unique<BlockBuffer>();
+  BorrowedSlot borrowed(slots, slot);
+  borrowed.set_buffer(*block);
+  CardReader reader(slots, slot);
+  RunRecord r;
+  while (const CardRecord* c = reader.next()) {
+    r.place = static_cast<std::uint32_t>(reader.taken() - 1);
+    r.card = *c;
+    if (damaged && card_damage(*c) != CardDamage::None) damaged(r.place, *c);
+    if (!sorter.add(r)) break;
+  }
+  result.cards_read = reader.taken();
+  if (reader.status().failed) {
+    failure.set(reader.status().code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError,
+                reader.status().code);
+  }
+}
+
+bool ended(bool ok, Failure& failure, SortedFileWriter& out, CardSortResult& result) {
+  if (!ok) {
+    if (failure.ok()) failure.set(out.stop(), out.dos_code());
+    result.stop = failure.stop;
+    result.dos_code = failure.code;
+    return false;
+  }
+  return true;
+}
+
+// An order without the date of last update: one sort by the keys and place, its runs as large as
+// the whole budget; its last merge keeps half of the budget for a group of equal cards too large
+// to hold (LastCopyFilter), and always goes through scratch files so that the half is free.
+bool one_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget, int threads,
+              ScratchFiles& files, Failure& failure, SortedFileWriter& out, CardSortResult& result,
+              const DamagedCardNotice& damaged) {
+  const std::uint64_t whole = std::max<std::uint64_t>(budget, 4 * kRecordBytes);
+  RunSorter by_keys(files, order, whole, threads, failure);
+  by_keys.leave_to_sink(whole / 2);
+  read_cards(slots, slot, by_keys, failure, result, damaged);
+  LastCopyFilter last(files, order, whole / 2, threads, failure, [&](const RunRecord& r) { return out.put(r.card); });
+  bool ok = failure.ok() && by_keys.finish([&](const RunRecord& r) { return last.put(r); }) && last.finish();
+  return ended(ok, failure, out, result);
 }
 
 }  // namespace
@@ -335,34 +496,19 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
                         SortedFileWriter& out, CardSortResult& result, const DamagedCardNotice& damaged) {
   Failure failure;
   ScratchFiles files(slots.machine().disk(), drive_of(slots.at(slot::kTemp).name));
+  const int threads = worker_threads(slots.machine().processor_count());
+  if (order.descriptor()[SortKey::Update] == 0) {
+    return one_sort(slots, slot, order, budget, threads, files, failure, out, result, damaged);
+  }
   const CardOrder dup(kDuplicateTestOrder);
   // Half of the budget for each of the two sorts, which overlap while the first one's last merge
   // feeds the second.
   const std::uint64_t half = std::max<std::uint64_t>(budget / 2, 2 * kRecordBytes);
 
-  const int threads = worker_threads(slots.machine().processor_count());
   RunSorter by_card(files, dup, half, threads, failure);
   RunSorter by_keys(files, order, half, threads, failure);
 
-  // Read the file, each card tagged with its place.
-  {
-    auto block = std::make_unique<BlockBuffer>();
-    BorrowedSlot borrowed(slots, slot);
-    borrowed.set_buffer(*block);
-    CardReader reader(slots, slot);
-    RunRecord r;
-    while (const CardRecord* c = reader.next()) {
-      r.place = static_cast<std::uint32_t>(reader.taken() - 1);
-      r.card = *c;
-      if (damaged && card_damage(*c) != CardDamage::None) damaged(r.place, *c);
-      if (!by_card.add(r)) break;
-    }
-    result.cards_read = reader.taken();
-    if (reader.status().failed) {
-      failure.set(reader.status().code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError,
-                  reader.status().code);
-    }
-  }
+  read_cards(slots, slot, by_card, failure, result, damaged);
 
   // The copies of a card arrive together, the last one last: only that one goes on.
   std::optional<RunRecord> pending;
@@ -374,13 +520,7 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
   if (ok && pending) ok = by_keys.add(*pending);
   ok = ok && by_keys.finish([&](const RunRecord& r) { return out.put(r.card); });
 
-  if (!ok) {
-    if (failure.ok()) failure.set(out.stop(), out.dos_code());
-    result.stop = failure.stop;
-    result.dos_code = failure.code;
-    return false;
-  }
-  return true;
+  return ended(ok, failure, out, result);
 }
 
 }  // namespace qs::cardstore

@@ -220,6 +220,38 @@ TEST(CardSort, ALargeFileSortsAlikeInMemoryAndThroughScratchFiles) {
   }
 }
 
+// Through scratch files an order without the update date is one sort whose cards equal under
+// the keys are cleared of copies as they come out of the merge: groups larger than the merge
+// holds, copies at both ends of such a group, runs of the smallest size, and the two-sort path
+// beside them.
+TEST(CardSort, LargeGroupsOfEqualKeysKeepTheLastCopyThroughScratchFiles) {
+  std::mt19937 rng(7);
+  std::vector<CardRecord> cards = random_cards(rng, 6000);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    cards[i].set_date2(static_cast<std::uint16_t>(i % 1500));
+    cards[i].set_date1(i % 4 == 0 ? 0 : 1);  // under DATE1 alone: groups of 1500 and 4500
+  }
+  for (std::size_t i = 0; i < 300; ++i) {
+    CardRecord copy = cards[i];  // a copy of an early card near the end of the file
+    copy.set_update_date(static_cast<std::uint16_t>(41000 + i));
+    cards.push_back(copy);
+  }
+  const SortDescriptor orders[] = {by({SortKey::Date1}), SortDescriptor{}, kStandardSortOrder,
+                                   by({SortKey::Update, SortKey::Date1})};
+  for (const auto& d : orders) {
+    std::vector<CardRecord> want = reference_sort(cards, d);
+    for (std::uint64_t budget : {std::uint64_t{1}, std::uint64_t{5000}, std::uint64_t{300000}}) {
+      SCOPED_TRACE(testing::Message() << "budget " << budget);
+      SortBench b;
+      CardSortResult r = b.sort(cards, d, {budget, 0});
+      ASSERT_TRUE(r.complete());
+      EXPECT_TRUE(r.external);
+      EXPECT_TRUE(b.result() == want);
+      EXPECT_FALSE(b.scratch_left());
+    }
+  }
+}
+
 TEST(CardSort, TwoCardsDifferingOnlyInTheUpdateDateLeaveTheLaterInTheFile) {
   CardRecord first = make_card({.last = "Baker", .update = 31000});
   CardRecord later = make_card({.last = "Baker", .comments = "new", .update = 30000});
