@@ -199,12 +199,15 @@ class RunSorter {
       : files_(files), prefixes_(order), less_{&order}, failure_(failure), threads_(std::max(threads, 1)) {
     // A run sorted on threads merges its pieces through a second array of keys: the run is
     // smaller by that much, so that the budget holds.
+    // The scratch-file writes keep buffers of a seventeenth of the budget, at most 4 MB, which
+    // the run leaves room for while it is written out.
+    buffer_bytes_ = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(budget / 17, kRecordBytes, std::uint64_t{4} << 20));
     const std::size_t per_card = sizeof(RunRecord) + sizeof(RunKey) * (threads_ > 1 ? 2 : 1);
-    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, budget / per_card));
+    run_cards_ = static_cast<std::size_t>(std::max<std::uint64_t>(2, (budget - std::min<std::uint64_t>(budget, buffer_bytes_)) / per_card));
     // As many runs merged at once as buffers of 16 KB fit the budget, so that one merge pass
-    // mostly does; the scratch-file writes keep buffers of a sixteenth of it.
+    // mostly does.
     fan_in_ = static_cast<int>(std::clamp<std::uint64_t>(budget / (16 * 1024), 2, 64));
-    buffer_bytes_ = static_cast<std::size_t>(std::max<std::uint64_t>(kRecordBytes, budget / 17));
     budget_ = budget;
   }
 
@@ -494,6 +497,8 @@ bool one_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint6
 
 bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget,
                         SortedFileWriter& out, CardSortResult& result, const DamagedCardNotice& damaged) {
+  // The new version's write buffer is held all through the sort: it comes out of the budget.
+  budget -= std::min<std::uint64_t>(budget / 2, out.buffer_bytes());
   Failure failure;
   ScratchFiles files(slots.machine().disk(), drive_of(slots.at(slot::kTemp).name));
   const int threads = worker_threads(slots.machine().processor_count());

@@ -30,6 +30,8 @@ class SortedFileWriter {
   // total the progress is told. A target that may not be written is refused first, with its
   // message (DiskError, the DOS code).
   [[nodiscard]] bool open(const CardFileHeader& header, std::uint64_t expected_cards = 0);
+  // The bytes the writer holds for the new version while it is open.
+  std::size_t buffer_bytes() const { return buffer_.capacity(); }
   // Called with the cards written and the expected total after every large write, and with the
   // final count twice when the new version is complete.
   void set_progress(std::function<void(std::uint64_t, std::uint64_t)> progress) { progress_ = std::move(progress); }
