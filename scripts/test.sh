@@ -32,9 +32,10 @@ trap cleanup EXIT
 
 # The tests' scratch directories go on a RAM disk where there is one: the reliability tests write
 # and remove card files by the ten thousand, and a disk's file system spends most of their time.
-# Sticky and open to all, as /tmp is, for the tests that run a program as another user.
+# Sticky and open to all, as /tmp is, for the tests that run a program as another user; a name
+# as short as /tmp's, for the screens that show a test's directory in a field of their own.
 if [ -z "${TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  scratch=$(mktemp -d /dev/shm/quillset-tests-XXXXXX)
+  scratch=$(mktemp -d /dev/shm/qsXXXXXX)
   chmod 1777 "$scratch"
   export TMPDIR=$scratch
 elif [ -n "${TEST_TMPDIR:-}" ]; then
