@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBS=${JOBS:-$(nproc)}
+started=$SECONDS
 build=${BUILD_DIR:-build}
 logs=$(mktemp -d)
 scratch=""
@@ -48,18 +49,18 @@ start_step() {
   local name=$1
   shift
   steps+=("$name")
-  setsid bash -c '"$@" > "$0.log" 2>&1; echo $? > "$0.status"' "$logs/$name" "$@" &
+  setsid bash -c '"$@" > "$0.log" 2>&1; echo $? $SECONDS > "$0.status"' "$logs/$name" "$@" &
   step_pid[$name]=$!
 }
 
 # finish_step NAME [ALLOWED-STATUS]: waits for the step, shows its output and notes a failure
 # (ALLOWED-STATUS: a status that is not one, such as 77, skipped).
 finish_step() {
-  local name=$1 allowed=${2:-0} status
+  local name=$1 allowed=${2:-0} status took
   wait "${step_pid[$name]}" || true
   unset "step_pid[$name]"
-  status=$(cat "$logs/$name.status" 2>/dev/null || echo 1)
-  echo "=== $name (status $status) ==="
+  read -r status took < "$logs/$name.status" 2>/dev/null || status=1
+  echo "=== $name (status $status, ${took:-?} s) ==="
   cat "$logs/$name.log"
   if [ "$status" -ne 0 ] && [ "$status" -ne "$allowed" ]; then
     failed+=("$name (status $status)")
@@ -81,8 +82,10 @@ fi
 # The plain pass, here in the foreground.
 steps+=(build)
 if bash scripts/build.sh -DQUILLSET_WERROR=ON -DQUILLSET_TESTS=ON; then
+  echo "=== build ended at $((SECONDS - started)) s ==="
   steps+=(tests)
   (cd "$build" && ctest --output-on-failure -j"$JOBS") || failed+=("tests (status $?)")
+  echo "=== tests ended at $((SECONDS - started)) s ==="
 else
   failed+=("build (status $?)")
 fi
@@ -95,7 +98,7 @@ if [ "${SANITIZE:-on}" != off ]; then
   finish_step sanitize
 fi
 
-echo "=== steps: ${steps[*]} ==="
+echo "=== steps: ${steps[*]}; $((SECONDS - started)) s in all ==="
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"
   exit 1
