@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "listops/label_sheet.h"
-#include "listops/label_templates.h"
+#include "printing/label_sheet.h"
+#include "printing/label_templates.h"
 #include "platform/headless_machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bench_data.h"
 #include "cardstore/card_file.h"
 #include "cardstore/file_slot.h"
-#include "listops/selection_run.h"
+#include "selection/selection_run.h"
 #include "platform/headless_machine.h"
 #include "ui/dialogue.h"
 

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "cardstore/card_record.h"
-#include "listops/import_conversions.h"
-#include "listops/import_format.h"
-#include "listops/merge_codes.h"
+#include "importexport/import_conversions.h"
+#include "importexport/import_format.h"
+#include "printing/merge_codes.h"
 
 using namespace qs::listops;
 

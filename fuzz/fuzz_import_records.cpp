@@ -12,10 +12,10 @@
 
 #include "card_limits.h"
 #include "cardstore/card_record.h"
-#include "listops/import_conversions.h"
-#include "listops/import_format.h"
-#include "listops/import_reader.h"
-#include "listops/import_run.h"
+#include "importexport/import_conversions.h"
+#include "importexport/import_format.h"
+#include "importexport/import_reader.h"
+#include "importexport/import_run.h"
 
 using namespace qs::listops;
 using qs::cardstore::CardRecord;

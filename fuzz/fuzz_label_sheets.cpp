@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "listops/label_sheet.h"
-#include "listops/label_templates.h"
-#include "listops/sheet_labels.h"
+#include "printing/label_sheet.h"
+#include "printing/label_templates.h"
+#include "printing/sheet_labels.h"
 
 using namespace qs::listops;
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "cardstore/card_record.h"
-#include "listops/document.h"
-#include "listops/merge_codes.h"
+#include "printing/document.h"
+#include "printing/merge_codes.h"
 
 using namespace qs::listops;
 

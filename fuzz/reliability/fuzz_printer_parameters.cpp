@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "cardstore/printer_parameters.h"
-#include "listops/option_commands.h"
+#include "printing/option_commands.h"
 
 using namespace qs::cardstore;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "listops/zip_count.h"
+#include "printing/zip_count.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > qs::listops::kZipFileCapacity) return 0;  // the slot reads no more

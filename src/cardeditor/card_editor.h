@@ -20,7 +20,7 @@
 #include "cardstore/card_record.h"
 #include "cardstore/file_slot.h"
 #include "cardstore/sort_descriptor.h"
-#include "listops/selection_criteria.h"
+#include "selection/selection_criteria.h"
 #include "platform/machine.h"
 #include "ui/dialogue.h"
 

@@ -2,6 +2,7 @@
 
 #include "cardeditor/help_messages.h"
 #include "cardstore/card_file.h"
+#include "ui/directory_prompt.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
 #include "vocabulary/ascii.h"

@@ -6,7 +6,7 @@
 // these numbers.
 #pragma once
 
-#include "listops/list_help.h"
+#include "selection/selection_help.h"
 #include "ui/dialogue.h"
 
 namespace qs::cardeditor {

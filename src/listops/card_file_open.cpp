@@ -51,14 +51,6 @@ void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view wha
   d.clear_bottom_line();
 }
 
-void show_no_cards_selected(ui::ScreenUnit& s) {
-  s.set_cursor(2, 12);
-  s.write_repeated(' ', 63, ui::attr::kNormal);
-  s.write_at(2, 12, "NO CARDS MEET SELECTION CRITERIA", ui::attr::kHighlight);
-  s.timed_key_wait(10);
-  s.escape_flag = 0;
-}
-
 OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int slot) {
   DosStatus st = slots.open(slot);
   if (st) st = slots.read_header(slot);

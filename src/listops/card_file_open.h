@@ -27,9 +27,6 @@ bool replace_allowed(ui::Dialogue& d, std::string_view name);
 // "EXTRACTED TO", "COMBINED INTO" or "EXPORTED TO", until a key or a timed wait.
 void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view what, std::string_view where);
 
-// "NO CARDS MEET SELECTION CRITERIA" on row 2 for a short wait, as an export that found nothing.
-void show_no_cards_selected(ui::ScreenUnit& s);
-
 enum class [[nodiscard]] OpenOutcome { Opened, AskAgain, Leave };
 
 // Opens the slot's file and reads its header into the header record. On failure the slot is

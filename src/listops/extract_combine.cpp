@@ -8,10 +8,11 @@
 #include "cardstore/sort_merge.h"
 #include "ui/store_messages.h"
 #include "listops/card_file_open.h"
-#include "listops/choice_menu.h"
-#include "listops/file_name_prompt.h"
+#include "selection/card_counter.h"
+#include "ui/choice_menu.h"
+#include "selection/file_name_prompt.h"
 #include "listops/list_help.h"
-#include "listops/selection_run.h"
+#include "selection/selection_run.h"
 #include "ui/file_messages.h"
 
 namespace qs::listops {
@@ -23,7 +24,7 @@ constexpr int kAreaTop = 4, kAreaLeft = 12, kAreaBottom = 22, kAreaRight = 74;
 constexpr int kCombineHelp = 0x8C;
 constexpr const char* kOfferedOtherName = "QUILLSET.CFD";
 
-constexpr ChoiceItem kFunctionItems[] = {{"COMBINE", 1}, {"EXTRACT", 2}};
+constexpr ui::ChoiceItem kFunctionItems[] = {{"COMBINE", 1}, {"EXTRACT", 2}};
 enum Function { kCombine = 0, kExtract = 1 };
 
 // The MASTER FILES, or the other card file named in slot 5.
@@ -214,7 +215,7 @@ void extract_combine(ListContext& ctx) {
   for (;;) {  // step 1: the function
     clear_area(s);
     s.write_at(kAreaTop, kAreaLeft, "FUNCTION ", ui::attr::kNormal);
-    ChoiceMenu menu{kAreaTop, kAreaLeft + 9, kFunctionItems, kCombineHelp, false};
+    ui::ChoiceMenu menu{kAreaTop, kAreaLeft + 9, kFunctionItems, kCombineHelp, false};
     const int function = single_choice(d, menu, 0);
     d.clear_help_lines();
     if (function < 0) return;

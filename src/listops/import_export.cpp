@@ -6,13 +6,13 @@
 
 #include "ui/store_messages.h"
 #include "listops/card_file_open.h"
-#include "listops/choice_menu.h"
-#include "listops/document.h"
-#include "listops/export_run.h"
-#include "listops/file_name_prompt.h"
-#include "listops/import_format.h"
-#include "listops/import_run.h"
-#include "listops/merge_codes.h"
+#include "ui/choice_menu.h"
+#include "printing/document.h"
+#include "importexport/export_run.h"
+#include "selection/file_name_prompt.h"
+#include "importexport/import_format.h"
+#include "importexport/import_run.h"
+#include "printing/merge_codes.h"
 #include "ui/directory.h"
 #include "ui/file_messages.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint8_t kNormal = ui::attr::kNormal;
 constexpr int kHelpImport = 0x8E;
 
-constexpr ChoiceItem kFunctionItems[] = {{"IMPORT", 0}, {"EXPORT", 0}};
+constexpr ui::ChoiceItem kFunctionItems[] = {{"IMPORT", 0}, {"EXPORT", 0}};
 
 enum class Step { Function, FormatName, ReadFormat, TextName, OpenText, Destination, Done };
 
@@ -109,7 +109,7 @@ class ImportExportDialogue {
   Step function() {
     clear_from(s_, 4);
     s_.write_at(4, 12, "FUNCTION ", kNormal);
-    const ChoiceMenu menu{4, 21, kFunctionItems, kHelpImport, false, false};
+    const ui::ChoiceMenu menu{4, 21, kFunctionItems, kHelpImport, false, false};
     const int choice = single_choice(d_, menu, importing_ ? 0 : 1);
     if (choice < 0) return Step::Done;
     importing_ = choice == 0;
@@ -225,7 +225,7 @@ class ImportExportDialogue {
       s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
-    const ImportOutcome outcome = import_run(ctx_, *layout_, slot::kTemp);
+    const ImportOutcome outcome = import_run(ctx_.d, ctx_.slots, ctx_.areas->selection, *layout_, slot::kTemp);
     if (finish_import(outcome.status, had_destination) && outcome.cut_short_line > 0) {
       record_cut_short(outcome.cut_short_line);
     }
@@ -299,7 +299,9 @@ class ImportExportDialogue {
       if (!master_files && !open_source_card_file()) continue;
       const std::string scratch = slots_.at(slot::kTextFile).name;
       std::uint64_t written = 0;
-      const ExportResult r = export_run(ctx_, doc_->text(), *table_, master_files, export_target_, &written);
+      ExportPlace place{ctx_.selection_setup(), std::span<std::uint8_t>(ctx_.areas->text).subspan(kTextCardOffset),
+                        [this] { ctx_.panel_slots(); }};
+      const ExportResult r = export_run(place, doc_->text(), *table_, master_files, export_target_, &written);
       s_.escape_flag = 0;
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
@@ -369,7 +371,7 @@ class ImportExportDialogue {
     s_.write_at(3, 33, "FILE IMPORT/EXPORT", kNormal);
     clear_from(s_, 4);
     s_.write_at(4, 12, "FUNCTION ", kNormal);
-    draw_choice_menu(d_, ChoiceMenu{4, 21, kFunctionItems, kHelpImport, false, false}, 0);
+    draw_choice_menu(d_, ui::ChoiceMenu{4, 21, kFunctionItems, kHelpImport, false, false}, 0);
   }
 
   ListContext& ctx_;

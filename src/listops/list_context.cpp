@@ -45,9 +45,9 @@ void ListContext::load_printer_parameters() {
   printer_parameters = cardstore::PrinterParameters::from_file(std::span<const std::uint8_t>(areas->printer_block.data() + 2, got));
 }
 
-SelectionSetup ListContext::selection_setup(PrinterChannel* printer) {
+SelectionSetup ListContext::selection_setup() {
   return SelectionSetup{d, slots, criteria, current_sort, other_file_name, areas->card_block, areas->selection,
-                        kListSegmentSize, printer};
+                        kListSegmentSize};
 }
 
 }  // namespace qs::listops

@@ -14,8 +14,8 @@
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
 #include "cardstore/sort_descriptor.h"
-#include "listops/selection_criteria.h"
-#include "listops/selection_run.h"
+#include "selection/selection_criteria.h"
+#include "selection/selection_run.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops {
@@ -59,7 +59,7 @@ struct ListContext {
 
   // What a selection run borrows: the dialogue, slots, criteria, sort order, other-file name
   // and the two card areas, with QSETLIST's segment size.
-  SelectionSetup selection_setup(PrinterChannel* printer = nullptr);
+  SelectionSetup selection_setup();
 };
 
 }  // namespace qs::listops

@@ -5,62 +5,7 @@
 namespace qs::listops {
 namespace {
 
-// Where a message goes: the help lines, with or without a shared legend, or (laid out in
-// pieces of eleven characters) the legend column itself.
-enum class Legend { None, Choice, Directory, Column };
-
-// A message: up to three pieces, the middle one optionally a key name.
-struct Message {
-  int n;
-  std::string_view text;
-  std::string_view key = {};
-  std::string_view after = {};
-  Legend legend = Legend::None;
-};
-
-constexpr Message kSelectionMessages[] = {
-    {0x41, "Lets you look at everything within zip code range."},
-    {0x42, "Lets you apply a Reference Nr range to the selection criteria."},
-    {0x43, "Lets you apply a date range to the selection criteria."},
-    {0x44, "Lets you apply a telephone nr range to the selection criteria."},
-    {0x46, "Lets you use one of the pattern matching filters, such as      exact match or range match."},
-    {0x47, "", {}, {}, Legend::Choice},
-    {0x50, "Wildcard character string-Enter ", "?", " for wildcard characters."},
-    {0x51, "Enter the lowest zip code of interest."},
-    {0x52, "Enter the highest zip code of interest."},
-    {0x53, "Enter the lowest phone nr of interest."},
-    {0x54, "Enter the highest phone nr of interest."},
-    {0x55, "Enter the character string sought."},
-    {0x66, "Please enter the name of a text file.", {}, {}, Legend::Directory},
-    {0x69, "Please enter the name of a QUILLSET file.", {}, {}, Legend::Directory},
-    {0x6E, "Lets you apply search filter to every field."},
-    {0x6F, "Lets you apply search filter to address line."},
-    {0x70, "Lets you apply search filter to last names."},
-    {0x71, "Lets you apply search filter to first names."},
-    {0x72, "Lets you apply search filter to company line."},
-    {0x73, "Lets you apply search filter to city."},
-    {0x74, "Lets you apply search filter to state."},
-    {0x75, "Lets you apply search filter to comments."},
-    // The TITLE item of the CONTROL FIELDS menu.
-    {0x76, "Lets you apply search filter to titles."},
-    {0xA0,
-     "Date format is DAY-MONTH-YEAR. Month may be numeric or spelled out. If two digit year, 20th century is "
-     "assumed."},
-    {0xB4, "Lets you look up cards by alphabetic range."},
-    {0xB5, "Lets you look up cards by wildcard matches."},
-    {0xB6, "Lets you look up cards containing a specific character string."},
-    {0xB7, "Lets you look up cards which may be spelled a little different than the specified string."},
-    {0xC8, "Earliest   date of    interest.", {}, {}, Legend::Column},
-    {0xC9, "Latest dateof interest", {}, {}, Legend::Column},
-    {0xCA, "Enter the lowest Reference nr of interest."},
-    {0xCB, "Enter the highest Reference nr of interest."},
-    {0xDC, "Lets you apply date range filter to the first date field."},
-    {0xDD, "Lets you apply date range filter to the second date field."},
-    {0xDE, "Lets you apply date range filter to the date of last update."},
-    {0xEB, "Enter the alphabetic range to look for."},
-};
-
-constexpr Message kListMessages[] = {
+constexpr HelpMessage kListMessages[] = {
     {0x20, "Please select title of individual."},
     {0x48, "Choose the type of print service desired."},
     {0x62, "Select the number of labels to be printed across the page."},
@@ -96,48 +41,10 @@ constexpr std::string_view kSortKeyNames[] = {
     "Telephone nr.", "First date field.", "Second date field.", "Most recent update.",
 };
 
-void draw(ui::Dialogue& d, const Message& m) {
-  if (m.legend == Legend::Column) {
-    d.clear_legend_column();
-    d.screen().set_cursor(8, 0);
-    d.help_text(m.text);
-    return;
-  }
-  if (!m.text.empty()) d.help_text(m.text);
-  if (!m.key.empty()) d.help_key(m.key);
-  if (!m.after.empty()) d.help_text(m.after);
-  switch (m.legend) {
-    case Legend::Choice:
-      d.clear_legend_column();
-      d.choice_legend();
-      break;
-    case Legend::Directory:
-      d.clear_legend_column();
-      d.directory_legend();
-      break;
-    case Legend::None:
-    case Legend::Column:
-      break;
-  }
-}
-
-template <std::size_t N>
-bool find_and_draw(ui::Dialogue& d, const Message (&table)[N], int n) {
-  for (const Message& m : table) {
-    if (m.n == n) {
-      draw(d, m);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
-bool selection_help(ui::Dialogue& d, int n) { return find_and_draw(d, kSelectionMessages, n); }
-
 bool list_help(ui::Dialogue& d, int n) {
-  if (selection_help(d, n) || find_and_draw(d, kListMessages, n)) return true;
+  if (selection_help(d, n) || draw_help_message(d, kListMessages, n)) return true;
   if (n >= help::kSortKeys && n < help::kSortKeys + 14) {
     d.help_text("Choose this to sort by: ");
     d.help_text(kSortKeyNames[n - help::kSortKeys]);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cardstore/dates.h"
-#include "listops/card_counter.h"
-#include "listops/choice_menu.h"
-#include "listops/file_name_prompt.h"
+#include "selection/card_counter.h"
+#include "ui/choice_menu.h"
+#include "selection/file_name_prompt.h"
 #include "listops/list_help.h"
 
 namespace qs::listops {
@@ -18,8 +18,8 @@ using cardstore::slot::kTextFile;
 constexpr std::uint8_t kNormal = ui::attr::kNormal;
 constexpr std::uint8_t kDoubleLine = 0xCD;
 
-constexpr ChoiceItem kPrintItems[] = {{"LABELS"}, {"FORM LETTER"}, {"LISTS"}, {"ZIP REPORT"}};
-constexpr ChoiceItem kFormatItems[] = {{"DIRECTORY"}, {"TELEPHONE LIST"}, {"3 X 5 CARD"}, {"ROTARY CARDS"}};
+constexpr ui::ChoiceItem kPrintItems[] = {{"LABELS"}, {"FORM LETTER"}, {"LISTS"}, {"ZIP REPORT"}};
+constexpr ui::ChoiceItem kFormatItems[] = {{"DIRECTORY"}, {"TELEPHONE LIST"}, {"3 X 5 CARD"}, {"ROTARY CARDS"}};
 constexpr int kHelpFormats = 0xE5;
 
 // A form letter prints once for every card, one letter right after the other: without a page
@@ -119,7 +119,7 @@ void print_menu(PrintingContext& pc, bool other_files) {
     s.write_at(4, 12, "PRINT ", kNormal);
     {
       MenuHelp one(d);
-      service = single_choice(d, ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
+      service = single_choice(d, ui::ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
     }
     if (service < 0) {
       d.clear_help_lines();
@@ -131,7 +131,7 @@ void print_menu(PrintingContext& pc, bool other_files) {
       for (;;) {
         if (service == kListsItem) {
           s.write_at(4, 42, "FORMAT: ", kNormal);
-          const int format = single_choice(d, ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
+          const int format = single_choice(d, ui::ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
           if (format < 0) {
             back = true;
             break;
@@ -192,7 +192,7 @@ void printing(ListContext& ctx, bool other_files) {
   PrintingContext pc{ctx.d, ctx.slots, ctx.printer_parameters, ctx.other_file_name, interval, {}};
   pc.define_and_select = [&ctx](int kind, PrintRun& run) {
     // The run sends the closing form feed of a form letter itself.
-    SelectionSetup setup = ctx.selection_setup(nullptr);
+    SelectionSetup setup = ctx.selection_setup();
     ui::Dialogue& d = ctx.d;
     const bool done = define_and_select(setup, static_cast<std::uint8_t>(kind), [&](const Segment& seg) {
       if (seg.count > 0) show_card_counter(d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);

@@ -12,7 +12,7 @@
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
 #include "listops/list_context.h"
-#include "listops/print_run.h"
+#include "printing/print_run.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops {

@@ -1,6 +1,6 @@
 #include "listops/qsetlist.h"
 #include "cardstore/data_lock.h"
-#include "listops/choice_menu.h"
+#include "ui/choice_menu.h"
 #include "listops/extract_combine.h"
 #include "listops/import_export.h"
 #include "listops/list_help.h"
@@ -17,7 +17,7 @@ constexpr int kSorting = 2;
 constexpr int kPrinting = 3;
 constexpr int kFiles = 5;
 
-constexpr ChoiceItem kFunctionItems[] = {
+constexpr ui::ChoiceItem kFunctionItems[] = {
     {" EXTRACT/COMBINE FILES  ", 1},
     {"  IMPORT/EXPORT FILES   ", 2},
 };
@@ -33,7 +33,7 @@ int function_menu(ListContext& ctx) {
   ui::ScreenUnit& s = ctx.d.screen();
   ctx.d.clear_bottom_line();
   s.clear_window(16, 44, 21, 67);
-  ChoiceMenu menu{18, 44, kFunctionItems, help::kFunctionMenu, false, false, false};
+  ui::ChoiceMenu menu{18, 44, kFunctionItems, help::kFunctionMenu, false, false, false};
   return single_choice(ctx.d, menu, 0);
 }
 

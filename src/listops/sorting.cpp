@@ -1,6 +1,6 @@
 #include "listops/sorting.h"
 
-#include "listops/card_counter.h"
+#include "selection/card_counter.h"
 
 #include <string>
 #include <vector>
@@ -10,9 +10,9 @@
 #include "cardstore/card_sort.h"
 #include "cardstore/disk_space.h"
 #include "ui/store_messages.h"
-#include "listops/card_counter.h"
+#include "selection/card_counter.h"
 #include "listops/card_file_open.h"
-#include "listops/file_name_prompt.h"
+#include "selection/file_name_prompt.h"
 #include "listops/list_help.h"
 #include "listops/sort_key_menu.h"
 #include "ui/file_messages.h"

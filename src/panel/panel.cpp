@@ -5,6 +5,7 @@
 
 #include "vocabulary/chain_code.h"
 #include "ui/directory.h"
+#include "ui/directory_prompt.h"
 
 namespace qs::panel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listops/option_commands.h"
+#include "printing/option_commands.h"
 
 namespace qs::typewriter {
 namespace {

@@ -3,7 +3,7 @@
 // feeds, all through the printer channel (status polling, "PRINTER ERROR", ESC to abort).
 #pragma once
 
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 #include "typewriter/typewriter.h"
 
 namespace qs::typewriter {

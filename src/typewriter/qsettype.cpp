@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 #include "vocabulary/chain_code.h"
 #include "typewriter/document_file.h"
 #include "typewriter/editor.h"

@@ -1,12 +1,13 @@
 #include "typewriter/services.h"
 
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 #include "typewriter/document_get.h"
 #include "typewriter/document_save.h"
 #include "typewriter/editor_screen.h"
 #include "typewriter/print_document.h"
 #include "typewriter/service_prompts.h"
 #include "ui/directory.h"
+#include "ui/directory_prompt.h"
 
 namespace qs::typewriter {
 namespace {

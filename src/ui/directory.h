@@ -1,7 +1,7 @@
-// The current directory and the dialogue around it: the current-directory text (the real
-// absolute path, never cut), the change-directory rules, the change-directory prompt (ALT+F7 on
-// the main panel, F7 in file-name fields) and the directory listing with the free space (F9 in
-// file-name fields).
+// The current directory: the current-directory text (the real absolute path, never cut), the
+// change-directory rules and the directory listing with the free space (F9 in file-name fields).
+// The change-directory prompt, which edits its name with the field editor, is
+// ui/directory_prompt.h.
 //
 // Directory names: an absolute path ("/..." or "\..." with backslashes read as "/"), or a drive
 // "A:" (the suite's system directory) or "C:" (the data directory the program started in), alone
@@ -26,17 +26,12 @@ bool change_directory(Disk& disk, std::string_view name);
 // The data lock's file (see cardstore/data_lock.h), which the listing leaves out.
 inline constexpr std::string_view kDataLockName = "QUILLSET.LCK";
 
-// "Directory: " and the current directory on the prompt line, edited as a file-name field that
-// scrolls a path of any length the system takes through its cells (columns 23 to 74). ENTER or
-// F7 changes to the typed name; a refused name shows "ERR" and asks again; ESC leaves without a
-// change. When it ends, the prompt line is blank and the rest of the screen as it found it: a
-// directory listing asked for with F9 inside it is taken away again.
-void change_directory_prompt(Dialogue& d);
-
 // The current directory and its free space on the bottom line, and the names of the first 56
 // files in four columns of rows 9 to 22 (the suite's lock file left out). The caller clears
 // rows 9 to 22, columns 12 to 74 before and after.
 void directory_listing(Dialogue& d);
+inline constexpr int kListingTop = 9;
+inline constexpr int kListingRows = 14;
 
 // A name from the disk (UTF-8) as the screen shows it: code page 437 where it has the
 // character, "?" for the others and for control characters, as ls shows them.

@@ -339,26 +339,6 @@ void edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int 
   FieldEditor(d, text, row, col, max_len, attr, options, width).run();
 }
 
-void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
-                    std::uint8_t options) {
-  for (;;) {
-    int r = row, c = col;
-    d.screen().set_cursor(row, col);
-    edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
-    if (!d.change_directory) return;
-    const bool listing = d.directory_listing_shown != 0;
-    change_directory_prompt(d);
-    d.escape_flag() = 0;
-    if (listing) {
-      // A listing shown before F7 belongs to the directory left: it goes, and F9 shows the new one.
-      d.screen().clear_window(9, 12, 22, 74);
-      d.clear_bottom_line();
-    }
-    d.screen().set_cursor(row, col);
-    d.screen().write_text_in_area(text, attr);
-  }
-}
-
 void edit_number(Dialogue& d, int min, int max, int width, int row, int col, std::uint8_t attr,
                  std::uint8_t options, std::int16_t& value) {
   std::string text = number_text(value, width);

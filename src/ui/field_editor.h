@@ -40,12 +40,6 @@ void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len,
 void edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int width, int max_len,
                           std::uint8_t attr, std::uint8_t options);
 
-// A file-name field (kFileName is added to the options) that handles F7 itself: the
-// change-directory prompt runs, then the value is shown again and the editing goes on. Every
-// other end is the caller's, as with edit_field.
-void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
-                    std::uint8_t options);
-
 // Edits a signed 16-bit number of `width` digits shown at (row, col) (the caller has written it
 // with number_field and put the cursor there). Asks again until the number lies within
 // [min, max]; ESC leaves `value` unchanged with the escape flag set. Of the options only

@@ -7,7 +7,7 @@
 
 #include "cardstore/file_slot.h"
 #include "cfdtool/card_file_scan.h"
-#include "listops/merge_codes.h"
+#include "printing/merge_codes.h"
 #include "platform/posix_disk.h"
 #include "support/temp_dir.h"
 #include "typewriter/document_file.h"

@@ -2,7 +2,9 @@
 """Checks the include graph of src/ and tools/ against tests/layers/layers.txt.
 
 Every '#include "folder/..."' in a folder's files must name the folder itself, a folder the
-table allows it, or a header the table names alone. Prints each wrong include and exits 1.
+table allows it, or a header the table names alone. The table itself may allow a folder only
+folders (or their headers) named on the lines above its own: no arrow runs back up, and there
+is no circle. Prints each wrong include or line and exits 1.
 Usage: check_layers.py SOURCE_DIR
 """
 import pathlib
@@ -12,21 +14,25 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/([^"]+)"')
 
 
-def read_table(path):
+def read_table(path, wrong):
     table = {}
-    for line in path.read_text().splitlines():
+    for n, line in enumerate(path.read_text().splitlines(), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
             continue
         folder, _, allowed = line.partition(":")
-        table[folder.strip()] = set(allowed.split())
+        folder = folder.strip()
+        for a in allowed.split():
+            if a.split("/", 1)[0] not in table:
+                wrong.append(f"{path.name}:{n}: {folder} may include {a}, which is not on a line above it")
+        table[folder] = set(allowed.split())
     return table
 
 
 def main():
     root = pathlib.Path(sys.argv[1])
-    table = read_table(root / "tests" / "layers" / "layers.txt")
     wrong = []
+    table = read_table(root / "tests" / "layers" / "layers.txt", wrong)
     for top in ("src", "tools"):
         for folder in sorted(p for p in (root / top).iterdir() if p.is_dir()):
             name = folder.name

@@ -1,4 +1,4 @@
-#include "listops/card_test.h"
+#include "selection/card_test.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "list_fixtures.h"
-#include "listops/field_tests.h"
+#include "selection/field_tests.h"
 
 namespace qs::listops {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
-#include "listops/document.h"
+#include "printing/document.h"
 #include "listops/list_help.h"
-#include "listops/print_run.h"
-#include "listops/print_settings.h"
+#include "printing/print_run.h"
+#include "printing/print_settings.h"
 #include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"

@@ -1,4 +1,4 @@
-#include "listops/file_name_prompt.h"
+#include "selection/file_name_prompt.h"
 
 #include <gtest/gtest.h>
 

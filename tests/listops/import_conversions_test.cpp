@@ -3,7 +3,7 @@
 
 #include "cardstore/dates.h"
 #include "import_fixtures.h"
-#include "listops/import_conversions.h"
+#include "importexport/import_conversions.h"
 
 namespace qs::listops::test {
 namespace {

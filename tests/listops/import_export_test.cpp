@@ -14,10 +14,10 @@
 #include "import_fixtures.h"
 #include "list_fixtures.h"
 #include "listops/list_context.h"
-#include "listops/merge_codes.h"
+#include "printing/merge_codes.h"
 #include "support/spreadsheet_trip.h"
 #include "listops/qsetlist.h"
-#include "listops/import_conversions.h"
+#include "importexport/import_conversions.h"
 #include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"
 

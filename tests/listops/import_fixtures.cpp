@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "listops/import_conversions.h"
-#include "listops/merge_codes.h"
+#include "importexport/import_conversions.h"
+#include "printing/merge_codes.h"
 
 namespace qs::listops::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cardstore/card_record.h"
-#include "listops/import_format.h"
+#include "importexport/import_format.h"
 
 namespace qs::listops::test {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import_fixtures.h"
-#include "listops/merge_codes.h"
+#include "printing/merge_codes.h"
 
 namespace qs::listops::test {
 namespace {

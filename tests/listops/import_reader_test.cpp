@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "import_fixtures.h"
-#include "listops/import_reader.h"
+#include "importexport/import_reader.h"
 
 namespace qs::listops::test {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
-#include "listops/labels.h"
+#include "printing/labels.h"
 #include "listops/list_help.h"
-#include "listops/print_run.h"
-#include "listops/zip_count.h"
+#include "printing/print_run.h"
+#include "printing/zip_count.h"
 #include "platform/headless_machine.h"
 #include "print_fixtures.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // Label sheets: the table of sheets, and label runs placed on a sheet's cells, read back through
 // the PDF printer's stream interpreter to see where every label's text lands on the paper.
-#include "listops/label_sheet.h"
+#include "printing/label_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
-#include "listops/label_templates.h"
+#include "printing/label_templates.h"
 #include "listops/list_help.h"
-#include "listops/print_run.h"
-#include "listops/sheet_labels.h"
+#include "printing/print_run.h"
+#include "printing/sheet_labels.h"
 #include "pdfprinter/pdf_fonts.h"
 #include "pdfprinter/pdf_renderer.h"
 #include "pdfprinter/printer_stream.h"

@@ -2,7 +2,7 @@
 // here in its format read as sheets (or are left out), products found by their part numbers, the
 // tables of LABELSHT.TXT still first, close names for a name nobody has, and the database read
 // only when a name is looked up.
-#include "listops/label_templates.h"
+#include "printing/label_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "listops/label_sheet.h"
-#include "listops/sheet_labels.h"
+#include "printing/label_sheet.h"
+#include "printing/sheet_labels.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "listops/merge_codes.h"
+#include "printing/merge_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "listops/option_commands.h"
+#include "printing/option_commands.h"
 
 #include <gtest/gtest.h>
 

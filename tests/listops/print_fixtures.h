@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cardstore/card_record.h"
-#include "listops/print_run.h"
+#include "printing/print_run.h"
 #include "support/test_card.h"
 
 namespace qs::listops::print_test {

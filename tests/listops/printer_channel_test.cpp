@@ -1,4 +1,4 @@
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 
 #include <gtest/gtest.h>
 

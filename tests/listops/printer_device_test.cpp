@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cardstore/file_slot.h"
-#include "listops/document.h"
+#include "printing/document.h"
 #include "listops/list_help.h"
-#include "listops/print_run.h"
+#include "printing/print_run.h"
 #include "pdfprinter/pdf_printer.h"
 #include "vocabulary/chain_exit.h"
 #include "platform/headless_machine.h"

@@ -2,8 +2,8 @@
 
 #include "cardstore/dates.h"
 #include "list_fixtures.h"
-#include "listops/card_test.h"
-#include "listops/selection_run.h"
+#include "selection/card_test.h"
+#include "selection/selection_run.h"
 
 namespace qs::listops {
 namespace {

@@ -1,10 +1,10 @@
-#include "listops/selection_engine.h"
+#include "selection/selection_engine.h"
 
 #include <gtest/gtest.h>
 
 #include "list_fixtures.h"
-#include "listops/card_counter.h"
-#include "listops/selection_run.h"
+#include "selection/card_counter.h"
+#include "selection/selection_run.h"
 
 namespace qs::listops {
 namespace {

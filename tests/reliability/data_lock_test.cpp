@@ -17,6 +17,7 @@
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
 #include "ui/directory.h"
+#include "ui/directory_prompt.h"
 #include "ui/screen_unit.h"
 
 namespace qs::reliability {

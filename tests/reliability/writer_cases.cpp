@@ -15,7 +15,7 @@
 #include "listops/extract_combine.h"
 #include "listops/import_export.h"
 #include "listops/list_context.h"
-#include "listops/print_settings.h"
+#include "printing/print_settings.h"
 #include "listops/qsetlist.h"
 #include "listops/sorting.h"
 #include "vocabulary/chain_exit.h"

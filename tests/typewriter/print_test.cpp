@@ -1,4 +1,4 @@
-#include "listops/printer_channel.h"
+#include "printing/printer_channel.h"
 #include "typewriter/print_document.h"
 #include "typewriter/qsettype.h"
 #include "typewriter_fixture.h"

@@ -1,4 +1,5 @@
 #include "ui/directory.h"
+#include "ui/directory_prompt.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/temp_dir.h"
+#include "ui/directory_prompt.h"
 #include "ui/snapshot_machine.h"
 
 namespace qs::ui {

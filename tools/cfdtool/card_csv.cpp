@@ -11,7 +11,7 @@
 #include "cfdtool/csv.h"
 #include "cfdtool/plain_name.h"
 #include "cfdtool/text_codec.h"
-#include "listops/spreadsheet_cell.h"
+#include "printing/spreadsheet_cell.h"
 
 namespace qs::cfdtool {
 

@@ -6,7 +6,7 @@
 // columns, and IMPORT through IMPTFORM.TXT reads it. A file begins with the UTF-8 byte order mark
 // and the header row. Texts are UTF-8 (code page 437 on the card); an empty ZIP, telephone or
 // date stands for the card's zero; a ZIP code whose extension is 0000 has five digits; dates are
-// YYYY-MM-DD. For spreadsheets (listops/spreadsheet_cell.h) the ZIP code and the Reference Nr
+// YYYY-MM-DD. For spreadsheets (printing/spreadsheet_cell.h) the ZIP code and the Reference Nr
 // (four digits) are written as ="02982", and a text beginning with = + - @ gets an apostrophe in
 // front; the importer takes both back off. The importer matches columns by their header names
 // (any letter case; blanks, hyphens, underscores, slashes, periods and brackets ignored), and

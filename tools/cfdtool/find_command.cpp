@@ -26,8 +26,8 @@
 #include "cfdtool/csv.h"
 #include "cfdtool/plain_name.h"
 #include "cfdtool/text_codec.h"
-#include "listops/card_test.h"
-#include "listops/selection_engine.h"
+#include "selection/card_test.h"
+#include "selection/selection_engine.h"
 #include "ui/screen_unit.h"
 
 namespace qs::cfdtool {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cardstore/card_record.h"
-#include "listops/selection_criteria.h"
+#include "selection/selection_criteria.h"
 
 namespace qs::cfdtool {
 

@@ -7,8 +7,8 @@
 
 #include "cfdtool/commands.h"
 #include "cfdtool/pdf_command.h"
-#include "listops/label_sheet.h"
-#include "listops/label_templates.h"
+#include "printing/label_sheet.h"
+#include "printing/label_templates.h"
 #include "pdfprinter/paper.h"
 
 namespace qs::cfdtool {

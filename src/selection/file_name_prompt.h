@@ -1,0 +1,36 @@
+// The file-name prompt (ui/file_name_prompt.h) as every list operation uses it to choose its
+// source and destination files, and the selection for its other card file. The mode's low four
+// bits choose the name being edited (the text-file slot's, the other-card-file slot's, or the
+// current other-file name); bit 7 asks for a card-file name, which must end in .CFD (appended when there is no
+// period) and may not be one of the MASTER FILES' ZIP names; a text-file name may not carry a
+// .CF extension, so that no card, settings or format file is overwritten as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cardstore/file_slot.h"
+#include "ui/dialogue.h"
+
+namespace qs::listops {
+
+namespace prompt_mode {
+inline constexpr std::uint8_t kTextFileSlot = 0;
+inline constexpr std::uint8_t kCardFileSlot = 1;
+inline constexpr std::uint8_t kOtherFileName = 2;
+inline constexpr std::uint8_t kCardFileName = 0x80;
+}  // namespace prompt_mode
+
+// The card-file rule: true with ".CFD" appended where there was no period; false for another
+// extension or a name that begins with ZIP.
+bool accept_card_file_name(std::string& name);
+// The text-file rule.
+bool accept_text_file_name(std::string_view name);
+
+// Edits the chosen name at the cursor. True when a name was accepted and stored; false after ESC
+// (the escape flag is set).
+bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::string& other_file_name,
+                      std::uint8_t mode);
+
+}  // namespace qs::listops
