@@ -79,12 +79,13 @@ if [ "${SANITIZE:-on}" != off ]; then
   start_step sanitize bash scripts/sanitize.sh
 fi
 
-# The plain pass, here in the foreground.
+# The plain pass, here in the foreground, a little behind the sanitizer pass: that one is the
+# longer, and its tests the ones that end last.
 steps+=(build)
-if bash scripts/build.sh -DQUILLSET_WERROR=ON -DQUILLSET_TESTS=ON; then
+if nice -n 5 bash scripts/build.sh -DQUILLSET_WERROR=ON -DQUILLSET_TESTS=ON; then
   echo "=== build ended at $((SECONDS - started)) s ==="
   steps+=(tests)
-  (cd "$build" && ctest --output-on-failure -j"$JOBS") || failed+=("tests (status $?)")
+  (cd "$build" && nice -n 5 ctest --output-on-failure -j"$JOBS") || failed+=("tests (status $?)")
   echo "=== tests ended at $((SECONDS - started)) s ==="
 else
   failed+=("build (status $?)")
