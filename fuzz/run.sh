@@ -10,12 +10,19 @@
 #
 #   fuzz/run.sh [BUILD_DIR] [SECONDS]     the short pass of the test command: a few seconds a target
 #   fuzz/run.sh build-fuzz 600            the long run: ten minutes a target
+#   fuzz/run.sh --build-only [BUILD_DIR]  the build alone; --no-build runs what it built
 #
 # Every finding becomes a regression: copy the input into the target's corpus directory
 # (fuzz/corpus/TARGET or fuzz/reliability/corpus/TARGET), which every build replays as a test,
 # once the fault is mended.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
+do_build=yes
+do_run=yes
+case "${1:-}" in
+  --build-only) do_run=no; shift ;;
+  --no-build) do_build=no; shift ;;
+esac
 build="${1:-$src/build-fuzz}"
 seconds="${2:-3}"
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -24,10 +31,13 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 targets=(card_file date_parser import_format import_records card_readers salvage label_sheets
          holding_replay printer_parameters zip_count document_merge typewriter_get)
-cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-  -DQUILLSET_FUZZ=ON -DQUILLSET_TESTS=OFF -DQUILLSET_WERROR=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/#/fuzz_}" make_fuzz_seeds >/dev/null
+if [ "$do_build" = yes ]; then
+  cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
+    -DQUILLSET_FUZZ=ON -DQUILLSET_TESTS=OFF -DQUILLSET_WERROR=OFF >/dev/null
+  cmake --build "$build" -j"${JOBS:-4}" --target "${targets[@]/#/fuzz_}" make_fuzz_seeds >/dev/null
+fi
+[ "$do_run" = yes ] || exit 0
 seeds="$build/fuzz-seeds"
 "$build/bin/make_fuzz_seeds" "$seeds"
 # The targets run side by side, as many at once as there are jobs; each writes its own log, and

@@ -69,9 +69,9 @@ finish_step() {
 
 bash scripts/deps.sh
 
-# The short libFuzzer pass over every target, in its own clang tree (77: clang is missing), and
-# the release check, at a lower priority than the test passes: nothing waits for them.
-start_step fuzz nice -n 10 bash fuzz/run.sh "$build/fuzz-build" 3
+# The fuzz targets' build in its own clang tree (77: clang is missing) and the release check, at
+# a lower priority than the test passes: nothing waits for them.
+start_step fuzz-build nice -n 10 bash fuzz/run.sh --build-only "$build/fuzz-build"
 if [ "${RELEASE:-on}" != off ]; then
   start_step release nice -n 10 bash scripts/check-release.sh
 fi
@@ -91,7 +91,15 @@ else
   failed+=("build (status $?)")
 fi
 
-finish_step fuzz 77
+# The short libFuzzer pass over every target, the targets side by side, once the plain pass has
+# left the cores to it and the sanitizer tests (a few seconds a target, timed by the clock).
+finish_step fuzz-build 77
+if [ "$(cat "$logs/fuzz-build.status" 2>/dev/null | cut -d' ' -f1)" = 0 ]; then
+  steps+=(fuzz)
+  fuzz_status=0
+  bash fuzz/run.sh --no-build "$build/fuzz-build" 3 || fuzz_status=$?
+  [ "$fuzz_status" -eq 0 ] || failed+=("fuzz (status $fuzz_status)")
+fi
 if [ "${RELEASE:-on}" != off ]; then
   finish_step release
 fi

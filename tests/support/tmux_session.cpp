@@ -164,14 +164,19 @@ bool TmuxSession::wait_for_at(int r, int col, const std::string& text, double se
   return false;
 }
 
-void TmuxSession::keys(const std::string& names) {
-  tmux("send-keys -t qs " + names);
-  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
-}
+void TmuxSession::keys(const std::string& names) { send("send-keys -t qs " + names); }
 
-void TmuxSession::text(const std::string& t) {
-  tmux("send-keys -t qs -l " + shell_quoted(t));
-  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
+void TmuxSession::text(const std::string& t) { send("send-keys -t qs -l " + shell_quoted(t)); }
+
+void TmuxSession::send(const std::string& args) {
+  if (key_pause_.count() <= 0) {
+    tmux(args);
+    return;
+  }
+  const std::string was = screen();
+  tmux(args);
+  const auto end = Clock::now() + key_pause_;
+  while (before(end) && screen() == was) pause();
 }
 
 int TmuxSession::wait_exit(double seconds) {

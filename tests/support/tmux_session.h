@@ -53,8 +53,9 @@ class TmuxSession {
   void keys(const std::string& names);
   // Literal text, typed character by character.
   void text(const std::string& t);
-  // A pause after every keys() and text(), for programs that must see each key on its own (a
-  // lone ESC read together with the next key would be an ALT combination).
+  // After every keys() and text(), a look at the screen until it changes (the program has read
+  // what was sent and answered), for at most `pause`: for programs that must see each key on its
+  // own (a lone ESC read together with the next key would be an ALT combination).
   void pause_after_keys(std::chrono::milliseconds pause) { key_pause_ = pause; }
 
   // Waits for the program started with start() to end; its exit status (128 + the signal's
@@ -75,6 +76,8 @@ class TmuxSession {
 
  private:
   int tmux(const std::string& args);
+  // Runs a send-keys, then looks for the screen to change as pause_after_keys asks.
+  void send(const std::string& args);
   std::string tmux_out(const std::string& args);
   bool open(const std::string& options, const std::string& dir, const std::string& command, int cols, int rows);
   std::string socket_;

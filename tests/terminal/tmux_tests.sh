@@ -304,6 +304,7 @@ case $test_name in
     key x
     leave_suite
     # Not enough memory: the launcher's fatal message, with its bell.
+    wait_recorded 'status=0'
     bells_before=$(bell_offsets | wc -l)
     run_suite QUILLSET_MEMORY_LIMIT=1000
     start_to_panel
