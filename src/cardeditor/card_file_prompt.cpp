@@ -2,10 +2,10 @@
 
 #include "cardeditor/help_messages.h"
 #include "cardstore/card_file.h"
+#include "cardstore/card_file_name.h"
 #include "ui/directory_prompt.h"
 #include "ui/field_editor.h"
 #include "ui/file_messages.h"
-#include "vocabulary/ascii.h"
 
 namespace qs::cardeditor {
 namespace {
@@ -21,22 +21,7 @@ void blank_name(ui::ScreenUnit& s, int row, int col) {
 }  // namespace
 
 std::optional<std::string> card_file_name(std::string_view typed) {
-  std::string name(typed);
-  if (name.empty()) return std::nullopt;
-  // The holding file records this name and its replay at the next start writes only to plain
-  // names in the data directory, so a path or a drive is refused here (F7 changes directory).
-  if (name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) {
-    return std::nullopt;
-  }
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) {
-    name += ".CFD";
-  } else if (!same_letters(name.substr(dot + 1), "CFD")) {
-    return std::nullopt;
-  }
-  if (name.size() > 3 && same_letters(name.substr(0, 3), "ZIP")) return std::nullopt;
-  if (!cardstore::HoldingName::fits(name)) return std::nullopt;
-  return name;
+  return cardstore::card_file_name(typed, cardstore::CardFileNameKeeper::HoldingFile);
 }
 
 bool card_file_name_prompt(CardEditor& ed, int row, int col) {

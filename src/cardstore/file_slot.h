@@ -189,8 +189,6 @@ class BorrowedSlot {
     slots_.set_buffer(number_, block, capacity);
   }
   void set_name(std::string_view name) { slots_.set_name(number_, name); }
-  // The name the slot had, and gets back.
-  const std::string& own_name() const { return name_; }
 
  private:
   FileSlotTable& slots_;

@@ -9,6 +9,7 @@
 #include "selection/card_counter.h"
 #include "selection/selection_run.h"
 #include "vocabulary/cp437.h"
+#include "printing/document_format.h"
 
 namespace qs::listops {
 
@@ -16,7 +17,6 @@ namespace slot = cardstore::slot;
 
 namespace {
 
-constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr std::uint8_t kDoubleLine = 0xCD;
 
 // A letter of the PC character set's upper half in UTF-8 (two or three bytes).
@@ -155,7 +155,7 @@ ExportResult export_run(ExportPlace& place, std::span<const std::uint8_t> format
   // A DOS text file ends with 0x1A; a UTF-8 one is a Linux text file, which does not.
   bool closed_ok = write_lead();
   if (!table.utf8) {
-    out[2] = kEndOfText;
+    out[2] = kEndMark;
     slots.at(slot::kTextFile).set_byte_count(1);
     closed_ok = closed_ok && static_cast<bool>(slots.append_block(slot::kTextFile));
   }

@@ -1,6 +1,7 @@
 #include "importexport/import_format.h"
 
 #include "printing/merge_codes.h"
+#include "printing/document_format.h"
 
 namespace qs::listops {
 namespace {
@@ -8,7 +9,6 @@ namespace {
 constexpr int kEnd = -1;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kEndOfText = 0x1A;
 
 // Walks the format file byte by byte with the high bit cleared. A line feed after a carriage
 // return is skipped; a line feed on its own (a file written on Linux) counts as a carriage
@@ -69,7 +69,7 @@ bool read_bracket(FormatCursor& in) {
   if (in.take() != '[') return false;
   for (;;) {
     const int c = in.take();
-    if (c == kEnd || c == kEndOfText) return false;
+    if (c == kEnd || c == kEndMark) return false;
     if (c == ']') return true;
   }
 }
@@ -98,7 +98,7 @@ bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std
     // Where a line number may stand.
     in.skip_blanks_and_line_ends();
     int c = in.peek();
-    if (c == kEnd || c == kEndOfText || c == '[') break;
+    if (c == kEnd || c == kEndMark || c == '[') break;
     int number = 0;
     if (!read_number(in, number) || in.take() != ':') return false;
     // Line numbers run 1, 2, 3 ... without a gap; a repeated number adds fields to its line.
@@ -120,7 +120,7 @@ bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std
         in.advance();
         break;
       }
-      if (c == kEnd || c == kEndOfText) break;
+      if (c == kEnd || c == kEndMark) break;
       ImportField field;
       if (c == 'V') {
         in.advance();
@@ -143,7 +143,7 @@ bool parse_import_format(std::span<const std::uint8_t> text, std::span<const std
       ++layout.lines[static_cast<std::size_t>(layout.line_count - 1)].count;
       fields_after_number = true;
     }
-    if (c == kEnd || c == kEndOfText) break;
+    if (c == kEnd || c == kEndMark) break;
   }
   return fields_after_number && last_line == layout.rec;
 }

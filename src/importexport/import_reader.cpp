@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vocabulary/cp437.h"
+#include "printing/document_format.h"
 
 namespace qs::listops {
 
@@ -10,8 +11,6 @@ namespace {
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kFF = 0x0C;
-constexpr std::uint8_t kEndMark = 0x1A;
-constexpr std::uint8_t kSoftCr = 0x8D;     // the typewriter's soft line end, before a line feed
 constexpr std::uint8_t kPageBreak = 0x8C;  // an export format's FF code
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
@@ -147,7 +146,7 @@ bool RecordReader::take_utf8(std::uint8_t c) {
     utf8_need_ = n;
     return false;
   }
-  if (c >= 0x80 && c != kSoftCr) {
+  if (c >= 0x80 && c != kSoftLineEnd) {
     // A byte that begins no UTF-8 character (as a text in another character set has them): it
     // goes on as the byte it is, and is counted.
     if (not_utf8_bytes_ == 0) first_not_utf8_line_ = line_;
@@ -198,14 +197,14 @@ bool RecordReader::take(std::uint8_t c) {
       after_cr_ = false;
       return end_line(false);
     }
-    take_char(kSoftCr);  // the letter ì
+    take_char(kSoftLineEnd);  // the letter ì
   }
   if (c == kLF && after_cr_) {
     after_cr_ = false;
     return false;
   }
   after_cr_ = c == kCR;
-  if (c == kSoftCr) {
+  if (c == kSoftLineEnd) {
     soft_cr_held_ = true;
     return false;
   }
@@ -252,7 +251,7 @@ bool RecordReader::finish() {
   utf8_need_ = utf8_have_ = 0;
   if (soft_cr_held_) {
     soft_cr_held_ = false;
-    take_char(kSoftCr);
+    take_char(kSoftLineEnd);
   }
   if (!in_progress_) return false;
   in_progress_ = false;

@@ -69,8 +69,6 @@ class RecordReader {
 
   // The record just completed: its lines, each ended by a carriage return.
   std::span<const std::uint8_t> record() const { return {buffer_.data(), length_}; }
-  // A record has begun and is not complete yet.
-  bool in_progress() const { return in_progress_; }
 
  private:
   // Takes one byte as read, or one character of a UTF-8 text; true when a record is complete.

@@ -12,7 +12,6 @@ bool list_help(ui::Dialogue& d, int n);
 
 // QSETLIST's own help numbers used by more than one file.
 namespace help {
-inline constexpr int kTitle = 0x20;
 inline constexpr int kPrintService = 0x48;
 inline constexpr int kSortKeys = 0x78;
 inline constexpr int kFunctionMenu = 0xC4;

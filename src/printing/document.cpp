@@ -13,8 +13,8 @@ using cardstore::PrinterParameters;
 
 TrailerOptions trailer_options(std::span<const std::uint8_t> b) {
   TrailerOptions t;
-  if (b.size() <= kTrailerMinFile || b[b.size() - kTrailerSize] != 0x1A) return t;
-  const std::size_t at = b.size() - kTrailerSize + kTrailerOptionsAt;
+  if (b.size() < kTrailerFileMin || b[b.size() - kTrailerBytes - 1] != kEndMark) return t;
+  const std::size_t at = b.size() - kTrailerBytes - 1 + kTrailerOptionsAt;
   const std::size_t len = std::min<std::size_t>(b[at], kTrailerOptionsMax);
   t.present = true;
   t.commands.assign(reinterpret_cast<const char*>(b.data()) + at + 1, len);
@@ -31,7 +31,6 @@ void apply_trailer(const TrailerOptions& t, PrinterParameters& params) {
 
 namespace {
 
-constexpr std::uint8_t kSoftCr = 0x8D;  // also the letter i grave
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 
@@ -68,7 +67,7 @@ bool take_utf8_text(DocumentBuffer& doc, bool keep) {
       out[n++] = b;
       // ì before a lone line feed would read as the typewriter's soft line end: a carriage
       // return (in the room its second UTF-8 byte left) keeps it a letter.
-      if (b == kSoftCr && i + 1 < pc->size() && (*pc)[i + 1] == '\n') out[n++] = kCr;
+      if (b == kSoftLineEnd && i + 1 < pc->size() && (*pc)[i + 1] == '\n') out[n++] = kCr;
     }
   }
   doc.length = n;

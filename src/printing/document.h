@@ -1,6 +1,6 @@
-// Documents as the list operations read them: form letters and list formats written by the
-// typewriter, at most 16,000 bytes (a longer file is cut), lines ended by carriage return and line
-// feed, the text ended by 0x1A. The typewriter marks soft line ends and other formatting with the
+// Documents as the list operations read them (the format: printing/document_format.h): form
+// letters and list formats written by the typewriter, at most 16,000 bytes (a longer file is cut),
+// lines ended by carriage return and line feed, the text ended by 0x1A. The typewriter marks soft line ends and other formatting with the
 // high bit, which the merge clears as it copies. A file longer than 540 bytes whose byte 512 from
 // the end is 0x1A carries the typewriter's 512-byte settings trailer; of it the list operations
 // take only bytes 15 to 39, the document's printer option commands (a length byte and up to 24
@@ -17,15 +17,11 @@
 
 #include "cardstore/file_slot.h"
 #include "cardstore/printer_parameters.h"
+#include "printing/document_format.h"
 #include "printing/merge_codes.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops {
-
-inline constexpr std::size_t kTrailerSize = 512;
-inline constexpr std::size_t kTrailerMinFile = 540;
-inline constexpr std::size_t kTrailerOptionsAt = 15;
-inline constexpr std::size_t kTrailerOptionsMax = 24;
 
 // The text buffer's first half: the byte count word and the document.
 struct DocumentBuffer {

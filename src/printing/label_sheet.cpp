@@ -1,13 +1,13 @@
 #include "printing/label_sheet.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <sstream>
 #include <set>
 
 #include "printing/label_templates.h"
 #include "platform/disk.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::listops {
 namespace {
@@ -15,12 +15,7 @@ namespace {
 constexpr std::size_t kTableMax = 64 * 1024;
 
 bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() == b.size()) {
-    bool same = true;
-    for (std::size_t i = 0; i < a.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[i]));
-    if (same) return true;
-  }
+  if (same_letters(a, b)) return true;
   const std::string fa = folded_sheet_name(a);
   return !fa.empty() && fa == folded_sheet_name(b);
 }

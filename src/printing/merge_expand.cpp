@@ -5,6 +5,7 @@
 
 #include "cardstore/dates.h"
 #include "printing/labels.h"
+#include "printing/document_format.h"
 #include "printing/merge_csv.h"
 #include "vocabulary/ascii.h"
 
@@ -19,9 +20,6 @@ using cardstore::CardRecord;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kFf = 0x0C;
-constexpr std::uint8_t kEnd = 0x1A;
-// The typewriter's soft line end: 0x8D before a line feed (elsewhere 0x8D is the letter ì).
-constexpr std::uint8_t kSoftCr = 0x8D;
 constexpr std::uint8_t kSoftHyphen = 0xA9;
 constexpr std::size_t kCommentsLine = 38;
 
@@ -295,11 +293,11 @@ void expand_range(std::span<const std::uint8_t> text, const MergeTable& table, c
       continue;
     }
     const std::uint8_t b = t[i++];
-    if (b == kEnd) break;
+    if (b == kEndMark) break;
     if (table.written_in_utf8 && b >= 0x80) {
       o.written_in_utf8(b);  // a byte of a UTF-8 letter, never the typewriter's soft line end
       after_cr = false;
-    } else if (b == kSoftCr && i < n && t[i] == kLf) {
+    } else if (b == kSoftLineEnd && i < n && t[i] == kLf) {
       o.control(kCr);  // the typewriter's soft line end is a line end like any other
       after_cr = true;
     } else if (b == kLf) {

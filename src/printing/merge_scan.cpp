@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "printing/document_format.h"
 #include "vocabulary/ascii.h"
 
 // The scan: the merge codes of a document found and recognised, the merge table built.
@@ -11,15 +12,10 @@ namespace {
 
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kEnd = 0x1A;
-// The typewriter's soft line end: 0x8D before a line feed (elsewhere 0x8D is the letter ì).
-constexpr std::uint8_t kSoftCr = 0x8D;
-// "[" and at most 19 more characters before the "]".
-constexpr std::size_t kLookAhead = 20;
 
 // Whether a line of the document ends at t[i].
 bool line_end_at(std::span<const std::uint8_t> t, std::size_t i) {
-  return t[i] == kCr || t[i] == kLf || (t[i] == kSoftCr && i + 1 < t.size() && t[i + 1] == kLf);
+  return t[i] == kCr || t[i] == kLf || (t[i] == kSoftLineEnd && i + 1 < t.size() && t[i + 1] == kLf);
 }
 
 // The keyword comparison: blanks in the text are skipped, letters upper-cased. `rest` is where
@@ -201,13 +197,13 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
   std::size_t i = 0;
   while (i < n) {
     const std::uint8_t b = t[i];
-    if (b == kEnd) break;
+    if (b == kEndMark) break;
     if (b != '[') {
       ++i;
       continue;
     }
     std::size_t close = 0;
-    for (std::size_t j = i + 1; j < n && j <= i + kLookAhead; ++j) {
+    for (std::size_t j = i + 1; j < n && j <= i + static_cast<std::size_t>(kMergeCodeReach); ++j) {
       if (line_end_at(t, j)) break;
       if (t[j] == ']') {
         close = j;
@@ -247,7 +243,7 @@ void scan_document(std::span<const std::uint8_t> text, MergeTable& table) {
         case 5: {
           // The header row ends with the line end after the code.
           std::size_t after = close + 1;
-          if (after < n && t[after] == kSoftCr && after + 1 < n && t[after + 1] == kLf) after += 2;
+          if (after < n && t[after] == kSoftLineEnd && after + 1 < n && t[after + 1] == kLf) after += 2;
           else if (after < n && t[after] == kCr) after += (after + 1 < n && t[after + 1] == kLf) ? 2 : 1;
           else if (after < n && t[after] == kLf) after += 1;
           table.has_header = true;

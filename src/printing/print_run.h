@@ -63,7 +63,6 @@ class LabelRun final : public PrintRun {
   bool take(std::span<const cardstore::CardRecord> cards, bool first) override;
   void finish(bool escaped) override;
   bool escaped() const override { return escaped_; }
-  const ZipCountTable& zip_table() const { return *zips_; }
 
  private:
   [[nodiscard]] bool put(const cardstore::CardRecord& card);

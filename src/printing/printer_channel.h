@@ -26,7 +26,7 @@ class PrinterChannel {
   void set_auto_line_feed(bool on) { auto_line_feed_ = on; }
 
   // Each returns false when the user aborted (the escape flag is then set); once aborted, the
-  // channel sends nothing more until clear_abort().
+  // channel sends nothing more.
   [[nodiscard]] bool send_byte(std::uint8_t b);
   [[nodiscard]] bool send(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool send(std::string_view text);
@@ -39,7 +39,6 @@ class PrinterChannel {
   bool poll();
 
   bool aborted() const { return aborted_; }
-  void clear_abort() { aborted_ = false; }
   // Puts everything sent out to the device (the end of a run). A write that fails shows
   // "PRINTER ERROR" as a poll does; false when the user then aborted.
   [[nodiscard]] bool flush();

@@ -1,12 +1,12 @@
 #include "printing/sheet_labels.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "printing/label_templates.h"
 
 #include "pdfprinter/paper.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::listops {
 namespace {
@@ -48,12 +48,6 @@ double text_left(const LabelSheet& s, int c) { return std::max(kOriginLeft, s.le
 
 constexpr std::size_t kMessageMax = 63;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 void sheet_message(ui::Dialogue& d, std::string text) {
   if (text.size() > kMessageMax) text.resize(kMessageMax);
   d.screen().write_at(2, 12, text, ui::attr::kHighlight);
@@ -70,7 +64,7 @@ std::string no_sheet_text(std::string_view name, const std::vector<std::string>&
   for (const std::string& n : close) {
     const std::size_t blank = n.find(' ');
     const std::string this_maker = blank == std::string::npos ? "" : n.substr(0, blank);
-    std::string item = upper(!maker.empty() && this_maker == maker ? n.substr(blank + 1) : n);
+    std::string item = upper_letters(!maker.empty() && this_maker == maker ? n.substr(blank + 1) : n);
     maker = this_maker;
     std::string longer = list.empty() ? item : list + ", " + item;
     if (head.size() + 17 + longer.size() + 1 > kMessageMax) break;
@@ -217,7 +211,7 @@ std::unique_ptr<LabelSink> labels_for_run(ui::Dialogue& d, std::uint8_t across_b
     const int cells = sheet.across * sheet.down;
     const std::optional<int> n = parse_start_cell(*text);
     if (!n || *n < 1 || *n > cells) {
-      sheet_message(d, "NO CELL " + upper(*text) + " ON " + upper(sheet.name) + " (1 TO " + std::to_string(cells) + ")");
+      sheet_message(d, "NO CELL " + upper_letters(*text) + " ON " + upper_letters(sheet.name) + " (1 TO " + std::to_string(cells) + ")");
       return nullptr;
     }
     start = *n;

@@ -1,5 +1,9 @@
 #include "selection/file_name_prompt.h"
 
+#include <optional>
+#include <utility>
+
+#include "cardstore/card_file_name.h"
 #include "selection/selection_help.h"
 #include "ui/file_name_prompt.h"
 #include "vocabulary/ascii.h"
@@ -26,17 +30,9 @@ int slot_for_mode(std::uint8_t mode) {
 }  // namespace
 
 bool accept_card_file_name(std::string& name) {
-  if (name.empty()) return false;
-  const auto dot = name.find('.');
-  if (dot == std::string::npos) {
-    name += ".CFD";
-  } else if (!same_letters(std::string_view(name).substr(dot + 1), "CFD")) {
-    return false;
-  }
-  if (name.size() > cardstore::kSlotNameMax) return false;
-  // The ZIP names belong to the MASTER FILES.
-  if (name.size() > 3 && same_letters(std::string_view(name).substr(0, 3), "ZIP")) return false;
-  return true;
+  std::optional<std::string> accepted = cardstore::card_file_name(name, cardstore::CardFileNameKeeper::Slot);
+  if (accepted) name = std::move(*accepted);
+  return accepted.has_value();
 }
 
 bool accept_text_file_name(std::string_view name) { return !name.empty() && !contains_letters(name, ".CF"); }

@@ -92,7 +92,7 @@ bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
     prev = b;
     // A line feed after a carriage return (hard or soft) belongs to it; a lone one, as text
     // files from Linux end their lines, ends a paragraph as carriage return and line feed do.
-    if (b == '\n' && (before == '\r' || before == kSoftReturn)) continue;
+    if (b == '\n' && (before == '\r' || before == kSoftLineEnd)) continue;
     if (b == '\n') b = '\r';
     if (b == kEndMark) continue;
     if (b == '\r') {
@@ -108,7 +108,7 @@ bool load_document_image(std::span<const std::uint8_t> file, LineStore& lines, D
         break;
       }
       close(true);
-    } else if (b == kSoftReturn) {
+    } else if (b == kSoftLineEnd) {
       if (!cur.empty()) close(false);
     } else {
       if (line > kWorkSpaceLines) {

@@ -1,4 +1,4 @@
-// The document file as the typewriter writes and reads it. The text comes line by line: a line
+// The document file (printing/document_format.h) as the typewriter writes and reads it. The text comes line by line: a line
 // ended by the paragraph mark ends in carriage return and line feed, a line ended by word wrap
 // in 0x8D 0x0A (a carriage return with the high bit set marks a soft line end), an empty line
 // that is not the last one is just 0x8D 0x0A. Then "[LEFT MARGIN=nn]" and "[PAGE=nn]", the end
@@ -13,16 +13,13 @@
 #include <span>
 #include <vector>
 
+#include "printing/document_format.h"
 #include "typewriter/document_settings.h"
 #include "typewriter/line_store.h"
 
 namespace qs::typewriter {
 
 inline constexpr std::size_t kDocumentBufferBytes = 32000;
-inline constexpr std::uint8_t kEndMark = 0x1A;
-inline constexpr std::uint8_t kSoftReturn = 0x8D;
-// "[LEFT MARGIN=nn]", "[PAGE=nn]", the end mark and the trailer.
-inline constexpr std::size_t kFileOverhead = 16 + 9 + 1 + kTrailerBytes;
 
 std::vector<std::uint8_t> build_document_image(const LineStore& lines, const DocumentSettings& settings);
 

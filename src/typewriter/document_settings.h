@@ -19,7 +19,6 @@
 namespace qs::typewriter {
 
 inline constexpr std::size_t kSettingsBytes = 514;
-inline constexpr std::size_t kTrailerBytes = 511;
 inline constexpr int kMaxOptionCommands = 24;
 inline constexpr int kMaxLineWidth = 72;
 

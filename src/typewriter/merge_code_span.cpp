@@ -14,7 +14,7 @@ int code_opened_before(std::string_view s, int p, int typed_at) {
       continue;
     }
     int close = 0;
-    for (int j = i + 1; j <= std::min(len, i + kCodeReach); ++j) {
+    for (int j = i + 1; j <= std::min(len, i + kMergeCodeReach); ++j) {
       if (at(j) == ']') {
         close = j;
         break;
@@ -26,10 +26,10 @@ int code_opened_before(std::string_view s, int p, int typed_at) {
       continue;
     }
     // No "]" yet, and the line ends before the "]" would be out of reach: still being typed.
-    if (len < i + kCodeReach) return i;
+    if (len < i + kMergeCodeReach) return i;
     // Typed (or inserted in front of text) within its reach: the code goes on to the character
     // typed, and the break after that one would still part the code from what follows it.
-    if (i <= typed_at && typed_at < i + kCodeReach && p <= typed_at + 1) return i;
+    if (i <= typed_at && typed_at < i + kMergeCodeReach && p <= typed_at + 1) return i;
     ++i;
   }
   return 0;

@@ -11,10 +11,9 @@
 
 #include <string_view>
 
-namespace qs::typewriter {
+#include "printing/document_format.h"
 
-// The "]" of a code stands at most this many places after its "[".
-inline constexpr int kCodeReach = 20;
+namespace qs::typewriter {
 
 // The position (from 1) of the "[" of the code that character p of the line belongs to, the "["
 // itself not counted; 0 when p lies outside every code. p may be the length + 1: the answer then

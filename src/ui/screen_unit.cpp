@@ -97,12 +97,6 @@ void ScreenUnit::recolour(int count, std::uint8_t attr) {
   m_.screen().set_cursor(start_row, start_col);
 }
 
-void ScreenUnit::read_cell(std::uint8_t& ch, std::uint8_t& attr) const {
-  const Cell& c = m_.screen().at(m_.screen().cursor_row(), m_.screen().cursor_col());
-  ch = c.ch;
-  attr = c.attr;
-}
-
 void ScreenUnit::write_char(std::uint8_t ch, std::uint8_t attr) {
   if (row_ < 25 && col_ < 80) put(row_, col_, ch, map_attribute(attr));
   ++col_;

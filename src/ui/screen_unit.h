@@ -49,7 +49,6 @@ class ScreenUnit : public StoreNotices {
   int col() const { return col_; }
 
   void recolour(int count, std::uint8_t attr);
-  void read_cell(std::uint8_t& ch, std::uint8_t& attr) const;
   void write_char(std::uint8_t ch, std::uint8_t attr);
   void set_cursor(int row, int col);
   void write_repeated(std::uint8_t ch, int count, std::uint8_t attr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qs {
@@ -10,6 +11,13 @@ namespace qs {
 inline constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline constexpr std::uint8_t ascii_upper(std::uint8_t b) {
   return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 'a' + 'A') : b;
+}
+
+// The text with a to z in capitals.
+inline std::string upper_letters(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
 }
 
 // The same letters, a small and a capital letter alike.

@@ -31,8 +31,9 @@ def read_table(path, wrong):
 
 def main():
     root = pathlib.Path(sys.argv[1])
+    upward = []
+    table = read_table(root / "tests" / "layers" / "layers.txt", upward)
     wrong = []
-    table = read_table(root / "tests" / "layers" / "layers.txt", wrong)
     for top in ("src", "tools"):
         for folder in sorted(p for p in (root / top).iterdir() if p.is_dir()):
             name = folder.name
@@ -51,10 +52,13 @@ def main():
                     if to == name or to in allowed or f"{to}/{header}" in allowed:
                         continue
                     wrong.append(f"{f.relative_to(root)}:{n}: {name} may not include {to}/{header}")
-    for w in wrong:
+    for w in upward + wrong:
         print(w)
+    if upward:
+        print(f"{len(upward)} line(s) of the layer table point back up")
     if wrong:
         print(f"{len(wrong)} include(s) cross the layers the wrong way")
+    if upward or wrong:
         return 1
     print("the includes keep to the layers")
     return 0

@@ -1,7 +1,6 @@
 #include "cfdtool/card_file_scan.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "cardstore/file_slot.h"
 #include "cfdtool/system_words.h"
 #include "cfdtool/text_codec.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::cfdtool {
 
@@ -114,8 +114,7 @@ constexpr std::size_t kScanBuffer = 32 * kBlockBytes;
 // Opens the file and checks its header; the handle is open (and the header in `scan`) only when
 // no problem was found.
 bool open_and_read_header(Disk& disk, const std::string& path, CardFileScan& scan, FileHandle& h) {
-  std::string leaf = path.substr(path.find_last_of('/') + 1);
-  for (char& ch : leaf) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string leaf = upper_letters(std::string_view(path).substr(path.find_last_of('/') + 1));
   if (leaf == "HOLDFORM.CFD") {
     // Its 64-byte header and marked cards would read as damage.
     scan.problem = "this is the card editor's holding file of changes not yet saved, not a card file; the card "
@@ -267,8 +266,7 @@ CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
 }
 
 int master_digit_of(const std::string& path) {
-  std::string leaf = path.substr(path.find_last_of('/') + 1);
-  for (char& ch : leaf) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string leaf = upper_letters(std::string_view(path).substr(path.find_last_of('/') + 1));
   for (int d = 0; d <= 9; ++d) {
     if (leaf == master_file_name(d)) return d;
   }

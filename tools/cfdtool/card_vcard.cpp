@@ -9,6 +9,7 @@
 #include "cfdtool/card_fit.h"
 #include "cfdtool/card_values.h"
 #include "cfdtool/text_codec.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::cfdtool {
 
@@ -103,11 +104,6 @@ std::string component(const std::vector<std::string>& parts, std::size_t i) {
   return out;
 }
 
-std::string upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-  return s;
-}
-
 // Splits at the separator where it is not inside double quotes.
 std::vector<std::string> split_unquoted(std::string_view s, char sep) {
   std::vector<std::string> parts(1);
@@ -173,15 +169,15 @@ std::optional<ContentLine> parse_line(std::string_view line, std::size_t line_no
   ContentLine cl;
   cl.line = line_no;
   cl.value = std::string(line.substr(colon + 1));
-  cl.name = upper(head[0]);
+  cl.name = upper_letters(head[0]);
   if (auto dot = cl.name.find('.'); dot != std::string::npos) cl.name = cl.name.substr(dot + 1);
   for (std::size_t i = 1; i < head.size(); ++i) {
     std::string p = head[i];
     auto eq = p.find('=');
-    std::string key = eq == std::string::npos ? std::string() : upper(p.substr(0, eq));
+    std::string key = eq == std::string::npos ? std::string() : upper_letters(p.substr(0, eq));
     std::string values = eq == std::string::npos ? p : p.substr(eq + 1);
     for (std::string v : split_unquoted(values, ',')) {
-      v = upper(v);
+      v = upper_letters(v);
       if (v.empty()) continue;
       std::string k = key;
       if (k.empty()) {
@@ -196,7 +192,7 @@ std::optional<ContentLine> parse_line(std::string_view line, std::size_t line_no
 
 bool is_quoted_printable(std::string_view line) {
   std::size_t colon = value_colon(line);
-  return colon != std::string_view::npos && upper(std::string(line.substr(0, colon))).find("QUOTED-PRINTABLE") != std::string::npos;
+  return colon != std::string_view::npos && upper_letters(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
 int hex_digit(char c) {
@@ -619,7 +615,7 @@ CardImport import_vcards(std::string_view input, const ImportOptions& opt) {
     auto says_vcard = [&] {
       std::string_view v = cl->value;
       while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-      return v.size() == 5 && upper(std::string(v)) == "VCARD";
+      return v.size() == 5 && upper_letters(v) == "VCARD";
     };
     if (cl->name == "BEGIN" && says_vcard()) {
       if (card) out.warnings.push_back("line " + std::to_string(card->line) + ": a vCard without END:VCARD; taken as it stands");

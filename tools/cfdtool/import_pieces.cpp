@@ -7,6 +7,7 @@
 #include "cardstore/parallel_sort.h"
 #include "cfdtool/card_vcard.h"
 #include "cfdtool/csv.h"
+#include "vocabulary/ascii.h"
 
 namespace qs::cfdtool {
 namespace {
@@ -64,8 +65,7 @@ std::string renumbered(const std::string& text, long long shift, std::size_t dro
 // Inputs whose line ends are not single bytes: read whole.
 bool wide_input(std::string_view start, const ImportOptions& options) {
   if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") return true;
-  std::string cs;
-  for (char c : options.charset) cs += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string cs = upper_letters(options.charset);
   return cs.find("16") != std::string::npos || cs.find("32") != std::string::npos || cs.find("UCS") != std::string::npos;
 }
 
@@ -93,9 +93,7 @@ std::size_t vcards_end(std::string_view text) {
     line = i + 1;
     while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
     if (l.size() != 9) continue;
-    std::string u;
-    for (char ch : l) u += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (u == "END:VCARD") last = line;
+    if (same_letters(l, "END:VCARD")) last = line;
   }
   return last;
 }
