@@ -7,8 +7,8 @@
 # $JOBS bounds the jobs of every step (default: every core).
 #
 # The steps after the plain build and its tests have build trees of their own, so they run beside
-# it: the fuzzing pass, the release check and the sanitizer pass start at once, each writing its
-# own log, which is shown when the step has ended. A step that fails shows its output and fails
+# it: the fuzz targets' build, the release check and the sanitizer pass start at once, each
+# writing its own log, which is shown when the step has ended; the fuzzing runs come last. A step that fails shows its output and fails
 # the script, whatever the others did; every step's outcome is listed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,20 +91,20 @@ else
   failed+=("build (status $?)")
 fi
 
-# The short libFuzzer pass over every target, the targets side by side, once the plain pass has
-# left the cores to it and the sanitizer tests (a few seconds a target, timed by the clock).
 finish_step fuzz-build 77
-if [ "$(cat "$logs/fuzz-build.status" 2>/dev/null | cut -d' ' -f1)" = 0 ]; then
-  steps+=(fuzz)
-  fuzz_status=0
-  bash fuzz/run.sh --no-build "$build/fuzz-build" 3 || fuzz_status=$?
-  [ "$fuzz_status" -eq 0 ] || failed+=("fuzz (status $fuzz_status)")
-fi
 if [ "${RELEASE:-on}" != off ]; then
   finish_step release
 fi
 if [ "${SANITIZE:-on}" != off ]; then
   finish_step sanitize
+fi
+# The short libFuzzer pass over every target, the targets side by side once everything else has
+# ended: a few seconds a target, timed by the clock, so each has a core to itself.
+if [ "$(cut -d' ' -f1 "$logs/fuzz-build.status" 2>/dev/null)" = 0 ]; then
+  steps+=(fuzz)
+  fuzz_status=0
+  bash fuzz/run.sh --no-build "$build/fuzz-build" 3 || fuzz_status=$?
+  [ "$fuzz_status" -eq 0 ] || failed+=("fuzz (status $fuzz_status)")
 fi
 
 echo "=== steps: ${steps[*]}; $((SECONDS - started)) s in all ==="
