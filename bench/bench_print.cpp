@@ -92,7 +92,7 @@ void print_all(benchmark::State& state, RunKind kind) {
       if (seg.count > 0) listops::show_card_counter(d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
       const auto cards = std::span<const cardstore::CardRecord>(seg.count > 0 ? &seg.cards.card(0) : nullptr,
                                                                 static_cast<std::size_t>(seg.count));
-      if (!run->take(cards, seg.first)) d.escape_flag() = 1;
+      if (!run->take(cards, seg.first)) seg.stop();
     });
     run->finish(run->escaped());
     (void)m->printer().flush();

@@ -170,9 +170,7 @@ class AddNewData {
           --p;
           continue;
         }
-        bool yes = false;
-        d_.confirm(ui::ConfirmKind::QuitWithoutSaving, yes);
-        if (yes) return Ending::Quit;
+        if (d_.confirm(ui::ConfirmKind::QuitWithoutSaving)) return Ending::Quit;
         p = 0;
         continue;
       }

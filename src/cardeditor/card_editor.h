@@ -1,5 +1,5 @@
 // The card editor's program-wide state, one object for a whole run of QSETCARD: the dialogue
-// (help, key reader, end flags), the file slot table, the three block buffers and the printer
+// (help, key reader, insert mode), the file slot table, the three block buffers and the printer
 // parameter block laid out once at start, the edit card, the current other-file name, the
 // current sort order and the selection criteria. Every function of the card editor gets it by
 // reference.

@@ -35,13 +35,14 @@ bool card_file_name_prompt(CardEditor& ed, int row, int col) {
     blank_name(s, row, col);
     s.set_cursor(row, col);
     s.write_text_in_area(name, ui::attr::kHighlight);
-    ui::edit_file_name(d, name, row, col, kNameField, ui::attr::kHighlight, ui::field::kNoEndKeys);
+    const ui::InputEnd end =
+        ui::edit_file_name(d, name, row, col, kNameField, ui::attr::kHighlight, ui::field::kNoEndKeys);
     if (d.directory_listing_shown) {
       s.clear_window(9, 12, 22, 74);
       d.clear_bottom_line();
       d.directory_listing_shown = 0;
     }
-    if (d.escaped()) {
+    if (end == ui::InputEnd::Escaped) {
       escaped = true;
       break;
     }

@@ -223,19 +223,22 @@ class Form {
 
   enum class Outcome { Next, Back, End };
 
-  // How the last input ended, as the form's flags.
-  Outcome outcome(FormResult& r) {
-    if (d_.card_finished) {
-      r.page = true;
-      r.page_up = d_.page_up != 0;
-      return Outcome::End;
+  // How a field's input ended, as the form's result.
+  static Outcome outcome(ui::InputEnd end, FormResult& r) {
+    switch (end) {
+      case ui::InputEnd::CardFinished:
+      case ui::InputEnd::CardFinishedBack:
+        r.page = true;
+        r.page_up = end == ui::InputEnd::CardFinishedBack;
+        return Outcome::End;
+      case ui::InputEnd::FileFinished:
+        r.finished = true;
+        return Outcome::End;
+      case ui::InputEnd::Escaped:
+        return Outcome::Back;
+      default:
+        return Outcome::Next;
     }
-    if (d_.file_finished) {
-      r.finished = true;
-      return Outcome::End;
-    }
-    if (d_.escaped()) return Outcome::Back;
-    return Outcome::Next;
   }
 
   FormResult edit() {
@@ -262,7 +265,6 @@ class Form {
     s_.low_buzz();
     s_.write_at(24, 12, kStoring, kNormal);
     s_.timed_key_wait(6);
-    s_.escape_flag = 0;
     return r;
   }
 
@@ -290,10 +292,10 @@ class Form {
     std::int16_t value = static_cast<std::int16_t>(std::min<int>(card_.ref_nr(), 9999));
     d_.number_field_at(value, 4, 4, 22, kEditing);
     s_.set_cursor(4, 22);
-    ui::edit_number(d_, 0, 9999, 4, 4, 22, kEditing, 0, value);
-    if (d_.escaped()) return Outcome::Back;
+    const ui::InputEnd end = ui::edit_number(d_, 0, 9999, 4, 4, 22, kEditing, 0, value);
+    if (end == ui::InputEnd::Escaped) return Outcome::Back;
     card_.set_ref_nr(static_cast<std::uint16_t>(value));
-    Outcome o = outcome(r);
+    Outcome o = outcome(end, r);
     if (o == Outcome::Next) {
       // Accepted: from now on the card is kept when the form is left with a page or End key.
       card_.set_state(cardstore::CARD_INSERT);
@@ -320,40 +322,43 @@ class Form {
     Place p = place(step);
     if (cut) draw();  // the cut text in its place, before it is edited
     int row = p.row, col = p.col;
+    ui::InputEnd end;
     // A field of the name line that would run past the working area's edge (a long title after
     // long names) scrolls within the columns left to it instead of wrapping onto the next line.
     const int width = kAreaRightEdge + 1 - p.col;
     if (p.row == 5 && limit > width) {
       s_.set_cursor(p.row, p.col);
-      ui::edit_scrolling_field(d_, t, p.row, p.col, width, limit, kEditing, ui::field::kAnyText);
+      end = ui::edit_scrolling_field(d_, t, p.row, p.col, width, limit, kEditing, ui::field::kAnyText);
     } else {
       s_.set_cursor(p.row, p.col);
       s_.write_text_in_area(t, kEditing);
       s_.set_cursor(p.row, p.col);
-      ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
+      end = ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
     }
     name_comma_ = false;
     end_note();
-    return outcome(r);
+    return outcome(end, r);
   }
 
   Outcome edit_zip(FormResult& r) {
     d_.show_help(help::kZip);
     Place p = place(kZipStep);
     std::string shown = cardstore::zip_to_text(card_);
-    edit_digit_field(d_, shown, p.row, p.col, kEditing);
+    const ui::InputEnd end = edit_digit_field(d_, shown, p.row, p.col, kEditing);
     // Every place a digit: the ZIP is the typed one, whatever the card held before. A damaged
     // nibble not typed over stays as it was, and so does every digit typed around it.
-    if (!d_.escaped() && !cardstore::text_to_zip(shown, card_)) store_typed_digits(shown, card_.zip(), 1);
-    return outcome(r);
+    if (end != ui::InputEnd::Escaped && !cardstore::text_to_zip(shown, card_)) store_typed_digits(shown, card_.zip(), 1);
+    return outcome(end, r);
   }
 
   Outcome edit_phone(FormResult& r) {
     d_.show_help(help::kPhone);
     std::string shown = cardstore::phone_to_text(card_);
-    edit_digit_field(d_, shown, 11, 22, kEditing);
-    if (!d_.escaped() && !cardstore::text_to_phone(shown, card_)) store_typed_digits(shown, card_.phone(), 0);
-    return outcome(r);
+    const ui::InputEnd end = edit_digit_field(d_, shown, 11, 22, kEditing);
+    if (end != ui::InputEnd::Escaped && !cardstore::text_to_phone(shown, card_)) {
+      store_typed_digits(shown, card_.phone(), 0);
+    }
+    return outcome(end, r);
   }
 
   Outcome edit_date(int step, FormResult& r) {
@@ -361,13 +366,13 @@ class Form {
     d_.show_help(help::kDateUse);
     Place p = place(step);
     std::uint16_t date = step == kDate1Step ? card_.date1() : card_.date2();
-    edit_date_field(d_, date, p.row, p.col);
+    const ui::InputEnd end = edit_date_field(d_, date, p.row, p.col);
     if (step == kDate1Step) {
       card_.set_date1(date);
     } else {
       card_.set_date2(date);
     }
-    return outcome(r);
+    return outcome(end, r);
   }
 
   Outcome edit_comments(bool forward, FormResult& r) {
@@ -381,7 +386,6 @@ class Form {
       if (kCommentsBase - address_sum(text_) > 0) note(kTitleTakesComments);
       s_.write_at(22, 12, kNoRoom, kNormal);
       s_.timed_key_wait(8);
-      s_.escape_flag = 0;
       s_.set_cursor(22, 12);
       s_.write_repeated(' ', 63, kNormal);
       end_note();
@@ -403,9 +407,9 @@ class Form {
     s_.write_text_in_area(t, kEditing);
     s_.set_cursor(15, 22);
     int row = 15, col = 22;
-    ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
+    const ui::InputEnd end = ui::edit_field(d_, t, row, col, limit, kEditing, ui::field::kAnyText);
     end_note();
-    return outcome(r);
+    return outcome(end, r);
   }
 
   // The date fields cleared the legend column; the comments are typed with the entry legend.

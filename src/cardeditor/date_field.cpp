@@ -8,17 +8,18 @@
 
 namespace qs::cardeditor {
 
-void edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col) {
+ui::InputEnd edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col) {
   ui::ScreenUnit& s = d.screen();
   std::string text = cardstore::date_short_text(date);
   std::uint8_t options = ui::field::kAnyText;
   d.show_help(help::kDateFormat);
+  ui::InputEnd end;
   for (;;) {
     s.write_at(row, col, text, ui::attr::kHighlight);
     s.set_cursor(row, col);
     int r = row, c = col;
-    ui::edit_field(d, text, r, c, kDateFieldLength, ui::attr::kHighlight, options);
-    if (d.escaped()) break;
+    end = ui::edit_field(d, text, r, c, kDateFieldLength, ui::attr::kHighlight, options);
+    if (end == ui::InputEnd::Escaped) break;
     if (text.empty()) {
       date = 0;
       break;
@@ -32,6 +33,7 @@ void edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col) {
   }
   s.set_cursor(row, col);
   s.write_string(cardstore::date_short_text(date), ui::attr::kNormal);
+  return end;
 }
 
 }  // namespace qs::cardeditor

@@ -12,7 +12,7 @@ namespace qs::cardeditor {
 
 inline constexpr int kDateFieldLength = 17;
 
-// The end flags tell how the input ended, as after the field editor.
-void edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col);
+// Returns how the input ended, as the field editor does.
+ui::InputEnd edit_date_field(ui::Dialogue& d, std::uint16_t& date, int row, int col);
 
 }  // namespace qs::cardeditor

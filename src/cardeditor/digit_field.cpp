@@ -11,16 +11,15 @@ bool is_digit_place(char c) { return (c >= '0' && c <= '9') || c == kUnknownDigi
 
 }  // namespace
 
-void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std::uint8_t attr) {
+ui::InputEnd edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std::uint8_t attr) {
   ui::ScreenUnit& s = d.screen();
   std::vector<int> places;
   for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
     if (is_digit_place(shown[static_cast<std::size_t>(i)])) places.push_back(i);
   }
-  d.clear_end_flags();
   d.insert_off();
   s.write_at(row, col, shown, attr);
-  if (places.empty()) return;
+  if (places.empty()) return ui::InputEnd::Entered;
   std::size_t at = 0;
   bool first_key = true;
   auto put_digit = [&](std::size_t place, char ch) {
@@ -32,11 +31,8 @@ void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std
     s.set_cursor(row, col + places[at]);
     Key k = d.read_key();
     if (k.type == KeyType::Ordinary) {
-      if (k.code == keycode::kEnter) return;
-      if (k.code == keycode::kEsc) {
-        d.escape_flag() = 1;
-        return;
-      }
+      if (k.code == keycode::kEnter) return ui::InputEnd::Entered;
+      if (k.code == keycode::kEsc) return ui::InputEnd::Escaped;
       if (k.code >= '0' && k.code <= '9') {
         first_key = false;
         put_digit(at, static_cast<char>(k.code));
@@ -76,25 +72,14 @@ void edit_digit_field(ui::Dialogue& d, std::string& shown, int row, int col, std
         first_key = false;
         break;
       case scan::kPgUp:
-      case scan::kPgDn: {
-        bool yes = false;
-        d.confirm(ui::ConfirmKind::FinishedCard, yes);
-        if (yes) {
-          d.card_finished = 1;
-          d.page_up = k.code == scan::kPgUp ? 1 : 0;
-          return;
+      case scan::kPgDn:
+        if (d.confirm(ui::ConfirmKind::FinishedCard)) {
+          return k.code == scan::kPgUp ? ui::InputEnd::CardFinishedBack : ui::InputEnd::CardFinished;
         }
         break;
-      }
-      case scan::kEnd: {
-        bool yes = false;
-        d.confirm(ui::ConfirmKind::FinishedFile, yes);
-        if (yes) {
-          d.file_finished = 1;
-          return;
-        }
+      case scan::kEnd:
+        if (d.confirm(ui::ConfirmKind::FinishedFile)) return ui::InputEnd::FileFinished;
         break;
-      }
       case scan::kF8:
         break;  // the key reader has toggled the help
       case scan::kIns:

@@ -26,9 +26,7 @@ bool ask_to_set_aside(CardEditor& ed, const cardstore::ReplayOutcome& held, cons
   s.low_buzz();
   s.write_at(2, 12, "Set them aside in " + aside + " and go on? ", ui::attr::kNormal);
   bool yes = true;
-  d.answer(true, yes);
-  const bool escaped = d.escaped();
-  s.escape_flag = 0;
+  const bool escaped = d.answer(true, yes) == ui::InputEnd::Escaped;
   d.clear_help_lines();
   return yes && !escaped;
 }

@@ -150,8 +150,7 @@ class Review {
       DosStatus st = slots_.open(slot::kCardFile);
       if (!st) {
         if (st.code == doserr::kFileNotFound) {
-          ui::file_not_found(d_);
-          if (d_.escaped()) return false;
+          if (ui::file_not_found(d_)) return false;
         } else {
           ui::file_name_invalid(d_);
         }
@@ -159,7 +158,6 @@ class Review {
       }
       if (!slots_.read_header(slot::kCardFile)) {
         ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
-        s_.escape_flag = 0;
         slots_.close_quietly(slot::kCardFile);  // only read
         continue;
       }
@@ -176,7 +174,6 @@ class Review {
       s_.write_at(1, 12, "WARNING", ui::attr::kBlinking);
       s_.write_string("-This is an UNSORTED FILE", 0x30);
       s_.timed_key_wait(9);
-      s_.escape_flag = 0;
       d_.clear_help_lines();
     }
     return true;
@@ -244,7 +241,6 @@ class Review {
   void unsorted_message() {
     s_.write_at(1, 12, kUnsorted, ui::attr::kKeyName);
     s_.timed_key_wait(11);
-    s_.escape_flag = 0;
   }
 
   enum class Act { ReadKey, NextCard, Finished, Quit };
@@ -270,7 +266,6 @@ class Review {
     if (!more_ && count_ == 0) {
       s_.write_at(1, 12, kNoCards, ui::attr::kHighlight);
       s_.timed_key_wait(10);
-      s_.escape_flag = 0;
     }
     holding_write();
     ed_.entry.clear();
@@ -284,9 +279,7 @@ class Review {
   Act act(int& n) {
     Key k = d_.read_key();
     if (k.is_ordinary(keycode::kEsc)) {
-      bool yes = false;
-      d_.confirm(ui::ConfirmKind::QuitWithoutSaving, yes);
-      if (!yes) return Act::ReadKey;
+      if (!d_.confirm(ui::ConfirmKind::QuitWithoutSaving)) return Act::ReadKey;
       ed_.entry.clear();
       return Act::Quit;
     }
@@ -329,11 +322,8 @@ class Review {
       case scan::kF5:
         holding_write();
         return Act::ReadKey;
-      case scan::kEnd: {
-        bool yes = false;
-        d_.confirm(ui::ConfirmKind::FinishedFile, yes);
-        return yes ? Act::Finished : Act::ReadKey;
-      }
+      case scan::kEnd:
+        return d_.confirm(ui::ConfirmKind::FinishedFile) ? Act::Finished : Act::ReadKey;
       case scan::kIns:
         d_.insert_off();
         s_.two_tone_alert();
@@ -353,8 +343,8 @@ class Review {
     std::int16_t value = static_cast<std::int16_t>(n);
     d_.number_field_at(value, 3, 2, col, ui::attr::kHighlight);
     s_.set_cursor(2, col);
-    ui::edit_number(d_, 1, count_, 3, 2, col, ui::attr::kHighlight, ui::field::kNoEndKeys, value);
-    if (d_.escaped()) {
+    if (ui::edit_number(d_, 1, count_, 3, 2, col, ui::attr::kHighlight, ui::field::kNoEndKeys, value) ==
+        ui::InputEnd::Escaped) {
       d_.clear_help_lines();
       return Act::ReadKey;
     }
@@ -408,8 +398,7 @@ class Review {
     s_.low_buzz();
     s_.write_at(1, 12, kConfirmDelete, kNormal);
     bool yes = false;
-    d_.answer(true, yes);
-    s_.escape_flag = 0;
+    (void)d_.answer(true, yes);  // ESC keeps the card
     d_.clear_help_lines();
     if (yes) {
       s_.write_at(0, 12, kDeleting, kNormal);

@@ -124,13 +124,13 @@ ExportResult export_run(ExportPlace& place, std::span<const std::uint8_t> format
       show_card_counter(s, 1, seg.count, seg.more, seg.size, seg.offset);
       if (!write_lead()) {
         write_failed = true;
-        s.escape_flag = 1;
+        seg.stop();
       }
       for (int i = 0; i < seg.count && !write_failed; ++i) {
         expand_for_card(format, table, seg.cards.card(i), today, *expanded);
         if (!append_card_text(slots, out, *expanded, table.utf8)) {
           write_failed = true;
-          s.escape_flag = 1;  // no further segment is selected
+          seg.stop();  // no further segment is selected
         }
         else ++written;
       }
@@ -139,8 +139,7 @@ ExportResult export_run(ExportPlace& place, std::span<const std::uint8_t> format
   };
 
   const std::uint8_t kind = from_master_files ? select_kind::kExport : select_kind::kExportOther;
-  const bool selected = define_and_select(setup, kind, consumer);
-  if (!selected || write_failed || d.escaped()) {
+  if (define_and_select(setup, kind, consumer) != SelectionEnd::Selected || write_failed) {
     slots.close_quietly(slot::kCardFile);  // only read
     place.panel_slots();
     return write_failed ? ExportResult::WriteFailed : ExportResult::Escaped;

@@ -32,9 +32,7 @@ bool replace_allowed(ui::Dialogue& d, std::string_view name) {
   d.clear_help_lines();
   s.write_at(1, 12, shown + std::string(kQuestion), ui::attr::kNormal);
   bool replace = false;
-  d.answer(true, replace);
-  const bool yes = !s.escape_flag && replace;
-  s.escape_flag = 0;
+  const bool yes = d.answer(true, replace) != ui::InputEnd::Escaped && replace;
   d.clear_help_lines();
   return yes;
 }
@@ -47,7 +45,6 @@ void show_cards_moved(ui::Dialogue& d, std::uint64_t cards, std::string_view wha
   s.write_at(1, 12, text, ui::attr::kHighlight);
   d.press_any_key_line();
   s.timed_key_wait(20);
-  s.escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -58,8 +55,7 @@ OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int
   slots.close_quietly(slot);  // only read
   ui::ScreenUnit& s = d.screen();
   if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
-    ui::file_not_found(d);
-    return s.escape_flag ? OpenOutcome::Leave : OpenOutcome::AskAgain;
+    return ui::file_not_found(d) ? OpenOutcome::Leave : OpenOutcome::AskAgain;
   }
   if (st.code == cardstore::kNotCardFile) {
     ui::show_not_card_file(s, slots.at(slot).name);
@@ -67,7 +63,6 @@ OpenOutcome open_card_file(ui::Dialogue& d, cardstore::FileSlotTable& slots, int
   } else {
     ui::file_name_invalid(d);
   }
-  s.escape_flag = 0;
   return OpenOutcome::AskAgain;
 }
 

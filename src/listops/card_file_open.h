@@ -19,8 +19,8 @@ bool refuse_scratch_name(ui::Dialogue& d, std::string_view name);
 
 // A destination already on file is replaced only after YES to the question the typewriter's
 // SAVE asks, the name and " already is on file. Replace it? " on row 1 with NO preset. True when
-// the run may go on (no file of that name, or YES); false after NO or ESC, with the escape flag
-// clear and the question's rows cleared again.
+// the run may go on (no file of that name, or YES); false after NO or ESC, the question's rows
+// cleared again.
 bool replace_allowed(ui::Dialogue& d, std::string_view name);
 
 // After a run that moved cards: "23 CARDS EXTRACTED TO CLUB.CFD" ("1 CARD ..."), `what` being

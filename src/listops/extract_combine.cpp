@@ -179,20 +179,20 @@ void extract_run(ListContext& ctx, bool from_master_files, bool created_destinat
   std::uint64_t extracted = 0;
   SelectionSetup setup = ctx.selection_setup();
   const std::uint8_t kind = from_master_files ? select_kind::kExport : select_kind::kExportOther;
-  const bool selected = define_and_select(setup, kind, [&](const Segment& seg) {
+  const SelectionEnd end = define_and_select(setup, kind, [&](const Segment& seg) {
     if (seg.count == 0 && seg.first) show_no_cards_selected(s);
     if (failed || seg.count == 0) return;
     DosStatus a = ctx.slots.append_block(slot::kTemp);
     if (!a) {
       failed = true;
-      s.escape_flag = 1;  // no further segment
+      seg.stop();  // no further segment
     } else {
       extracted += static_cast<std::uint64_t>(seg.count);
     }
   });
   // A run that selected no card changes no file: the destination keeps what it held, and a new
   // one is not made.
-  const bool keep = selected && !failed && !d.escaped() && extracted > 0;
+  const bool keep = end == SelectionEnd::Selected && !failed && extracted > 0;
   if (keep) {
     st = ctx.slots.put_new_version_in_place(slot::kTemp, version);
     if (st) {
@@ -216,10 +216,10 @@ void extract_combine(ListContext& ctx) {
     clear_area(s);
     s.write_at(kAreaTop, kAreaLeft, "FUNCTION ", ui::attr::kNormal);
     ui::ChoiceMenu menu{kAreaTop, kAreaLeft + 9, kFunctionItems, kCombineHelp, false};
-    const int function = single_choice(d, menu, 0);
+    const std::optional<int> function = single_choice(d, menu, 0);
     d.clear_help_lines();
-    if (function < 0) return;
-    const bool combine = function == kCombine;
+    if (!function) return;
+    const bool combine = *function == kCombine;
 
     for (;;) {  // step 2: the first file
       s.clear_window(6, kAreaLeft, kAreaBottom, kAreaRight);
@@ -261,8 +261,7 @@ void extract_combine(ListContext& ctx) {
       s.write_at(8, kAreaLeft, combine ? "COMBINE WITH MASTER FILES? " : "EXTRACT FROM MASTER FILES? ",
                  ui::attr::kNormal);
       bool master_files = true;
-      d.answer(true, master_files);
-      if (d.escaped()) {
+      if (d.answer(true, master_files) == ui::InputEnd::Escaped) {
         give_up_first();
         continue;
       }

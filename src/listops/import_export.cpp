@@ -41,21 +41,18 @@ bool is_missing(const DosStatus& st) {
   return st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound;
 }
 
-// The message for a file that could not be opened or created; afterwards the escape flag says
-// whether the user gave up.
-void open_failed(ui::Dialogue& d, const DosStatus& st) {
-  if (is_missing(st)) {
-    ui::file_not_found(d);
-  } else {
-    ui::file_name_invalid(d);
-  }
+// The message for a file that could not be opened or created; true when the user gave up: ESC
+// at the message, or the disk-error handler given up on the file before it.
+bool open_failed(ui::Dialogue& d, const DosStatus& st) {
+  if (is_missing(st)) return ui::file_not_found(d);
+  const bool escaped = ui::file_name_invalid(d);
+  return escaped || st.code == doserr::kFailOnCritical;
 }
 
 void format_error(ui::Dialogue& d) {
   d.clear_help_lines();
   d.screen().write_at(1, 12, "FORMAT CONTROL FILE ERROR", ui::attr::kBlinking);
   d.screen().timed_key_wait(8);
-  d.screen().escape_flag = 0;
 }
 
 constexpr std::string_view kScratchName = "TEMPFILE.CFD";
@@ -102,7 +99,6 @@ class ImportExportDialogue {
     slots_.close_quietly(slot::kTextFile);
     slots_.close_quietly(slot::kCardFile);
     ctx_.panel_slots();
-    s_.escape_flag = 0;
   }
 
  private:
@@ -110,9 +106,9 @@ class ImportExportDialogue {
     clear_from(s_, 4);
     s_.write_at(4, 12, "FUNCTION ", kNormal);
     const ui::ChoiceMenu menu{4, 21, kFunctionItems, kHelpImport, false, false};
-    const int choice = single_choice(d_, menu, importing_ ? 0 : 1);
-    if (choice < 0) return Step::Done;
-    importing_ = choice == 0;
+    const std::optional<int> choice = single_choice(d_, menu, importing_ ? 0 : 1);
+    if (!choice) return Step::Done;
+    importing_ = *choice == 0;
     return Step::FormatName;
   }
 
@@ -136,7 +132,6 @@ class ImportExportDialogue {
   Step read_format() {
     const OpenResult r =
         open_document(d_, slots_, importing_ ? DocumentSource::ImportFormat : DocumentSource::ListFormat, *doc_);
-    s_.escape_flag = 0;
     if (r == OpenResult::Abort) return Step::Function;
     if (r == OpenResult::Respecify) return importing_ ? Step::FormatName : Step::Function;
     if (importing_) {
@@ -181,14 +176,11 @@ class ImportExportDialogue {
       if (st.code == doserr::kAccessDenied || st.code == doserr::kFailOnCritical) {
         ui::show_not_written(s_, export_target_, st.code);
         d_.clear_help_lines();
-        s_.escape_flag = 0;
         return Step::TextName;
       }
     }
     if (st) return Step::Destination;
-    open_failed(d_, st);
-    const bool back = d_.escaped();
-    s_.escape_flag = 0;
+    const bool back = open_failed(d_, st);
     return back ? Step::FormatName : Step::TextName;
   }
 
@@ -220,9 +212,8 @@ class ImportExportDialogue {
         ui::show_not_written(s_, destination, st.code);
         d_.clear_help_lines();
       } else {
-        open_failed(d_, st);
+        (void)open_failed(d_, st);  // the name is asked for again either way
       }
-      s_.escape_flag = 0;
     }
     const bool had_destination = ctx_.machine.disk().exists(destination);
     const ImportOutcome outcome = import_run(ctx_.d, ctx_.slots, ctx_.areas->selection, *layout_, slot::kTemp);
@@ -239,7 +230,6 @@ class ImportExportDialogue {
     s_.write_at(1, 12, "INCOMPLETE LAST RECORD NOT IMPORTED (LINE " + std::to_string(line) + ")", ui::attr::kHighlight);
     s_.write_at(2, 12, "PRESS ANY KEY TO CONTINUE...", kNormal);
     s_.timed_key_wait(100);
-    s_.escape_flag = 0;
     d_.clear_help_lines();
   }
 
@@ -265,7 +255,6 @@ class ImportExportDialogue {
       d_.clear_help_lines();
       s_.write_at(1, 12, "NO CARD IMPORTED-NO FILE CHANGED", ui::attr::kHighlight);
       s_.timed_key_wait(10);
-      s_.escape_flag = 0;
       return false;
     }
     // The new version's close is looked at when it takes the destination's place.
@@ -290,9 +279,7 @@ class ImportExportDialogue {
       clear_from(s_, 8);
       label(s_, 8, 12, "EXPORT FROM STANDARD FILES? ");
       bool master_files = false;
-      d_.answer(true, master_files);  // leaves the answer written
-      if (d_.escaped()) {
-        s_.escape_flag = 0;
+      if (d_.answer(true, master_files) == ui::InputEnd::Escaped) {  // leaves the answer written
         give_up_export();
         return Step::TextName;
       }
@@ -302,7 +289,6 @@ class ImportExportDialogue {
       ExportPlace place{ctx_.selection_setup(), std::span<std::uint8_t>(ctx_.areas->text).subspan(kTextCardOffset),
                         [this] { ctx_.panel_slots(); }};
       const ExportResult r = export_run(place, doc_->text(), *table_, master_files, export_target_, &written);
-      s_.escape_flag = 0;
       if (r == ExportResult::Done) {
         const DosStatus st = slots_.put_new_version_in_place(slot::kTextFile, version_);
         slots_.at(slot::kTextFile).name = export_target_;
@@ -344,20 +330,18 @@ class ImportExportDialogue {
       clear_from(s_, 10);
       label(s_, 10, 12, "SOURCE FILE: ");
       if (!file_name_prompt(d_, slots_, ctx_.other_file_name, prompt_mode::kCardFileSlot | prompt_mode::kCardFileName)) {
-        s_.escape_flag = 0;
         return false;
       }
       DosStatus st = slots_.open(slot::kCardFile);
       if (st) st = slots_.read_header(slot::kCardFile);
       if (st) return true;
+      bool back = false;
       if (st.code == cardstore::kNotCardFile) {
-        ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
+        back = ui::show_not_card_file(s_, slots_.at(slot::kCardFile).name);
         d_.clear_help_lines();
       } else {
-        open_failed(d_, st);
+        back = open_failed(d_, st);
       }
-      const bool back = d_.escaped();
-      s_.escape_flag = 0;
       if (back) return false;
     }
   }

@@ -40,7 +40,6 @@ void ListContext::load_printer_parameters() {
     if (slots.read_text(n)) got = slots.at(n).byte_count();
     slots.close_quietly(n);  // only read
   }
-  d.escape_flag() = 0;
   got = std::min(got, cardstore::kPrinterParametersSize);
   printer_parameters = cardstore::PrinterParameters::from_file(std::span<const std::uint8_t>(areas->printer_block.data() + 2, got));
 }

@@ -119,11 +119,12 @@ void print_menu(PrintingContext& pc, bool other_files) {
     s.write_at(4, 12, "PRINT ", kNormal);
     {
       MenuHelp one(d);
-      service = single_choice(d, ui::ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
-    }
-    if (service < 0) {
-      d.clear_help_lines();
-      return;
+      const std::optional<int> chosen = single_choice(d, ui::ChoiceMenu{4, 18, kPrintItems, help::kPrintService}, service);
+      if (!chosen) {
+        d.clear_help_lines();
+        return;
+      }
+      service = *chosen;
     }
     // 2-4. The format or the document, read and scanned.
     if (service == kListsItem || service == kFormLetterItem) {
@@ -131,12 +132,12 @@ void print_menu(PrintingContext& pc, bool other_files) {
       for (;;) {
         if (service == kListsItem) {
           s.write_at(4, 42, "FORMAT: ", kNormal);
-          const int format = single_choice(d, ui::ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
-          if (format < 0) {
+          const std::optional<int> format = single_choice(d, ui::ChoiceMenu{4, 50, kFormatItems, kHelpFormats}, 0);
+          if (!format) {
             back = true;
             break;
           }
-          pc.slots.set_name(kTextFile, kListFormatFiles[format]);
+          pc.slots.set_name(kTextFile, kListFormatFiles[*format]);
         } else {
           s.write_at(4, 42, "TEXT FILE: ", kNormal);
           if (!file_name_prompt(d, pc.slots, pc.other_file_name, prompt_mode::kTextFileSlot)) {
@@ -153,10 +154,7 @@ void print_menu(PrintingContext& pc, bool other_files) {
         }
       }
       d.clear_help_lines();
-      if (back) {
-        s.escape_flag = 0;
-        continue;
-      }
+      if (back) continue;
       prepare_document(*doc, pc.params, *table);
       if (service == kFormLetterItem) tell_if_no_page_mark(d, doc->text(), *table);
     }
@@ -166,7 +164,6 @@ void print_menu(PrintingContext& pc, bool other_files) {
     // 6. The ZIP REPORT at once.
     if (service == kZipReportItem) {
       if (print_zip_report(pc)) return;
-      s.escape_flag = 0;
       continue;
     }
     // 7. The selection and the run.
@@ -182,7 +179,6 @@ void print_menu(PrintingContext& pc, bool other_files) {
       escaped = select_and_print(pc, kind + (other_files ? print_kind::kOtherFile : 0), run);
     }
     if (!escaped) return;
-    s.escape_flag = 0;
   }
 }
 
@@ -194,15 +190,14 @@ void printing(ListContext& ctx, bool other_files) {
     // The run sends the closing form feed of a form letter itself.
     SelectionSetup setup = ctx.selection_setup();
     ui::Dialogue& d = ctx.d;
-    const bool done = define_and_select(setup, static_cast<std::uint8_t>(kind), [&](const Segment& seg) {
+    const SelectionEnd end = define_and_select(setup, static_cast<std::uint8_t>(kind), [&](const Segment& seg) {
       if (seg.count > 0) show_card_counter(d.screen(), 1, seg.count, seg.more, seg.size, seg.offset);
       const auto cards = std::span<const cardstore::CardRecord>(
           seg.count > 0 ? &seg.cards.card(0) : nullptr, static_cast<std::size_t>(seg.count));
-      // A run that takes no more stops the selection as ESC does.
-      if (!run.take(cards, seg.first)) d.escape_flag() = 1;
+      // A run that takes no more stops the selection.
+      if (!run.take(cards, seg.first)) seg.stop();
     });
-    d.escape_flag() = 0;
-    return done;
+    return end != SelectionEnd::Escaped;
   };
   print_menu(pc, other_files);
 }

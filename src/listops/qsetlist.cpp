@@ -28,8 +28,8 @@ void work_frame(ListContext& ctx) {
   ctx.d.box(3, 11, 23, 75, ui::attr::kNormal);
 }
 
-// Request 5: the FUNCTION menu over the panel's lower right cell; -1 after ESC.
-int function_menu(ListContext& ctx) {
+// Request 5: the FUNCTION menu over the panel's lower right cell; nothing after ESC.
+std::optional<int> function_menu(ListContext& ctx) {
   ui::ScreenUnit& s = ctx.d.screen();
   ctx.d.clear_bottom_line();
   s.clear_window(16, 44, 21, 67);
@@ -53,10 +53,10 @@ void run_list_function(ListContext& ctx, int cell, bool other_files) {
       printing(ctx, other_files);
       break;
     case kFiles: {
-      const int choice = function_menu(ctx);
-      if (choice < 0) break;
+      const std::optional<int> choice = function_menu(ctx);
+      if (!choice) break;
       work_frame(ctx);
-      if (choice == 0) {
+      if (*choice == 0) {
         s.write_at(3, 32, "FILE EXTRACT/COMBINE", ui::attr::kNormal);
         extract_combine(ctx);
       } else {
@@ -70,7 +70,6 @@ void run_list_function(ListContext& ctx, int cell, bool other_files) {
       break;
   }
   // Back to the panel: nothing stays open, the slots get their panel names and buffers.
-  s.escape_flag = 0;
   s.clear_screen();
   ctx.panel_slots();
 }

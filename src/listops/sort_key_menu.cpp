@@ -60,9 +60,8 @@ void draw_sort_keys(ui::Dialogue& d, int row, int col, const cardstore::SortDesc
   for (int k = 0; k < kSortKeys; ++k) draw_key(d, row, col, order, k, k == marked);
 }
 
-bool sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor& order) {
+ui::InputEnd sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor& order) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   SortKeyPriorities work(order);
   int current = 0;
   d.choice_legend();
@@ -104,8 +103,7 @@ bool sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor&
   draw_sort_keys(d, row, col, order);
   d.clear_help_lines();
   d.clear_legend_column();
-  s.escape_flag = finished ? 0 : 1;
-  return finished;
+  return finished ? ui::InputEnd::Entered : ui::InputEnd::Escaped;
 }
 
 }  // namespace qs::listops

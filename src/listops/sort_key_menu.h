@@ -35,9 +35,9 @@ class SortKeyPriorities {
 // Draws the fourteen keys from (row, col) with their priorities; `marked` in the highlight.
 void draw_sort_keys(ui::Dialogue& d, int row, int col, const cardstore::SortDescriptor& order, int marked = -1);
 
-// Runs the menu at (row, col). True when it finished: `order` then holds the working copy. False
-// after ESC (the escape flag set, `order` untouched). Either way the keys are drawn again with
-// the priorities that now hold.
-bool sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor& order);
+// Runs the menu at (row, col). Entered when it finished (END, or the last priority given):
+// `order` then holds the working copy. Escaped after ESC, `order` untouched. Either way the keys
+// are drawn again with the priorities that now hold.
+ui::InputEnd sort_key_menu(ui::Dialogue& d, int row, int col, cardstore::SortDescriptor& order);
 
 }  // namespace qs::listops

@@ -98,7 +98,6 @@ void show_damaged_cards_kept(ui::Dialogue& d, const std::string& name, const Dam
   s.two_tone_alert();
   d.press_any_key_line();
   s.timed_key_wait(20);
-  s.escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -110,7 +109,6 @@ void show_kept_once(ui::Dialogue& d, std::uint64_t dropped) {
                       ui::attr::kHighlight);
   d.press_any_key_line();
   d.screen().timed_key_wait(20);
-  d.screen().escape_flag = 0;
   d.clear_bottom_line();
 }
 
@@ -158,7 +156,6 @@ void run_sort(ListContext& ctx) {
   }
   ctx.slots.close_quietly(kTextFile);
   d.busy_off();
-  s.escape_flag = 0;
 }
 
 // Steps 4 and 5: the order to sort by. False after ESC on the question.
@@ -170,9 +167,9 @@ bool choose_order(ListContext& ctx) {
     s.write_string("USE STANDARD SORT? ", ui::attr::kNormal);
     d.show_help(kStandardSortHelp);
     bool standard = true;
-    d.answer(true, standard);
+    const ui::InputEnd end = d.answer(true, standard);
     d.clear_help_lines();
-    if (d.escaped()) {
+    if (end == ui::InputEnd::Escaped) {
       s.clear_window(kQuestionRow, kAreaLeft, kQuestionRow, kAreaRight);
       return false;
     }
@@ -182,7 +179,7 @@ bool choose_order(ListContext& ctx) {
     }
     s.set_cursor(kQuestionRow, kAnswerCol);
     s.write_repeated(' ', 3, ui::attr::kNormal);
-    if (sort_key_menu(d, kQuestionRow, kAnswerCol, ctx.current_sort)) return true;
+    if (sort_key_menu(d, kQuestionRow, kAnswerCol, ctx.current_sort) == ui::InputEnd::Entered) return true;
     // ESC in the menu: the order stays as it was and the question comes again.
     s.clear_window(kQuestionRow, kAnswerCol, kQuestionRow + cardstore::kSortKeys - 1, kAreaRight);
   }

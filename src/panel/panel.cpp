@@ -70,7 +70,6 @@ void draw_cell(ui::Dialogue& d, int cell, std::uint8_t a) {
 
 void draw_panel(ui::Dialogue& d) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   s.clear_window(0, 0, 24, 75);  // the status column stays
   for (const Frame& f : kBoxes) d.box(f.top, f.left, f.bottom, f.right, ui::attr::kNormal);
   for (const Junction& j : kJunctions) {
@@ -172,7 +171,6 @@ class MainPanel {
         case scan::kAltF1 + 6:  // ALT+F7
           // The prompt leaves the panel as it found it, a listing of F9 in it taken away.
           ui::change_directory_prompt(d_);
-          s_.escape_flag = 0;
           break;
         case scan::kF8:
           break;  // the key reader has toggled the help

@@ -137,14 +137,12 @@ OpenResult open_document(ui::Dialogue& d, cardstore::FileSlotTable& slots, Docum
       return source != DocumentSource::ListFormat ? OpenResult::Respecify : OpenResult::Abort;
     }
     if (source != DocumentSource::ListFormat) {
-      ui::file_not_found(d);
-      return d.escaped() ? OpenResult::Abort : OpenResult::Respecify;
+      return ui::file_not_found(d) ? OpenResult::Abort : OpenResult::Respecify;
     }
     // Not on drive A: either: the system diskette is asked for, and looked for there again.
     name = slots.at(kTextFile).name;
     if (on_drive_a(name)) name.erase(0, 2);
-    ui::system_files_missing(d, name);
-    if (d.escaped()) return OpenResult::Abort;
+    if (ui::system_files_missing(d, name)) return OpenResult::Abort;
     slots.set_name(kTextFile, name);
     st = read_whole(slots, doc);
   }

@@ -58,7 +58,6 @@ bool open_run(ui::Dialogue& d, PrintSettingsDialogue& settings, bool no_cards, b
 void no_cards_message(ui::Dialogue& d) {
   d.screen().write_at(2, 12, kNoCardsMessage, ui::attr::kHighlight);
   d.screen().timed_key_wait(kNoCardsWait);
-  d.screen().escape_flag = 0;
   d.screen().clear_window(2, 12, 2, 74);
 }
 
@@ -70,7 +69,6 @@ void zip_table_full_message(ui::ScreenUnit& s, std::uint64_t pieces_beyond) {
   s.write_at(2, 12, "The ZIP REPORT shows 6399 ZIP codes; its total has every piece.", ui::attr::kNormal);
   s.two_tone_alert();
   s.timed_key_wait(28);
-  s.escape_flag = 0;
   s.clear_window(1, 11, 2, 79);
 }
 

@@ -61,11 +61,11 @@ class OneHelpForMenu {
 };
 
 // A single choice whose menu gives way to the chosen item, shown as the answer on the menu's row.
-int choose_in_place(ui::Dialogue& d, const ui::ChoiceMenu& menu, int start) {
-  const int chosen = single_choice(d, menu, start);
+std::optional<int> choose_in_place(ui::Dialogue& d, const ui::ChoiceMenu& menu, int start) {
+  const std::optional<int> chosen = single_choice(d, menu, start);
   ui::ScreenUnit& s = d.screen();
   s.clear_window(menu.row, menu.col, menu.row + static_cast<int>(menu.items.size()) - 1, 74);
-  if (chosen >= 0) s.write_at(menu.row, menu.col, menu.items[static_cast<std::size_t>(chosen)].label, kNormal);
+  if (chosen) s.write_at(menu.row, menu.col, menu.items[static_cast<std::size_t>(*chosen)].label, kNormal);
   return chosen;
 }
 
@@ -157,9 +157,10 @@ bool PrintSettingsDialogue::step_width(int row) {
   d_.screen().write_at(row, kLabelCol, "WIDTH", kNormal);
   PrinterEntry e = params_.entry(0);
   OneHelpForMenu one(d_, kHelpWidth, 4);
-  const int chosen = choose_in_place(d_, ui::ChoiceMenu{row, kAnswerCol, kWidthItems, kHelpWidth}, e.labels_across & 3);
-  if (chosen < 0) return false;
-  e.labels_across = static_cast<std::uint8_t>(chosen);
+  const std::optional<int> chosen =
+      choose_in_place(d_, ui::ChoiceMenu{row, kAnswerCol, kWidthItems, kHelpWidth}, e.labels_across & 3);
+  if (!chosen) return false;
+  e.labels_across = static_cast<std::uint8_t>(*chosen);
   params_.set_entry(0, e);
   return true;
 }
@@ -172,8 +173,8 @@ bool PrintSettingsDialogue::step_number(int row, std::string_view label, int hel
   d_.show_help(help);
   d_.number_field_at(v, 2, row, kAnswerCol, kEdit);
   d_.screen().set_cursor(row, kAnswerCol);
-  ui::edit_number(d_, min, max, 2, row, kAnswerCol, kEdit, ui::field::kNoEndKeys, v);
-  const bool ok = !d_.escaped();
+  const bool ok =
+      ui::edit_number(d_, min, max, 2, row, kAnswerCol, kEdit, ui::field::kNoEndKeys, v) != ui::InputEnd::Escaped;
   if (ok) {
     if (margin) e.left_margin = static_cast<std::uint8_t>(v);
     else e.lines_per_page = static_cast<std::uint8_t>(v);
@@ -195,8 +196,7 @@ bool PrintSettingsDialogue::step_options(int row, int& used_rows) {
     d_.show_help(kHelpOptionsQuestion);
     bool yes = e.option_commands_flag == 1;
     s.set_cursor(row, kAnswerCol);
-    d_.answer(true, yes);
-    if (d_.escaped()) return false;
+    if (d_.answer(true, yes) == ui::InputEnd::Escaped) return false;
     e.option_commands_flag = yes ? 1 : 0;
     params_.set_entry(idx, e);
     if (!yes) {
@@ -209,9 +209,10 @@ bool PrintSettingsDialogue::step_options(int row, int& used_rows) {
     s.write_at(row + 2, kAnswerCol, text, kEdit);
     int r = row + 2, c = kAnswerCol;
     s.set_cursor(r, c);
-    ui::edit_field(d_, text, r, c, static_cast<int>(cardstore::prnparam::kOptionCommandsMax), kEdit,
-                   ui::field::kAnyText | ui::field::kNoEndKeys);
-    if (d_.escaped()) continue;  // back to the question
+    if (ui::edit_field(d_, text, r, c, static_cast<int>(cardstore::prnparam::kOptionCommandsMax), kEdit,
+                       ui::field::kAnyText | ui::field::kNoEndKeys) == ui::InputEnd::Escaped) {
+      continue;  // back to the question
+    }
     e.option_commands = text;
     params_.set_entry(idx, e);
     s.clear_window(row + 2, kAnswerCol, row + 2, 74);
@@ -231,18 +232,19 @@ bool PrintSettingsDialogue::step_print_control(int row) {
     s.write_at(row, kLabelCol, "PRINT CONTROL", kNormal);
     PrinterEntry e = params_.entry(idx);
     const int start = std::min<int>(e.print_control & 3, static_cast<int>(items.size()) - 1);
-    const int chosen = choose_in_place(d_, ui::ChoiceMenu{row, kAnswerCol, items, kHelpPrintControl}, start);
-    if (chosen < 0) return false;
-    e.print_control = static_cast<std::uint8_t>(chosen);
+    const std::optional<int> chosen = choose_in_place(d_, ui::ChoiceMenu{row, kAnswerCol, items, kHelpPrintControl}, start);
+    if (!chosen) return false;
+    e.print_control = static_cast<std::uint8_t>(*chosen);
     params_.set_entry(idx, e);
-    const auto pc = static_cast<PrintControl>(chosen);
+    const auto pc = static_cast<PrintControl>(*chosen);
     if (pc == PrintControl::SampleN || pc == PrintControl::RepeatN) {
       d_.show_help(pc == PrintControl::SampleN ? kHelpSampleN : kHelpRepeatN);
       std::int16_t v = sample_n_;
       d_.number_field_at(v, 2, row, kNumberCol, kEdit);
       s.set_cursor(row, kNumberCol);
-      ui::edit_number(d_, 1, 99, 2, row, kNumberCol, kEdit, ui::field::kNoEndKeys, v);
-      if (d_.escaped()) continue;  // back to the menu
+      if (ui::edit_number(d_, 1, 99, 2, row, kNumberCol, kEdit, ui::field::kNoEndKeys, v) == ui::InputEnd::Escaped) {
+        continue;  // back to the menu
+      }
       sample_n_ = static_cast<std::uint8_t>(v);
       d_.number_field_at(v, 2, row, kNumberCol, kNormal);
     }

@@ -65,9 +65,7 @@ bool PrinterChannel::printer_error() {
   s_.write_string(kEscKey, 0x60);
   s_.write_string(kToAbort, 0x06);
 
-  s_.escape_flag = 0;
-  s_.timed_key_wait(kErrorWaitCount);
-  bool retry = s_.escape_flag == 0;
+  const bool retry = !s_.timed_key_wait(kErrorWaitCount);
 
   saved.restore(t);
   s_.set_cursor(cur_row, cur_col);
@@ -97,7 +95,6 @@ bool PrinterChannel::stand_by_error() {
     // The run is given up: what the printer has not printed yet goes with it.
     p.cancel();
     aborted_ = true;
-    s_.escape_flag = 1;
     return false;
   }
   p.retry();

@@ -1,12 +1,12 @@
 // The printer channel: every byte the suite prints goes through it. Before each byte the
 // printer status is polled: busy waits, out of paper or an I/O error shows "PRINTER ERROR" with
 // "PRESS ANY KEY TO CONTINUE..." and "ESC to abort." and waits for a key (about fifty seconds at
-// most); any key or the timeout tries again, ESC sets the program's escape flag and ends the
-// output. Taking the printer off line is how a user stops a long run. A line feed is left out
-// when the printer feeds a line by itself on carriage return (the auto line feed byte of
-// PRNPARAM.CFS). A run ends with flush(), which reports a failed last write the same way: no
-// run counts as printed unless its last byte reached the device. The list operations' label,
-// letter and list runs and the typewriter's PRINT use it.
+// most); any key or the timeout tries again, ESC aborts the output. Taking the printer off line
+// is how a user stops a long run. A line feed is left out when the printer feeds a line by
+// itself on carriage return (the auto line feed byte of PRNPARAM.CFS). A run ends with flush(),
+// which reports a failed last write the same way: no run counts as printed unless its last byte
+// reached the device. The list operations' label, letter and list runs and the typewriter's
+// PRINT use it.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,7 @@ class PrinterChannel {
   bool auto_line_feed() const { return auto_line_feed_; }
   void set_auto_line_feed(bool on) { auto_line_feed_ = on; }
 
-  // Each returns false when the user aborted (the escape flag is then set); once aborted, the
-  // channel sends nothing more.
+  // Each returns false when the user aborted; once aborted, the channel sends nothing more.
   [[nodiscard]] bool send_byte(std::uint8_t b);
   [[nodiscard]] bool send(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool send(std::string_view text);

@@ -52,7 +52,6 @@ void sheet_message(ui::Dialogue& d, std::string text) {
   if (text.size() > kMessageMax) text.resize(kMessageMax);
   d.screen().write_at(2, 12, text, ui::attr::kHighlight);
   d.screen().timed_key_wait(10);
-  d.screen().escape_flag = 0;
   d.screen().clear_window(2, 12, 2, 74);
 }
 

@@ -30,7 +30,6 @@ void show_no_cards_selected(ui::ScreenUnit& s) {
   s.write_repeated(' ', 63, ui::attr::kNormal);
   s.write_at(2, 12, "NO CARDS MEET SELECTION CRITERIA", ui::attr::kHighlight);
   s.timed_key_wait(10);
-  s.escape_flag = 0;
 }
 
 }  // namespace qs::listops

@@ -157,8 +157,7 @@ class CriteriaDialogue {
       s_.write_repeated(' ', width - static_cast<int>(text.size()), kNormal);
       s_.set_cursor(r, col);
       int rr = r, cc = col;
-      ui::edit_field(d_, text, rr, cc, width, kEdit, options);
-      if (d_.escaped()) return false;
+      if (ui::edit_field(d_, text, rr, cc, width, kEdit, options) == ui::InputEnd::Escaped) return false;
       PackedNumber typed{};
       if (parse(text, typed) && check(typed)) {
         value = typed;
@@ -202,7 +201,7 @@ class CriteriaDialogue {
   bool control_step(int r) {
     s_.write_at(r, kAreaLeft, "SELECTION CONTROL", kNormal);
     ui::ChoiceMenu menu{r, kAnswerCol, kSelectionControlItems, help::kSelectionControl, true, true};
-    return multiple_choice(d_, menu, c_.control, help::kChoiceLegend);
+    return multiple_choice(d_, menu, c_.control, help::kChoiceLegend) == ui::InputEnd::Entered;
   }
 
   void show_number_range(int r, std::uint16_t low, std::uint16_t high) {
@@ -219,8 +218,9 @@ class CriteriaDialogue {
       std::int16_t low = static_cast<std::int16_t>(c_.low_ref);
       d_.number_field_at(low, 4, r, kAnswerCol, kEdit);
       s_.set_cursor(r, kAnswerCol);
-      ui::edit_number(d_, 0, 9999, 4, r, kAnswerCol, kEdit, kEditOptions, low);
-      if (d_.escaped()) return false;
+      if (ui::edit_number(d_, 0, 9999, 4, r, kAnswerCol, kEdit, kEditOptions, low) == ui::InputEnd::Escaped) {
+        return false;
+      }
       c_.low_ref = static_cast<std::uint16_t>(low);
       if (c_.low_ref > c_.high_ref) c_.high_ref = c_.low_ref;
       show_number_range(r, c_.low_ref, c_.high_ref);
@@ -229,8 +229,10 @@ class CriteriaDialogue {
       d_.number_field_at(high, 4, r, kAnswerCol + 5, kEdit);
       s_.set_cursor(r, kAnswerCol + 5);
       // A high number below the low one is refused with the alert by the number editor.
-      ui::edit_number(d_, static_cast<int>(c_.low_ref), 9999, 4, r, kAnswerCol + 5, kEdit, kEditOptions, high);
-      if (d_.escaped()) continue;
+      if (ui::edit_number(d_, static_cast<int>(c_.low_ref), 9999, 4, r, kAnswerCol + 5, kEdit, kEditOptions, high) ==
+          ui::InputEnd::Escaped) {
+        continue;
+      }
       c_.high_ref = static_cast<std::uint16_t>(high);
       show_number_range(r, c_.low_ref, c_.high_ref);
       return true;
@@ -247,8 +249,7 @@ class CriteriaDialogue {
       s_.write_repeated(' ', kDateFieldWidth - static_cast<int>(text.size()), kNormal);
       s_.set_cursor(r, col);
       int rr = r, cc = col;
-      ui::edit_field(d_, text, rr, cc, kDateFieldWidth, kEdit, options);
-      if (d_.escaped()) return false;
+      if (ui::edit_field(d_, text, rr, cc, kDateFieldWidth, kEdit, options) == ui::InputEnd::Escaped) return false;
       std::uint16_t day = empty;
       if ((text.empty() || cardstore::parse_date(text, day)) && day >= at_least) {
         value = day;
@@ -292,7 +293,7 @@ class CriteriaDialogue {
   bool date_fields_step(int r) {
     s_.write_at(r, 14, "APPLY DATE RANGE TO:", kNormal);
     ui::ChoiceMenu menu{r, 42, kDateFieldItems, help::kDateFields, false};
-    return multiple_choice(d_, menu, c_.dates, help::kChoiceLegend);
+    return multiple_choice(d_, menu, c_.dates, help::kChoiceLegend) == ui::InputEnd::Entered;
   }
 
   void show_phone_range(int r) {
@@ -332,9 +333,9 @@ class CriteriaDialogue {
     for (int i = 0; i < static_cast<int>(std::size(kSearchTypeItems)); ++i) {
       if ((c_.control & selection::kFieldSearch) == kSearchTypeItems[i].bits) start = i;
     }
-    const int chosen = single_choice(d_, menu, start);
-    if (chosen < 0) return false;
-    c_.control = static_cast<std::uint8_t>((c_.control & 0x0F) | kSearchTypeItems[chosen].bits);
+    const std::optional<int> chosen = single_choice(d_, menu, start);
+    if (!chosen) return false;
+    c_.control = static_cast<std::uint8_t>((c_.control & 0x0F) | kSearchTypeItems[*chosen].bits);
     return true;
   }
 
@@ -342,7 +343,7 @@ class CriteriaDialogue {
     s_.write_at(r, 16, "CONTROL FIELDS", kNormal);
     ui::ChoiceMenu menu{r, 42, kControlFieldItems, help::kControlFields, true};
     std::uint8_t fields = c_.fields;
-    if (!multiple_choice(d_, menu, fields, help::kChoiceLegend)) return false;
+    if (multiple_choice(d_, menu, fields, help::kChoiceLegend) == ui::InputEnd::Escaped) return false;
     c_.fields = fields == 0 ? control_field::kAllFields : fields;
     return true;
   }
@@ -364,8 +365,9 @@ class CriteriaDialogue {
       s_.write_repeated(' ', static_cast<int>(kPatternMax) - static_cast<int>(text.size()), kNormal);
       s_.set_cursor(r, kPatternCol);
       int rr = r, cc = kPatternCol;
-      ui::edit_field(d_, text, rr, cc, static_cast<int>(kPatternMax), kEdit, options);
-      if (d_.escaped()) return false;
+      if (ui::edit_field(d_, text, rr, cc, static_cast<int>(kPatternMax), kEdit, options) == ui::InputEnd::Escaped) {
+        return false;
+      }
       if (!range || valid_field_range(text)) break;
       s_.two_tone_alert();
       options |= ui::field::kKeepValue;
@@ -401,17 +403,19 @@ bool choose_other_file(SelectionSetup& u) {
     DosStatus st = u.slots.open(slot::kCardFile);
     if (st) st = u.slots.read_header(slot::kCardFile);
     if (!st) {
+      // ESC at a message ends the whole run; a file that is no card file is asked for again.
+      bool leave = false;
       if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
-        ui::file_not_found(d);
+        leave = ui::file_not_found(d);
       } else if (st.code == cardstore::kNotCardFile) {
-        ui::show_not_card_file(s, u.slots.at(slot::kCardFile).name);
+        (void)ui::show_not_card_file(s, u.slots.at(slot::kCardFile).name);
         d.clear_help_lines();
-        s.escape_flag = 0;
       } else {
-        ui::file_name_invalid(d);
+        // So does the disk-error handler's giving up on the file.
+        leave = ui::file_name_invalid(d) || st.code == doserr::kFailOnCritical;
       }
       d.box(3, 11, 23, 75, kNormal);  // the border without the refused name
-      if (s.escape_flag) return false;
+      if (leave) return false;
       continue;
     }
     s.clear_window(4, kAreaLeft, 4, kAreaRight);
@@ -442,7 +446,6 @@ void take_sort_order(SelectionSetup& u) {
   s.write_string("-This is an UNSORTED FILE", 0x30);
   s.two_tone_alert();
   s.timed_key_wait(9);
-  s.escape_flag = 0;
   s.clear_window(1, 11, 1, 79);
   s.restore_cursor();
 }

@@ -29,8 +29,7 @@ bool accept_card_file_name(std::string& name);
 // The text-file rule.
 bool accept_text_file_name(std::string_view name);
 
-// Edits the chosen name at the cursor. True when a name was accepted and stored; false after ESC
-// (the escape flag is set).
+// Edits the chosen name at the cursor. True when a name was accepted and stored; false after ESC.
 bool file_name_prompt(ui::Dialogue& d, cardstore::FileSlotTable& slots, std::string& other_file_name,
                       std::uint8_t mode);
 

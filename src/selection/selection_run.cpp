@@ -16,7 +16,7 @@ bool kind_asks_file_name(std::uint8_t kind) {
   return k == select_kind::kOtherLabels || k == select_kind::kOtherLetters;
 }
 
-void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer& consumer) {
+bool select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer& consumer) {
   ui::Dialogue& d = u.d;
   ui::ScreenUnit& s = d.screen();
   d.clear_help_lines();
@@ -32,25 +32,29 @@ void select_segments(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer
   engine.set_look_ahead(true);
   long offset = 0;
   bool first = true;
+  bool stopped = false;
   for (;;) {
     engine.select_next();
-    consumer(Segment{u.selection, u.selection.card_count(), offset, engine.segment_size(), first, engine.more()});
+    consumer(
+        Segment{u.selection, u.selection.card_count(), offset, engine.segment_size(), first, engine.more(), &stopped});
     first = false;
-    if (!engine.more() || d.escaped()) break;
+    if (s.escape_flag) stopped = true;
+    if (!engine.more() || stopped) break;
     offset += engine.segment_size();
   }
+  s.escape_flag = 0;  // taken into the run's end
   engine.close();
   if (other) u.slots.close_quietly(slot::kCardFile);  // only read
   const std::uint8_t whole = kind;
-  if ((whole == select_kind::kLetters || whole == select_kind::kOtherLetters) && !d.escaped() && u.letters_done) {
+  if ((whole == select_kind::kLetters || whole == select_kind::kOtherLetters) && !stopped && u.letters_done) {
     u.letters_done();
   }
+  return stopped;
 }
 
-bool define_and_select(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer& consumer) {
-  if (!define_criteria(u, kind)) return false;
-  select_segments(u, kind, consumer);
-  return true;
+SelectionEnd define_and_select(SelectionSetup& u, std::uint8_t kind, const SegmentConsumer& consumer) {
+  if (!define_criteria(u, kind)) return SelectionEnd::Escaped;
+  return select_segments(u, kind, consumer) ? SelectionEnd::Stopped : SelectionEnd::Selected;
 }
 
 }  // namespace qs::listops

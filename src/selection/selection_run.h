@@ -43,7 +43,7 @@ struct SelectionSetup {
   cardstore::BlockBuffer& card_block;  // the blocks as read
   cardstore::BlockBuffer& selection;   // the segment
   int segment_size = kListSegmentSize;
-  // Called when a form-letter run has handed over its last segment and was not escaped: where the
+  // Called when a form-letter run has handed over its last segment and was not stopped: where the
   // caller lends its printer, the closing form feed.
   std::function<void()> letters_done = nullptr;
 };
@@ -56,6 +56,10 @@ struct Segment {
   int size;      // the segment size S
   bool first;
   bool more;     // more cards follow
+  // A consumer that takes no more (ESC during printing, a write that failed) stops the run
+  // here: no further segment is selected.
+  void stop() const { *stopped = true; }
+  bool* stopped;
 };
 using SegmentConsumer = std::function<void(const Segment&)>;
 
@@ -65,11 +69,19 @@ using SegmentConsumer = std::function<void(const Segment&)>;
 bool define_criteria(SelectionSetup& setup, std::uint8_t kind);
 
 // Selects the segments and hands each to the consumer until no more cards follow or the run is
-// escaped (the escape flag), then closes the other card file and ends a form-letter run with
-// letters_done.
-void select_segments(SelectionSetup& setup, std::uint8_t kind, const SegmentConsumer& consumer);
+// stopped, then closes the other card file and ends a form-letter run with letters_done. True
+// when it was stopped: by the consumer, or by the disk-error handler giving up on a file (the
+// screen unit's escape flag, which the selection clears when it starts and takes in at its end).
+bool select_segments(SelectionSetup& setup, std::uint8_t kind, const SegmentConsumer& consumer);
 
-// Both, as a print or export run calls them. False when the dialogue was left with ESC.
-bool define_and_select(SelectionSetup& setup, std::uint8_t kind, const SegmentConsumer& consumer);
+// How a selection run went, as a print or export run calls it.
+enum class SelectionEnd {
+  Selected,  // every segment handed over
+  Stopped,   // the consumer stopped it
+  Escaped,   // the dialogue was left with ESC; nothing was selected
+};
+
+// Both, as a print or export run calls them.
+SelectionEnd define_and_select(SelectionSetup& setup, std::uint8_t kind, const SegmentConsumer& consumer);
 
 }  // namespace qs::listops

@@ -12,14 +12,13 @@ namespace qs::typewriter {
 namespace {
 
 // A file this user may not read: why, and that the document in memory is as it was, until a
-// key. ESC then ends GET, any other key asks for a name again.
-void show_not_readable(Typewriter& tw) {
+// key. ESC (true) then ends GET, any other key asks for a name again.
+bool show_not_readable(Typewriter& tw) {
   tw.s.two_tone_alert();
   tw.d.clear_help_lines();
   tw.s.write_at(1, 12, "ACCESS DENIED-FILE MAY NOT BE READ", 0x60);
   tw.s.write_at(2, 12, "FILE NOT LOADED: " + tw.document_name, 0x06);
-  tw.s.escape_flag = 0;
-  tw.s.timed_key_wait(kMessageWaitCount);
+  return tw.s.timed_key_wait(kMessageWaitCount);
 }
 
 // Opens the file under a name the user gives; false when the user gave up.
@@ -27,27 +26,27 @@ bool open_document(Typewriter& tw, FileHandle& h) {
   Disk& disk = tw.m.disk();
   for (;;) {
     if (!ask_document_name(tw, "Name of file to get: ", 41, 34)) return false;
-    tw.s.escape_flag = 0;
     DosStatus st = disk.open(tw.document_name, OpenMode::Read, h);
     if (st) return true;
     if (st.code == doserr::kFileNotFound || st.code == doserr::kPathNotFound) {
-      ui::file_not_found(tw.d);
-      if (tw.s.escape_flag) return false;
+      if (ui::file_not_found(tw.d)) return false;
       continue;
     }
     if (st.code == doserr::kAccessDenied) {
       FileInfo info;
+      bool escaped = false;
       if (disk.file_info(tw.document_name, info) && info.directory) {
         // A directory is no document.
         tw.s.two_tone_alert();
-        ui::file_name_invalid(tw.d);
+        escaped = ui::file_name_invalid(tw.d);
       } else {
-        show_not_readable(tw);
+        escaped = show_not_readable(tw);
       }
-      if (tw.s.escape_flag) return false;
+      if (escaped) return false;
       continue;
     }
-    if (tw.s.escape_flag) return false;
+    // The disk-error handler gave up (and said why).
+    if (st.code == doserr::kFailOnCritical) return false;
     tw.s.two_tone_alert();
   }
 }

@@ -23,9 +23,7 @@ enum class Step { Done, AskNameAgain };
 // "FILE NOT CHANGED: " with the name, until a key. ESC then ends SAVE, any other key asks for a
 // name again, so that the letter can go elsewhere.
 Step refused_access(Typewriter& tw) {
-  tw.s.escape_flag = 0;
-  ui::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied);
-  return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
+  return ui::show_not_written(tw.s, tw.document_name, doserr::kAccessDenied) ? Step::Done : Step::AskNameAgain;
 }
 
 // The second question before a file is replaced: the reason on row 1, the question on row 2.
@@ -35,8 +33,7 @@ bool replace_all_the_same(Typewriter& tw, std::string_view reason) {
   tw.s.write_at(1, 20, reason, 0x06);
   tw.s.write_at(2, 20, "REPLACE IT ALL THE SAME? ", 0x06);
   bool replace = false;
-  tw.d.answer(true, replace);
-  return !tw.s.escape_flag && replace;
+  return tw.d.answer(true, replace) != ui::InputEnd::Escaped && replace;
 }
 
 // The question and its answer end before the status column.
@@ -57,8 +54,7 @@ bool confirm_replacing(Typewriter& tw, const std::string& path) {
     tw.s.write_at(2, 19, kQuestion, 0x06);
   }
   bool replace = false;
-  tw.d.answer(true, replace);
-  if (tw.s.escape_flag || !replace) return false;
+  if (tw.d.answer(true, replace) == ui::InputEnd::Escaped || !replace) return false;
   auto known = tw.known_files.find(path);
   if (known != tw.known_files.end()) {
     std::optional<FileFingerprint> now = read_fingerprint(tw.m.disk(), tw.document_name);
@@ -97,8 +93,7 @@ Step write_and_report(Typewriter& tw, const std::string& path) {
         if (tw.loaded_from_utf8 == path) tw.loaded_from_utf8.clear();
         return Step::Done;
       case WriteOutcome::PathMissing:
-        ui::file_not_found(tw.d);
-        return tw.s.escape_flag ? Step::Done : Step::AskNameAgain;
+        return ui::file_not_found(tw.d) ? Step::Done : Step::AskNameAgain;
       case WriteOutcome::BadName:
         tw.s.two_tone_alert();
         ui::file_name_invalid(tw.d);
@@ -159,7 +154,6 @@ Step save_under_name(Typewriter& tw) {
 void save_document(Typewriter& tw) {
   for (;;) {
     if (!ask_document_name(tw, "Name of Save File: ", 39, 36)) return;
-    tw.s.escape_flag = 0;
     if (save_under_name(tw) == Step::Done) return;
   }
 }

@@ -20,9 +20,7 @@ bool confirm_leaving(Typewriter& tw) {
   tw.s.write_at(1, 20, "HAVE YOU SAVED YOUR WORK TO DISK?", 0x06);
   tw.s.write_at(2, 20, "PLEASE CONFIRM-EXIT TYPEWRITER? ", 0x06);
   bool leave = false;
-  tw.d.answer(true, leave);
-  if (tw.s.escape_flag) leave = false;
-  tw.s.escape_flag = 0;
+  if (tw.d.answer(true, leave) == ui::InputEnd::Escaped) leave = false;
   if (leave) return true;
   tw.d.clear_help_lines();
   tw.end_of_work_space = false;

@@ -28,8 +28,8 @@ bool number_prompt(Typewriter& tw, std::string_view prompt, int field_col, int w
   s.write_string(range_text, 0x06);
   std::int16_t v = static_cast<std::int16_t>(value);
   tw.s.set_cursor(0, field_col);
-  ui::edit_number(tw.d, min, max, width, 0, field_col, 0x60, ui::field::kNoEndKeys, v);
-  bool ok = !tw.d.escaped();
+  const bool ok = ui::edit_number(tw.d, min, max, width, 0, field_col, 0x60, ui::field::kNoEndKeys, v) !=
+                  ui::InputEnd::Escaped;
   if (ok) value = v;
   s.set_cursor(0, 20);
   s.write_repeated(' ', 55, 0x06);

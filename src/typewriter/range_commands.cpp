@@ -51,10 +51,7 @@ std::optional<TextPoint> select_point(Typewriter& tw, std::string_view prompt, b
       result = TextPoint{tw.line(), tw.column()};
       break;
     }
-    if (k.is_ordinary(keycode::kEsc)) {
-      tw.s.escape_flag = 1;
-      break;
-    }
+    if (k.is_ordinary(keycode::kEsc)) break;
     if (k.type == KeyType::Extended) {
       switch (k.code) {
         case scan::kLeft: cursor_left(tw, marked()); break;

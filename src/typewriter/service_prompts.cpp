@@ -8,8 +8,7 @@ void clear_prompt_rows(Typewriter& tw, int right) { tw.s.clear_window(0, 12, 2, 
 
 bool edit_text(Typewriter& tw, std::string& text, int row, int col, int max_len) {
   tw.s.set_cursor(row, col);
-  ui::edit_field(tw.d, text, row, col, max_len, 0x60, ui::field::kNoEndKeys);
-  return !tw.d.escaped();
+  return ui::edit_field(tw.d, text, row, col, max_len, 0x60, ui::field::kNoEndKeys) != ui::InputEnd::Escaped;
 }
 
 bool ask_document_name(Typewriter& tw, std::string_view prompt, int col, int blanks) {

@@ -27,8 +27,7 @@ void print_command(Typewriter& tw) {
     clear_prompt_rows(tw);
     tw.s.write_at(0, 20, "PRINTER OPTION COMMANDS? ", 0x06);
     bool with_options = !tw.option_buffer.empty();
-    tw.d.answer(true, with_options);
-    if (tw.s.escape_flag) return;
+    if (tw.d.answer(true, with_options) == ui::InputEnd::Escaped) return;
     if (!with_options) {
       tw.option_buffer.clear();
       break;
@@ -84,7 +83,6 @@ void services_menu(Typewriter& tw) {
   // The whole frame comes back: F8 in a prompt clears the legend column, where the line
   // numbers and the box's left edge stand.
   draw_editor_screen(tw);
-  tw.s.escape_flag = 0;
   tw.set_insert_mode(was_insert);
 }
 

@@ -52,9 +52,8 @@ void draw_choice_menu(ui::Dialogue& d, const ChoiceMenu& m, std::uint32_t marked
   }
 }
 
-int single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
+std::optional<int> single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   int current = start >= 0 && start < item_count(m) ? start : 0;
   draw_choice_menu(d, m, 0);
   for (;;) {
@@ -68,9 +67,8 @@ int single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
       return current;
     }
     if (k.is_ordinary(keycode::kEsc)) {
-      s.escape_flag = 1;
       draw_item(d, m, current, kNormal);
-      return -1;
+      return std::nullopt;
     }
     if (k.is_extended(scan::kF8)) continue;
     const int before = current;
@@ -84,9 +82,8 @@ int single_choice(ui::Dialogue& d, const ChoiceMenu& m, int start) {
   }
 }
 
-bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer, int legend_help) {
+InputEnd multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer, int legend_help) {
   ui::ScreenUnit& s = d.screen();
-  s.escape_flag = 0;
   const int count = item_count(m);
   int current = 0;
   std::uint8_t bits = 0;
@@ -116,10 +113,9 @@ bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer,
       continue;
     }
     if (k.is_ordinary(keycode::kEsc)) {
-      s.escape_flag = 1;
       draw_item(d, m, current, kNormal);
       d.clear_legend_column();
-      return false;
+      return InputEnd::Escaped;
     }
     if (k.is_extended(scan::kEnd)) {
       if (!m.end_any_time && enters == 0) {
@@ -129,7 +125,7 @@ bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& m, std::uint8_t& answer,
       answer = bits;
       draw_choice_menu(d, m, bits == 0 ? 1u : stars);
       d.clear_legend_column();
-      return true;
+      return InputEnd::Entered;
     }
     if (k.is_extended(scan::kHome)) {
       bits = 0;

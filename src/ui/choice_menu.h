@@ -2,11 +2,12 @@
 // time, each showing its own help message (the menu's first number plus its index, or plus the
 // item's own offset where the numbers leave a gap). A single choice takes the marked item with
 // ENTER; a multiple choice marks items with "*" one ENTER at a time and finishes with END, with
-// the choice legend in the legend column. Both leave with the escape flag set on ESC, the stored
-// answer untouched.
+// the choice legend in the legend column. Both can be left with ESC, the stored answer
+// untouched.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -39,13 +40,13 @@ struct ChoiceMenu {
 // Draws the items at (row + i, col) in attribute 0x06, with "*" after those in `marked`.
 void draw_choice_menu(ui::Dialogue& d, const ChoiceMenu& menu, std::uint32_t marked);
 
-// Returns the chosen index, or -1 after ESC (escape flag set). `start` is marked first.
-int single_choice(ui::Dialogue& d, const ChoiceMenu& menu, int start = 0);
+// Returns the index chosen with ENTER, or nothing after ESC. `start` is marked first.
+std::optional<int> single_choice(ui::Dialogue& d, const ChoiceMenu& menu, int start = 0);
 
 // Builds the answer from nothing, help message `legend_help` (the caller's choice legend) shown
-// first; on END stores it in `answer` and returns true. ESC returns false and leaves `answer` as
-// it was. Afterwards the menu stays drawn with its "*" marks (the first item's when the answer
-// is 0).
-bool multiple_choice(ui::Dialogue& d, const ChoiceMenu& menu, std::uint8_t& answer, int legend_help);
+// first; END stores it in `answer` and ends the choice Entered. ESC ends it Escaped and leaves
+// `answer` as it was. Afterwards the menu stays drawn with its "*" marks (the first item's when
+// the answer is 0).
+InputEnd multiple_choice(ui::Dialogue& d, const ChoiceMenu& menu, std::uint8_t& answer, int legend_help);
 
 }  // namespace qs::ui

@@ -28,11 +28,6 @@ Dialogue::~Dialogue() {
   if (handler_installed_) machine().disk().set_critical_error_handler({});
 }
 
-void Dialogue::clear_end_flags() {
-  s_.escape_flag = 0;
-  file_finished = card_finished = page_up = change_directory = 0;
-}
-
 void Dialogue::box(int top, int left, int bottom, int right, std::uint8_t a) {
   int width = right - left - 1;
   s_.set_cursor(top, left);
@@ -188,12 +183,11 @@ std::optional<Key> Dialogue::wait_key(unsigned count) {
   return s_.key();
 }
 
-void Dialogue::answer(bool editable, bool& ans) {
+InputEnd Dialogue::answer(bool editable, bool& ans) {
   if (!editable) {
     s_.write_string(ans ? "YES" : "NO ", attr::kNormal);
-    return;
+    return InputEnd::Entered;
   }
-  s_.escape_flag = 0;
   bool choice = ans;
   int row = s_.row(), col = s_.col();
   s_.write_repeated(' ', 3, attr::kNormal);
@@ -217,10 +211,9 @@ void Dialogue::answer(bool editable, bool& ans) {
         break;
       }
       if (c == keycode::kEsc) {
-        s_.escape_flag = 1;
         s_.set_cursor(row, col);
         s_.write_string(ans ? "YES" : "NO ", attr::kNormal);
-        return;
+        return InputEnd::Escaped;
       }
       s_.two_tone_alert();
     } else {
@@ -239,9 +232,10 @@ void Dialogue::answer(bool editable, bool& ans) {
   ans = choice;
   s_.set_cursor(row, col);
   s_.write_string(ans ? "YES" : "NO ", attr::kNormal);
+  return InputEnd::Entered;
 }
 
-void Dialogue::confirm(ConfirmKind kind, bool& ans) {
+bool Dialogue::confirm(ConfirmKind kind) {
   std::string_view prompt = kConfirmPrompts[static_cast<int>(kind)];
   s_.save_cursor();
   s_.set_cursor(2, 12);
@@ -249,10 +243,10 @@ void Dialogue::confirm(ConfirmKind kind, bool& ans) {
   s_.low_buzz();
   s_.write_at(2, 12, prompt, attr::kNormal);
   int row = s_.row(), col = s_.col();
+  bool ans = false;
   for (;;) {
     ans = false;
-    answer(true, ans);
-    if (!s_.escape_flag) break;
+    if (answer(true, ans) != InputEnd::Escaped) break;
     // The question must be answered with YES or NO.
     s_.two_tone_alert();
     s_.set_cursor(row, col);
@@ -260,6 +254,7 @@ void Dialogue::confirm(ConfirmKind kind, bool& ans) {
   s_.set_cursor(2, 12);
   s_.write_repeated(' ', 63, attr::kNormal);
   s_.restore_cursor();
+  return ans;
 }
 
 }  // namespace qs::ui

@@ -6,7 +6,7 @@
 //
 // Each program holds one Dialogue for its whole run (inside its context object) and supplies its
 // own help table: a function that draws message n into the help lines. The field editor, the file
-// prompts and the disk-error handler keep their state here too (end flags, retry count).
+// prompts and the disk-error handler keep their state here too (insert mode, retry count).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,16 @@ inline constexpr std::uint8_t kPressAnyKey = 0x0A;
 // does not turn it positive.
 std::string number_text(long value, int width);
 
+// How an input ended. Every editor and answer returns it; the caller decides on it.
+enum class InputEnd : std::uint8_t {
+  Entered,           // ENTER (or a comma in a kind-1 field, Y or N in an answer)
+  Escaped,           // ESC
+  FileFinished,      // End, confirmed: finished with the file
+  CardFinished,      // PgDn, confirmed: finished with the card, on to the next
+  CardFinishedBack,  // PgUp, confirmed: finished with the card, back to the one before
+  ChangeDirectory,   // F7 in a file-name field
+};
+
 // The three "PLEASE CONFIRM" questions.
 enum class ConfirmKind : int { FinishedFile = 0, FinishedCard = 1, QuitWithoutSaving = 2 };
 
@@ -66,11 +76,6 @@ class Dialogue {
   std::uint8_t help_hidden = 0;
   std::uint8_t insert_flag = 0;
   std::uint8_t shown_locks = 0;  // Num Lock and Caps Lock bits as last drawn
-  // End flags of the field editor; the escape flag is the screen unit's.
-  std::uint8_t file_finished = 0;
-  std::uint8_t card_finished = 0;
-  std::uint8_t page_up = 0;
-  std::uint8_t change_directory = 0;
   // Set while the field editor's directory listing (F9) is up; the caller clears it away.
   std::uint8_t directory_listing_shown = 0;
   // A line the directory listing (F9) shows below the names while a prompt sets it, as the
@@ -81,10 +86,6 @@ class Dialogue {
   // Called after the current directory has changed (the change-directory prompt); false takes
   // the change back. The data lock of the card programs follows the directory through it.
   std::function<bool()> directory_changed;
-
-  std::uint8_t& escape_flag() { return s_.escape_flag; }
-  bool escaped() const { return s_.escape_flag != 0; }
-  void clear_end_flags();
 
   // --- drawing ------------------------------------------------------------------------------
   void box(int top, int left, int bottom, int right, std::uint8_t attr);
@@ -122,11 +123,12 @@ class Dialogue {
   Key read_key();
   // Timed key wait (9 x count ticks) that returns the key if one came.
   std::optional<Key> wait_key(unsigned count);
-  // Not editable: writes "YES" or "NO " at the cursor. Editable: the Y/N choice; ESC sets the
-  // escape flag and leaves `answer` as it was.
-  void answer(bool editable, bool& answer);
-  // A "PLEASE CONFIRM" question on row 2 that must be answered with YES or NO.
-  void confirm(ConfirmKind kind, bool& answer);
+  // Not editable: writes "YES" or "NO " at the cursor. Editable: the Y/N choice; ESC leaves
+  // `answer` as it was and ends it Escaped.
+  InputEnd answer(bool editable, bool& answer);
+  // A "PLEASE CONFIRM" question on row 2 that must be answered with YES or NO: ESC is refused
+  // there, so the answer is all it returns.
+  bool confirm(ConfirmKind kind);
 
  private:
   void update_lock_indicators();

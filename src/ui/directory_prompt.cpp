@@ -66,9 +66,10 @@ void change_directory_prompt(Dialogue& d) {
     blank_prompt_line(s);
     s.write_at(0, kPromptCol, "Directory: ", attr::kNormal);
     // A path of any length the system takes scrolls within the field.
-    edit_scrolling_field(d, text, 0, kPromptFieldCol, kPromptFieldWidth, kPathLimit, attr::kHighlight,
-                         field::kFileName | field::kNoEndKeys);
-    if (d.escaped()) break;
+    if (edit_scrolling_field(d, text, 0, kPromptFieldCol, kPromptFieldWidth, kPathLimit, attr::kHighlight,
+                             field::kFileName | field::kNoEndKeys) == InputEnd::Escaped) {
+      break;
+    }
     // ENTER or F7: the change is made with what was typed; only ESC leaves without one.
     std::string name = text == shown ? current : cp437::to_utf8(text);
     std::string before = disk.current_directory();
@@ -86,7 +87,6 @@ void change_directory_prompt(Dialogue& d) {
     s.write_string(kErr, attr::kNormal);
     s.two_tone_alert();
     s.timed_key_wait(14);
-    s.escape_flag = 0;
   }
   blank_prompt_line(s);
   s.save_cursor();
@@ -95,16 +95,15 @@ void change_directory_prompt(Dialogue& d) {
   d.directory_listing_shown = 0;
 }
 
-void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
-                    std::uint8_t options) {
+InputEnd edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
+                        std::uint8_t options) {
   for (;;) {
     int r = row, c = col;
     d.screen().set_cursor(row, col);
-    edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
-    if (!d.change_directory) return;
+    const InputEnd end = edit_field(d, text, r, c, max_len, attr, options | field::kFileName);
+    if (end != InputEnd::ChangeDirectory) return end;
     const bool listing = d.directory_listing_shown != 0;
     change_directory_prompt(d);
-    d.escape_flag() = 0;
     if (listing) {
       // A listing shown before F7 belongs to the directory left: it goes, and F9 shows the new one.
       d.screen().clear_window(9, 12, 22, 74);

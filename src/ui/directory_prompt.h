@@ -18,8 +18,8 @@ void change_directory_prompt(Dialogue& d);
 
 // A file-name field (kFileName is added to the options) that handles F7 itself: the
 // change-directory prompt runs, then the value is shown again and the editing goes on. Every
-// other end is the caller's, as with edit_field.
-void edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
-                    std::uint8_t options);
+// other end is the caller's, as with edit_field (it never returns ChangeDirectory).
+InputEnd edit_file_name(Dialogue& d, std::string& text, int row, int col, int max_len, std::uint8_t attr,
+                        std::uint8_t options);
 
 }  // namespace qs::ui

@@ -49,16 +49,13 @@ CriticalAnswer handle_critical_error(Dialogue& d, std::uint8_t code) {
   int write_row = s.row(), write_col = s.col();
   int cursor_row, cursor_col;
   s.get_cursor(cursor_row, cursor_col);
-  s.escape_flag = 1;
   d.clear_help_lines();
   show_indicator(s, Indicator::Err, true);
   s.write_at(1, 12, rule.text, attr::kHighlight);
   bool retry = false;
   if (rule.retry_after) {
-    s.escape_flag = 0;
     d.press_any_key_line();
-    s.timed_key_wait(kRetryWaitCount);  // a timeout counts as a key
-    retry = s.escape_flag == 0;
+    retry = !s.timed_key_wait(kRetryWaitCount);  // a timeout counts as a key
     d.clear_help_lines();
     d.clear_bottom_line();
   } else {
@@ -66,6 +63,8 @@ CriticalAnswer handle_critical_error(Dialogue& d, std::uint8_t code) {
   }
   show_indicator(s, Indicator::Err, false);
   d.retry_count = retry ? 1 : 0;
+  // A given-up operation fails inside the disk's call; its caller learns of the stop here.
+  s.escape_flag = retry ? 0 : 1;
   s.restore_cursor();
   s.set_cursor(write_row, write_col);
   s.machine().screen().set_cursor(cursor_row, cursor_col);

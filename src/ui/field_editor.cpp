@@ -1,6 +1,7 @@
 #include "ui/field_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "vocabulary/cp437.h"
 #include "ui/directory.h"
@@ -29,16 +30,15 @@ class FieldEditor {
       : d_(d), s_(d.screen()), text_(text), row0_(row), col0_(col), max_len_(max_len), attr_(attr),
         options_(options), kind_(options & field::kKindMask), area_(area_of(col)), view_(view_width) {}
 
-  void run() {
-    d_.clear_end_flags();
+  InputEnd run() {
     d_.insert_off();
     d_.directory_listing_shown = 0;
-    for (;;) {
+    std::optional<InputEnd> end;
+    while (!end) {
       if (scrolling()) show_view();
       place_cursor();
       Key k = d_.read_key();
-      bool done = k.type == KeyType::Ordinary ? ordinary_key(k.code) : extended_key(k.code);
-      if (done) break;
+      end = k.type == KeyType::Ordinary ? ordinary_key(k.code) : extended_key(k.code);
     }
     while (!text_.empty() && text_.back() == ' ') text_.pop_back();
     if (scrolling()) {
@@ -47,6 +47,7 @@ class FieldEditor {
       show_view();
     }
     d_.insert_off();
+    return *end;
   }
 
  private:
@@ -172,82 +173,68 @@ class FieldEditor {
     }
   }
 
-  bool confirm_end(ConfirmKind kind) {
-    bool yes = false;
-    d_.confirm(kind, yes);
-    return yes;
-  }
-
-  bool extended_key(std::uint8_t code) {
+  // A key that goes on editing returns nothing; a key that ends the input, how it ended.
+  std::optional<InputEnd> extended_key(std::uint8_t code) {
     switch (code) {
       case scan::kF7:
         if (!file_name_field()) break;
-        d_.change_directory = 1;
-        return true;
+        return InputEnd::ChangeDirectory;
       case scan::kF8:
-        return false;  // the key reader has toggled the help
+        return std::nullopt;  // the key reader has toggled the help
       case scan::kF9:
         if (!file_name_field()) break;
         s_.clear_window(9, 12, 22, 74);
         if (!d_.directory_listing_shown) directory_listing(d_);
         else d_.clear_bottom_line();
         d_.directory_listing_shown ^= 1;
-        return false;
+        return std::nullopt;
       case scan::kPgUp:
       case scan::kPgDn:
         if (end_keys_refused()) break;
-        if (confirm_end(ConfirmKind::FinishedCard)) {
-          d_.card_finished = 1;
-          if (code == scan::kPgUp) d_.page_up = 1;
-          return true;
+        if (d_.confirm(ConfirmKind::FinishedCard)) {
+          return code == scan::kPgUp ? InputEnd::CardFinishedBack : InputEnd::CardFinished;
         }
-        return false;
+        return std::nullopt;
       case scan::kEnd:
         if (end_keys_refused()) break;
-        if (confirm_end(ConfirmKind::FinishedFile)) {
-          d_.file_finished = 1;
-          return true;
-        }
-        return false;
+        if (d_.confirm(ConfirmKind::FinishedFile)) return InputEnd::FileFinished;
+        return std::nullopt;
       case scan::kLeft:
         if (pos_ == 0) break;
         --pos_;
-        return false;
+        return std::nullopt;
       case scan::kRight:
         first_key_ = false;
         if (pos_ >= text_.size()) break;
         ++pos_;
-        return false;
+        return std::nullopt;
       case scan::kIns:
         first_key_ = false;  // the key reader has switched insert mode
-        return false;
+        return std::nullopt;
       case scan::kDel:
         if (first_key_ && !keep_value()) {
           clear_field();
           first_key_ = false;
-          return false;
+          return std::nullopt;
         }
         first_key_ = false;
         if (pos_ >= text_.size()) break;
         delete_under_cursor();
-        return false;
+        return std::nullopt;
       default:
         break;
     }
     alert();
-    return false;
+    return std::nullopt;
   }
 
-  bool ordinary_key(std::uint8_t code) {
-    if (code == keycode::kEnter) return true;
-    if (code == keycode::kEsc) {
-      s_.escape_flag = 1;
-      return true;
-    }
+  std::optional<InputEnd> ordinary_key(std::uint8_t code) {
+    if (code == keycode::kEnter) return InputEnd::Entered;
+    if (code == keycode::kEsc) return InputEnd::Escaped;
     if (code == keycode::kBackspace) {
       if (pos_ == 0) alert();
       else --pos_;
-      return false;
+      return std::nullopt;
     }
     // Beyond the printable ASCII, a text field takes the PC's letters (typed in UTF-8 on the
     // terminal, they arrive as their code page 437 bytes). A file name does too, as the directory
@@ -255,27 +242,28 @@ class FieldEditor {
     bool pc_letter = cp437::is_typed_character(code) && kind_ != field::kDigits;
     if ((code < 32 || code > 126) && !pc_letter) {
       alert();
-      return false;
+      return std::nullopt;
     }
     // The comma that ends a kind-1 input needs no room: it is not stored.
-    if (kind_ == field::kCommaEnds && code == ',') return true;
-    return type_character(code);
+    if (kind_ == field::kCommaEnds && code == ',') return InputEnd::Entered;
+    type_character(code);
+    return std::nullopt;
   }
 
-  bool type_character(std::uint8_t ch) {
+  void type_character(std::uint8_t ch) {
     bool insert = d_.insert_flag != 0;
     std::size_t max = static_cast<std::size_t>(max_len_);
     bool room = insert ? text_.size() < max : pos_ < max;
     if (!room) {
       alert();
-      return false;
+      return;
     }
     if (kind_ == field::kDigits) {
       bool digit = ch >= '0' && ch <= '9';
       bool sign = (ch == '+' || ch == '-') && first_key_;
       if (!digit && !sign) {
         alert();
-        return false;
+        return;
       }
     }
     if (first_key_ && !keep_value()) clear_field();
@@ -285,7 +273,7 @@ class FieldEditor {
       else if (insert) text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(pos_), static_cast<char>(ch));
       else text_[pos_] = static_cast<char>(ch);
       ++pos_;
-      return false;
+      return;
     }
     int r, c;
     position_of(pos_, r, c);
@@ -306,7 +294,7 @@ class FieldEditor {
       s_.write_char(ch, attr_);
     }
     ++pos_;
-    return false;
+    return;
   }
 
   Dialogue& d_;
@@ -326,28 +314,28 @@ class FieldEditor {
 
 }  // namespace
 
-void edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len, std::uint8_t attr,
-                std::uint8_t options) {
+InputEnd edit_field(Dialogue& d, std::string& text, int& row, int& col, int max_len, std::uint8_t attr,
+                    std::uint8_t options) {
   max_len = std::clamp(max_len, 1, 255);
-  FieldEditor(d, text, row, col, max_len, attr, options).run();
+  return FieldEditor(d, text, row, col, max_len, attr, options).run();
 }
 
-void edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int width, int max_len,
-                          std::uint8_t attr, std::uint8_t options) {
+InputEnd edit_scrolling_field(Dialogue& d, std::string& text, int row, int col, int width, int max_len,
+                              std::uint8_t attr, std::uint8_t options) {
   width = std::clamp(width, 1, TextScreen::kMaxCols - col);
   max_len = std::max(max_len, 1);
-  FieldEditor(d, text, row, col, max_len, attr, options, width).run();
+  return FieldEditor(d, text, row, col, max_len, attr, options, width).run();
 }
 
-void edit_number(Dialogue& d, int min, int max, int width, int row, int col, std::uint8_t attr,
-                 std::uint8_t options, std::int16_t& value) {
+InputEnd edit_number(Dialogue& d, int min, int max, int width, int row, int col, std::uint8_t attr,
+                     std::uint8_t options, std::int16_t& value) {
   std::string text = number_text(value, width);
   std::uint8_t opts = static_cast<std::uint8_t>((options & (field::kNoEndKeys | field::kKeepValue)) | field::kDigits);
   for (;;) {
     int r = row, c = col;
     d.screen().set_cursor(row, col);
-    edit_field(d, text, r, c, width, attr, opts);
-    if (d.escaped()) return;
+    const InputEnd end = edit_field(d, text, r, c, width, attr, opts);
+    if (end == InputEnd::Escaped) return end;
     // Converted wide, so that a number beyond 16 bits is out of range rather than wrapped.
     long v = 0;
     bool negative = false;
@@ -362,7 +350,7 @@ void edit_number(Dialogue& d, int min, int max, int width, int row, int col, std
     if (negative) v = -v;
     if (v >= min && v <= max && v >= INT16_MIN && v <= INT16_MAX) {
       value = static_cast<std::int16_t>(v);
-      return;
+      return end;
     }
     d.screen().two_tone_alert();
     opts |= field::kKeepValue;

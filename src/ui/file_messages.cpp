@@ -7,12 +7,13 @@ void disk_full(ScreenUnit& s) {
   s.write_at(1, 12, "DISK FULL: ROOM TO WRITE ONLY PARTIAL FILE", 0x60);
 }
 
-void file_name_invalid(Dialogue& d) {
+bool file_name_invalid(Dialogue& d) {
   ScreenUnit& s = d.screen();
   d.clear_help_lines();
   s.write_at(1, 12, "FILE NAME INVALID", attr::kBlinking);
-  s.timed_key_wait(8);
+  const bool escaped = s.timed_key_wait(8);
   d.clear_help_lines();
+  return escaped;
 }
 
 namespace {
@@ -24,7 +25,7 @@ void or_press_esc(ScreenUnit& s) {
 }
 }  // namespace
 
-void file_not_found(Dialogue& d) {
+bool file_not_found(Dialogue& d) {
   ScreenUnit& s = d.screen();
   s.two_tone_alert();
   d.clear_help_lines();
@@ -32,12 +33,12 @@ void file_not_found(Dialogue& d) {
   s.write_string("ANY KEY", attr::kHighlight);
   s.write_string(" TO RESPECIFY.", attr::kNormal);
   or_press_esc(s);
-  s.escape_flag = 0;
-  s.timed_key_wait(120);
+  const bool escaped = s.timed_key_wait(120);
   d.clear_help_lines();
+  return escaped;
 }
 
-void system_files_missing(Dialogue& d, std::string& file_name) {
+bool system_files_missing(Dialogue& d, std::string& file_name) {
   ScreenUnit& s = d.screen();
   s.two_tone_alert();
   s.clear_window(0, 11, 2, 79);
@@ -48,10 +49,10 @@ void system_files_missing(Dialogue& d, std::string& file_name) {
       attr::kNormal);
   s.write_text_in_area("ANY KEY", attr::kHighlight);
   or_press_esc(s);
-  s.escape_flag = 0;
-  s.timed_key_wait(480);
-  if (!s.escape_flag) file_name = "A:" + file_name;
+  const bool escaped = s.timed_key_wait(480);
+  if (!escaped) file_name = "A:" + file_name;
   s.clear_window(0, 11, 2, 79);
+  return escaped;
 }
 
 }  // namespace qs::ui

@@ -23,8 +23,9 @@ bool file_name_prompt(Dialogue& d, std::string& name, int help, const FileNameRu
     d.show_help(help);
     blank_field();
     s.write_at(row, col, typed, attr::kHighlight);
-    edit_file_name(d, typed, row, col, kFileNameWidth, attr::kHighlight, field::kNoEndKeys);
-    if (d.escaped()) break;
+    if (edit_file_name(d, typed, row, col, kFileNameWidth, attr::kHighlight, field::kNoEndKeys) == InputEnd::Escaped) {
+      break;
+    }
     if (!rule(typed)) {
       file_name_invalid(d);
       continue;

@@ -18,8 +18,8 @@ using FileNameRule = std::function<bool(std::string&)>;
 // Edits `name` at the cursor in a field of kFileNameWidth characters (up to column 74 at the
 // most), help message `help` shown. A name the rule refuses shows "FILE NAME INVALID" and `name`
 // is offered again. True with the accepted name in `name`, shown in the normal attribute and the
-// directory listing, help lines, bottom line and legend column cleared; false after ESC (the
-// escape flag set, `name` unchanged, only a listing of F9 taken away).
+// directory listing, help lines, bottom line and legend column cleared; false after ESC (`name`
+// unchanged, only a listing of F9 taken away).
 bool file_name_prompt(Dialogue& d, std::string& name, int help, const FileNameRule& rule);
 
 }  // namespace qs::ui

@@ -164,7 +164,7 @@ void ScreenUnit::write_at(int row, int col, std::string_view text, std::uint8_t 
   write_string(text, attr);
 }
 
-void ScreenUnit::timed_key_wait(unsigned count) {
+bool ScreenUnit::timed_key_wait(unsigned count) {
   // Measured on the machine's steady clock, the wait lasts its 9 x count ticks at any time of
   // day: the BIOS tick count starts again from 0 at midnight, and a deadline taken from it just
   // before would be reached at once (or, the day after, never). It ends when the count has gone
@@ -174,10 +174,10 @@ void ScreenUnit::timed_key_wait(unsigned count) {
     if (auto k = m_.poll_key()) {
       key_type = k->type;
       key_code = k->code;
-      if (k->is_ordinary(keycode::kEsc)) escape_flag = 1;
-      return;
+      return k->is_ordinary(keycode::kEsc);
     }
   }
+  return false;
 }
 
 void ScreenUnit::notice_wait(unsigned count) {

@@ -62,8 +62,8 @@ class ScreenUnit : public StoreNotices {
   // Convenience: set the cursor, then write.
   void write_at(int row, int col, std::string_view text, std::uint8_t attr);
 
-  // Waits for a key at most 9 x count ticks; the key is consumed and ESC sets the escape flag.
-  void timed_key_wait(unsigned count);
+  // Waits for a key at most 9 x count ticks; the key is consumed. True when it was ESC.
+  bool timed_key_wait(unsigned count);
   // Lets a notice stand at most 9 x count ticks, or until a key is typed; the key is left for
   // whoever reads next, so a notice in the middle of typing never swallows what is typed.
   void notice_wait(unsigned count);
@@ -74,7 +74,11 @@ class ScreenUnit : public StoreNotices {
   std::uint8_t highlight_attribute() const { return highlight_; }
   bool monochrome() const { return video::is_monochrome(m_.video_mode()); }
 
-  // State owned by the calling program and written by the unit.
+  // State owned by the calling program and written by the unit. How an input ended is what the
+  // input returns; the escape flag is not that. It says that work was stopped from inside a call
+  // of the store or the disk, where no input of the caller's ends: the disk-error handler gave
+  // up, the disk-space check found no room, a store notice's wait was left with ESC. It stays
+  // set across that call for the caller (the selection's segment loop) to take in.
   std::uint8_t escape_flag = 0;
   KeyType key_type = KeyType::None;
   std::uint8_t key_code = 0;

@@ -13,25 +13,33 @@ constexpr unsigned kDiskFullWait = 16;  // about eight seconds, or until a key
 
 Indicator indicator_of(StoreNotices::Work w) { return w == StoreNotices::Work::Wait ? Indicator::Wait : Indicator::Busy; }
 
+// A notice comes in the middle of the store's work: an ESC that ends its wait reaches the
+// store's caller, after the store's call, through the escape flag.
+void stop_if(ScreenUnit& s, bool escaped) {
+  if (escaped) s.escape_flag = 1;
+}
+
 }  // namespace
 
 void ScreenUnit::disk_full() { ui::disk_full(*this); }
-void ScreenUnit::disk_full_pause() { timed_key_wait(kDiskFullWait); }
-void ScreenUnit::not_card_file(std::string_view name) { show_not_card_file(*this, name); }
-void ScreenUnit::not_written(std::string_view name, std::uint16_t code) { show_not_written(*this, name, code); }
-void ScreenUnit::damaged_zip_left_out(int count) { show_damaged_zip_left_out(*this, count); }
+void ScreenUnit::disk_full_pause() { stop_if(*this, timed_key_wait(kDiskFullWait)); }
+void ScreenUnit::not_card_file(std::string_view name) { stop_if(*this, show_not_card_file(*this, name)); }
+void ScreenUnit::not_written(std::string_view name, std::uint16_t code) { stop_if(*this, show_not_written(*this, name, code)); }
+void ScreenUnit::damaged_zip_left_out(int count) { stop_if(*this, show_damaged_zip_left_out(*this, count)); }
 void ScreenUnit::saving_work() { show_saving_work(*this); }
-void ScreenUnit::save_incomplete(std::string_view why, std::string_view held) { show_save_incomplete(*this, why, held); }
+void ScreenUnit::save_incomplete(std::string_view why, std::string_view held) {
+  stop_if(*this, show_save_incomplete(*this, why, held));
+}
 void ScreenUnit::changes_still_held(std::string_view held, std::string_view unreadable, bool waits) {
   show_changes_still_held(*this, held, unreadable, waits);
 }
-void ScreenUnit::holding_target_refused(std::string_view held) { show_holding_target_refused(*this, held); }
+void ScreenUnit::holding_target_refused(std::string_view held) { stop_if(*this, show_holding_target_refused(*this, held)); }
 void ScreenUnit::change_buffer_warning() { show_change_buffer_warning(*this); }
 
 void ScreenUnit::not_enough_space() {
   two_tone_alert();
-  show_not_enough_space(*this);
-  escape_flag = 1;
+  (void)show_not_enough_space(*this);
+  escape_flag = 1;  // the work that needed the room does not start
 }
 
 void ScreenUnit::work_begins(Work w) { show_indicator(*this, indicator_of(w), true); }

@@ -111,6 +111,41 @@ TEST(CardForm, EscGoesBackAField) {
   EXPECT_TRUE(r.back);
 }
 
+// The end keys and ESC end the card alike from every kind of field: the number field, a text
+// field, the ZIP and telephone digit fields, a date and the comments.
+TEST(CardForm, EveryKindOfFieldEndsTheCardAlike) {
+  struct Field {
+    const char* what;
+    int enters;  // ENTERs from the Reference Nr to it
+  } fields[] = {{"reference", 0}, {"last name", 1}, {"ZIP", 9}, {"telephone", 10}, {"date", 11}, {"comments", 13}};
+  struct Ending {
+    const char* keys;
+    bool page, page_up, finished;
+  } endings[] = {{"{PGDN}Y", true, false, false}, {"{PGUP}Y", true, true, false}, {"{END}Y", false, false, true}};
+  for (const Field& f : fields) {
+    for (const Ending& e : endings) {
+      FormBench b;
+      CardRecord c = sample_card();
+      FormResult r;
+      ASSERT_TRUE(b.form(c, FormMode::Change, "{ENTER*" + std::to_string(f.enters) + "}" + e.keys, &r))
+          << f.what << " " << e.keys;
+      EXPECT_EQ(r.page, e.page) << f.what << " " << e.keys;
+      EXPECT_EQ(r.page_up, e.page_up) << f.what << " " << e.keys;
+      EXPECT_EQ(r.finished, e.finished) << f.what << " " << e.keys;
+      EXPECT_FALSE(r.back) << f.what << " " << e.keys;
+    }
+    // ESC goes back a field from each, and out of the form from the Reference Nr.
+    FormBench b;
+    CardRecord c = sample_card();
+    FormResult r;
+    ASSERT_TRUE(b.form(c, FormMode::Change,
+                       "{ENTER*" + std::to_string(f.enters) + "}{ESC*" + std::to_string(f.enters + 1) + "}", &r))
+        << f.what;
+    EXPECT_TRUE(r.back) << f.what;
+    EXPECT_EQ(b.m.keys_left(), 0u) << f.what;
+  }
+}
+
 TEST(CardForm, NamesShareThirtyCharacters) {
   FormBench b;
   CardRecord c = sample_card();

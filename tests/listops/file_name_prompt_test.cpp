@@ -63,7 +63,7 @@ TEST_F(PromptTest, TextFileNameAndEsc) {
   EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "letter");
   EXPECT_EQ(b.other_name, "CARDFILE.CFD");  // a text name is not a card file's
   EXPECT_FALSE(prompt(prompt_mode::kTextFileSlot, "other{ESC}"));
-  EXPECT_TRUE(b.d.escaped());
+  EXPECT_EQ(b.d.screen().escape_flag, 0);  // the ESC is the prompt's answer, nothing left behind
   EXPECT_EQ(b.slots.at(cardstore::slot::kTextFile).name, "letter");
 }
 

@@ -54,7 +54,7 @@ TEST_F(PrinterChannelTest, EscAtTheErrorAbortsAndRestoresTheScreen) {
   m.type("x{ESC}");  // a key tries again (still failing), then ESC gives up
   EXPECT_FALSE(ch.send("ABC"));
   EXPECT_TRUE(ch.aborted());
-  EXPECT_EQ(s.escape_flag, 1);
+  EXPECT_EQ(s.escape_flag, 0);  // the abort is the channel's own, told by what it returns
   EXPECT_EQ(m.keys_left(), 0u);
   EXPECT_EQ(m.text_at(24, 12, 7), "MARGINS");
   EXPECT_EQ(m.text_at(1, 11, 13), std::string(13, ' '));

@@ -180,6 +180,38 @@ TEST(SelectionEngine, LookAheadTellsAFullLastSegmentFromOneWithMoreToCome) {
   }
 }
 
+// The key that passes "DAMAGED CARD SKIPPED" only ends the message: the cards after it are read
+// on, so ESC there stops no segment, neither the first nor a later one.
+TEST_F(EngineTest, EscAtADamagedCardMessageStopsNoSegment) {
+  for (int damaged : {2, 8}) {
+    std::vector<cardstore::CardRecord> cards = numbered_cards(10000, 12);
+    cards[static_cast<std::size_t>(damaged)].bytes[cardstore::kTextAreaOffset] = 200;  // texts past the card
+    master(1, cards);
+    b.m.type("{ESC}");
+    SelectionSetup setup = b.setup(5);
+    std::vector<int> counts;
+    const bool stopped = select_segments(setup, select_kind::kLabels, [&](const Segment& seg) {
+      counts.push_back(seg.count);
+    });
+    EXPECT_EQ(counts, (std::vector<int>{5, 5, 1})) << damaged;
+    EXPECT_FALSE(stopped) << damaged;
+    EXPECT_EQ(b.m.keys_left(), 0u) << damaged;
+  }
+}
+
+// A consumer that takes no more stops the run: no further segment is selected.
+TEST_F(EngineTest, AConsumerThatStopsEndsTheRun) {
+  master(1, numbered_cards(10000, 12));
+  SelectionSetup setup = b.setup(5);
+  std::vector<int> counts;
+  const bool stopped = select_segments(setup, select_kind::kLabels, [&](const Segment& seg) {
+    counts.push_back(seg.count);
+    if (counts.size() == 2) seg.stop();
+  });
+  EXPECT_EQ(counts, (std::vector<int>{5, 5}));
+  EXPECT_TRUE(stopped);
+}
+
 class DamagedMasterFile : public EngineTest, public ::testing::WithParamInterface<bool> {};
 
 // A MASTER FILE with a bad header, or with a block that claims more cards than it holds, ends the

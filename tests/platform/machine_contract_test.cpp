@@ -373,11 +373,10 @@ TEST_P(KeyboardContract, TimedKeyWaitEndsOnAKeyAndConsumesIt) {
       const char* bytes;
     } keys[] = {{"x", "x"}, {"{ESC}", "\x1b"}, {"{F7}", "\x1b[18~"}};
     for (const auto& k : keys) {
-      s.escape_flag = 0;
       s.key_type = KeyType::None;
       r.type(k.script, k.bytes);
-      s.timed_key_wait(240);  // two minutes: only the key can end it in the test's time
-      a.push_back(key_name(s.key()) + " escape=" + std::to_string(s.escape_flag) + " left=" + yes(m.key_waiting()));
+      const bool escaped = s.timed_key_wait(240);  // two minutes: only the key can end it in the test's time
+      a.push_back(key_name(s.key()) + " escape=" + std::to_string(escaped ? 1 : 0) + " left=" + yes(m.key_waiting()));
     }
     return a;
   });

@@ -116,9 +116,9 @@ TEST_F(DialogueTest, EditableAnswerKeys) {
     m.type(c.keys);
     d.screen().set_cursor(10, 20);
     bool ans = c.before;
-    d.answer(true, ans);
+    const InputEnd end = d.answer(true, ans);
     EXPECT_EQ(ans, c.after) << c.keys;
-    EXPECT_EQ(d.escaped(), c.escaped) << c.keys;
+    EXPECT_EQ(end == InputEnd::Escaped, c.escaped) << c.keys;
     EXPECT_EQ(m.count_tones(ToneUse::Alert), c.alerts) << c.keys;
     EXPECT_EQ(m.text_at(10, 20, 3), c.after ? "YES" : "NO ") << c.keys;
     EXPECT_EQ(d.insert_flag, 0) << c.keys;
@@ -165,10 +165,7 @@ TEST_F(DialogueTest, ConfirmationCannotBeLeftWithEsc) {
     m.snapshots.clear();
     d.screen().set_cursor(12, 30);
     m.type("{ESC}{ESC}y");
-    bool ans = false;
-    d.confirm(c.kind, ans);
-    EXPECT_TRUE(ans);
-    EXPECT_FALSE(d.escaped());
+    EXPECT_TRUE(d.confirm(c.kind));
     EXPECT_EQ(m.count_tones(ToneUse::Buzz), 1u);
     EXPECT_EQ(m.count_tones(ToneUse::Alert), 2u);
     std::string p = c.prompt;

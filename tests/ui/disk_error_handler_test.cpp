@@ -58,7 +58,7 @@ TEST_F(DiskErrorHandlerTest, WriteProtectShowsItsMessageAtOnceAndTheWriteSucceed
   EXPECT_EQ(m.text_at(24, 12, 28), std::string(28, ' '));
   EXPECT_EQ(m.screen().cursor_row(), 12);
   EXPECT_EQ(m.screen().cursor_col(), 30);
-  EXPECT_FALSE(d.escaped());
+  EXPECT_FALSE(d.screen().escape_flag != 0);
   EXPECT_EQ(d.retry_count, 1);
 }
 
@@ -69,7 +69,7 @@ TEST_F(DiskErrorHandlerTest, EscAtARetryMessageGivesUp) {
   EXPECT_FALSE(st);
   EXPECT_EQ(st.code, doserr::kFailOnCritical);
   EXPECT_EQ(m.at_key(0).text_at(1, 12, 43), "DISK DRIVE NOT READY-CLOSE DOOR-PRESS A KEY");
-  EXPECT_TRUE(d.escaped());
+  EXPECT_TRUE(d.screen().escape_flag != 0);
   EXPECT_EQ(d.retry_count, 0);
   EXPECT_EQ(write_calls, 1);
 }
@@ -101,7 +101,7 @@ TEST_F(DiskErrorHandlerTest, GeneralFailureThatStaysGivesUpWithItsMessage) {
   // The message stays in the help lines; the indicator goes; the escape flag stays set.
   EXPECT_EQ(m.text_at(1, 12, 20), "GENERAL DISK FAILURE");
   EXPECT_EQ(m.text_at(4, 76, 4), "    ");
-  EXPECT_TRUE(d.escaped());
+  EXPECT_TRUE(d.screen().escape_flag != 0);
   EXPECT_EQ(d.retry_count, 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(DiskErrorHandlerTest, MessagesOfEveryCode) {
     ASSERT_EQ(m.snapshots.size(), 1u) << int(c.code);
     std::string text = c.text;
     EXPECT_EQ(m.at_key(0).text_at(1, 12, static_cast<int>(text.size()) + 1), text + " ") << int(c.code);
-    EXPECT_EQ(d.escaped(), c.after == CriticalAnswer::Fail) << int(c.code);
+    EXPECT_EQ(d.screen().escape_flag != 0, c.after == CriticalAnswer::Fail) << int(c.code);
   }
 }
 

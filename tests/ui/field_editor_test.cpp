@@ -14,6 +14,7 @@ struct FieldEditorTest : ::testing::Test {
   test::TempDir dir;
   test::SnapshotMachine m{dir.path()};
   Dialogue d{m};
+  InputEnd end = InputEnd::Entered;  // how the last edit ended
 
   void SetUp() override { m.set_idle_limit_seconds(5); }
 
@@ -25,7 +26,7 @@ struct FieldEditorTest : ::testing::Test {
     d.screen().set_cursor(row, col);
     m.type(keys);
     std::string text = initial;
-    edit_field(d, text, row, col, max_len, 0x06, options);
+    end = edit_field(d, text, row, col, max_len, 0x06, options);
     return text;
   }
 };
@@ -84,7 +85,7 @@ TEST_F(FieldEditorTest, KeysAndOptions) {
     EXPECT_EQ(m.text_at(5, 20, static_cast<int>(want_screen.size())), want_screen) << c.name;
     EXPECT_EQ(m.count_tones(ToneUse::Alert), c.alerts) << c.name;
     EXPECT_EQ(m.count_tones(ToneUse::Buzz), 0u) << c.name;
-    EXPECT_FALSE(d.escaped()) << c.name;
+    EXPECT_EQ(end, InputEnd::Entered) << c.name;
     EXPECT_EQ(d.insert_flag, 0) << c.name;
     EXPECT_EQ(m.keys_left(), 0u) << c.name;
   }
@@ -93,14 +94,14 @@ TEST_F(FieldEditorTest, KeysAndOptions) {
 TEST_F(FieldEditorTest, CommaEndsAKind1Field) {
   EXPECT_EQ(edit("", "ab,", 10, field::kCommaEnds), "ab");
   EXPECT_EQ(m.keys_left(), 0u);
-  EXPECT_FALSE(d.escaped());
+  EXPECT_EQ(end, InputEnd::Entered);
   EXPECT_EQ(m.text_at(5, 20, 3), "ab ");
   EXPECT_EQ(edit("", "a,b{ENTER}", 10, field::kAnyText), "a,b");
 }
 
-TEST_F(FieldEditorTest, EscKeepsWhatWasTypedAndSetsTheFlag) {
+TEST_F(FieldEditorTest, EscKeepsWhatWasTypedAndEndsEscaped) {
   EXPECT_EQ(edit("OLD", "ab{ESC}", 10, 0), "ab");
-  EXPECT_TRUE(d.escaped());
+  EXPECT_EQ(end, InputEnd::Escaped);
 }
 
 TEST_F(FieldEditorTest, FieldAtColumn70WrapsToColumn12) {
@@ -142,47 +143,42 @@ TEST_F(FieldEditorTest, EndAsksToConfirmAndNoReturnsToTheSamePlace) {
   EXPECT_EQ(m.at_key(3).cursor_row, 5);
   EXPECT_EQ(m.at_key(3).cursor_col, 21);
   EXPECT_EQ(m.text_at(2, 12, 63), std::string(63, ' '));
-  EXPECT_EQ(d.file_finished, 0);
+  EXPECT_EQ(end, InputEnd::Entered);
   EXPECT_EQ(m.count_tones(ToneUse::Buzz), 1u);
 }
 
-TEST_F(FieldEditorTest, EndKeysSetTheirFlags) {
+TEST_F(FieldEditorTest, EndKeysEndTheInputOnceConfirmed) {
   struct Case {
     const char* keys;
-    std::uint8_t file_finished, card_finished, page_up;
+    InputEnd end;
     const char* prompt;
   } cases[] = {
-      {"{END}y", 1, 0, 0, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS FILE? "},
-      {"{PGDN}y", 0, 1, 0, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS CARD? "},
-      {"{PGUP}Y", 0, 1, 1, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS CARD? "},
+      {"{END}y", InputEnd::FileFinished, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS FILE? "},
+      {"{PGDN}y", InputEnd::CardFinished, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS CARD? "},
+      {"{PGUP}Y", InputEnd::CardFinishedBack, "PLEASE CONFIRM: ARE YOU FINISHED EDITING THIS CARD? "},
   };
   for (const auto& c : cases) {
     m.snapshots.clear();
     EXPECT_EQ(edit("OLD", c.keys, 10, 0), "OLD") << c.keys;
-    EXPECT_EQ(d.file_finished, c.file_finished) << c.keys;
-    EXPECT_EQ(d.card_finished, c.card_finished) << c.keys;
-    EXPECT_EQ(d.page_up, c.page_up) << c.keys;
+    EXPECT_EQ(end, c.end) << c.keys;
     EXPECT_EQ(m.at_key(1).text_at(2, 12, 52), std::string(c.prompt).substr(0, 52)) << c.keys;
   }
-  // The next input starts with the flags cleared.
   edit("OLD", "{ENTER}", 10, 0);
-  EXPECT_EQ(d.file_finished + d.card_finished + d.page_up, 0);
+  EXPECT_EQ(end, InputEnd::Entered);
 }
 
 TEST_F(FieldEditorTest, F7InAFileNameFieldAsksForTheDirectory) {
   EXPECT_EQ(edit("NAME", "{F7}", 10, field::kFileName), "NAME");
-  EXPECT_EQ(d.change_directory, 1);
+  EXPECT_EQ(end, InputEnd::ChangeDirectory);
 }
 
 TEST_F(FieldEditorTest, FileNameFieldRunsTheDirectoryPromptForF7AndGoesOn) {
   d.screen().write_at(5, 20, "NAME", 0x06);
   m.type("{RIGHT}{F7}{ESC}{RIGHT}{RIGHT}X{ENTER}");
   std::string text = "NAME";
-  edit_file_name(d, text, 5, 20, 12, 0x06, 0);
+  EXPECT_EQ(edit_file_name(d, text, 5, 20, 12, 0x06, 0), InputEnd::Entered);
   EXPECT_EQ(m.at_key(2).text_at(0, 12, 11), "Directory: ");
   EXPECT_EQ(text, "NAXE");
-  EXPECT_EQ(d.change_directory, 0);
-  EXPECT_FALSE(d.escaped());
   EXPECT_EQ(m.text_at(0, 12, 63), std::string(63, ' '));
 }
 
@@ -268,7 +264,7 @@ struct NumberEditorTest : FieldEditorTest {
     d.number_field_at(value, width, 7, 30, 0x06);
     d.screen().set_cursor(7, 30);
     m.type(keys);
-    edit_number(d, min, max, width, 7, 30, 0x06, 0, value);
+    end = edit_number(d, min, max, width, 7, 30, 0x06, 0, value);
     return value;
   }
 };
@@ -305,15 +301,15 @@ TEST_F(NumberEditorTest, Cases) {
   for (const auto& c : cases) {
     m.clear_tones();
     EXPECT_EQ(number(c.value, c.min, c.max, c.width, c.keys), c.result) << c.keys;
-    EXPECT_EQ(d.escaped(), c.escaped) << c.keys;
+    EXPECT_EQ(end == InputEnd::Escaped, c.escaped) << c.keys;
     EXPECT_EQ(m.count_tones(ToneUse::Alert), c.alerts) << c.keys;
     EXPECT_EQ(m.keys_left(), 0u) << c.keys;
   }
 }
 
-TEST_F(NumberEditorTest, EndIsTreatedLikeEnterAndLeavesItsFlag) {
+TEST_F(NumberEditorTest, EndIsTreatedLikeEnterAndReturnsItsEnding) {
   EXPECT_EQ(number(1, 0, 99, 2, "12{END}y"), 12);
-  EXPECT_EQ(d.file_finished, 1);
+  EXPECT_EQ(end, InputEnd::FileFinished);
 }
 
 }  // namespace

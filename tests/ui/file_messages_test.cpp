@@ -20,9 +20,7 @@ TEST_F(FileMessagesTest, FileNotFoundAsksAgainOrAborts) {
     m.snapshots.clear();
     m.clear_tones();
     m.type(key);
-    d.escape_flag() = escaped ? 0 : 1;  // the message sets it afresh
-    file_not_found(d);
-    EXPECT_EQ(d.escaped(), escaped) << key;
+    EXPECT_EQ(file_not_found(d), escaped) << key;
     EXPECT_EQ(m.count_tones(ToneUse::Alert), 1u);
     const auto& shown = m.at_key(0);
     EXPECT_EQ(shown.text_at(1, 12, 64), "The specified file cannot be found.  PRESS ANY KEY TO RESPECIFY.");
@@ -47,9 +45,8 @@ TEST_F(FileMessagesTest, FileNameInvalidBlinksForAboutFourSeconds) {
 TEST_F(FileMessagesTest, SystemFilesMissingLooksOnDriveAUnlessEsc) {
   std::string name = "DRECFORM.CFS";
   m.type("x");
-  system_files_missing(d, name);
+  EXPECT_FALSE(system_files_missing(d, name));
   EXPECT_EQ(name, "A:DRECFORM.CFS");
-  EXPECT_FALSE(d.escaped());
   const auto& shown = m.at_key(0);
   EXPECT_EQ(shown.text_at(0, 12, 61), "The default directory does not contain required system files.");
   EXPECT_EQ(shown.text_at(1, 12, 10), "INSERT QUI");  // wrapped from row 0 to column 12 of row 1
@@ -57,9 +54,8 @@ TEST_F(FileMessagesTest, SystemFilesMissingLooksOnDriveAUnlessEsc) {
   EXPECT_EQ(m.text_at(0, 12, 61), std::string(61, ' '));
   std::string other = "RLDXFORM.CFS";
   m.type("{ESC}");
-  system_files_missing(d, other);
+  EXPECT_TRUE(system_files_missing(d, other));
   EXPECT_EQ(other, "RLDXFORM.CFS");
-  EXPECT_TRUE(d.escaped());
 }
 
 TEST_F(FileMessagesTest, DiskFull) {

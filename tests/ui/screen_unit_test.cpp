@@ -78,21 +78,20 @@ TEST_F(ScreenUnitTest, TimedKeyWait) {
   ScreenUnit s(m);
   // Without a key: about 6 seconds for count 12.
   std::uint32_t t0 = m.ticks();
-  s.timed_key_wait(12);
+  EXPECT_FALSE(s.timed_key_wait(12));
   EXPECT_GE(m.ticks() - t0, 108u);
   EXPECT_LE(m.ticks() - t0, 112u);
-  EXPECT_EQ(s.escape_flag, 0);
 
-  // A key ends it at once and is consumed; only ESC sets the escape flag.
+  // A key ends it at once and is consumed; only ESC says so. The wait's ESC is its caller's
+  // answer: it leaves no escape flag behind for whatever comes next.
   m.type("x");
   t0 = m.ticks();
-  s.timed_key_wait(12);
+  EXPECT_FALSE(s.timed_key_wait(12));
   EXPECT_LE(m.ticks() - t0, 2u);
-  EXPECT_EQ(s.escape_flag, 0);
   EXPECT_EQ(m.keys_left(), 0u);
   m.type("{ESC}");
-  s.timed_key_wait(12);
-  EXPECT_EQ(s.escape_flag, 1);
+  EXPECT_TRUE(s.timed_key_wait(12));
+  EXPECT_EQ(s.escape_flag, 0);
 }
 
 // The BIOS count starts again at midnight; the wait still lasts its whole length, whenever it
