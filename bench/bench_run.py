@@ -228,12 +228,14 @@ class Runner:
         ma, mb = med(a), med(b)
         return (ma[0], ma[1], {}), mb, seen
 
-    def drive(self, exe, args, cwd, steps, env=None, timeout=600, count_syncs=False):
+    def drive(self, exe, args, cwd, steps, env=None, timeout=600, count_syncs=False, work_step=None):
         """Runs one of the suite's programs on a pseudo-terminal of 80 x 25, typing each step's keys
         once the screen has shown its text, until the main panel is back after the last step; then
         leaves with ESC and YES. Milliseconds from the last step's keys (the one that starts the
         work) until the panel is back, and the program's peak memory; with count_syncs, the run
-        is made under strace and gives the flush calls of the whole program instead."""
+        is made under strace and gives the flush calls of the whole program instead. work_step:
+        the step whose keys start the work when later steps answer what the work shows (its
+        message of how many cards went where, which waits for a key)."""
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         full_env = dict(os.environ, TERM="xterm-256color", QUILLSET_SOUND="off",
@@ -271,7 +273,7 @@ class Runner:
                     os.write(master, KEYS.get(k, k.encode()))
                     if k == "Escape":
                         time.sleep(0.1)  # a lone ESC, not the start of a key sequence
-                if i == len(steps) - 1:
+                if i == (len(steps) - 1 if work_step is None else work_step):
                     work = time.perf_counter()
             end = time.perf_counter() + 10
             while proc.poll() is None and time.perf_counter() < end:
@@ -385,6 +387,12 @@ def sql_csv_field(x):
     pattern is a constant, worked out once for the whole query."""
     special = f"{x} glob '*[,;\"' || char(9, 13, 10) || ']*' or trim({x}, ' ') <> {x}"
     return f"iif({special}, '\"' || replace({x}, '\"', '\"\"') || '\"', {x})"
+
+
+# The export's text from sqlite3: the byte order mark a UTF-8 CSV begins with (the shipped
+# EXPTFORM.CFS writes UTF-8), then the query's rows.
+SQLITE_EXPORT = ("printf '\\357\\273\\277' >peer.part && sqlite3 list.db <export.sql >>peer.part && "
+                 "qs_fsync --rename peer.part peer.txt")
 
 
 def export_sql():
@@ -576,7 +584,7 @@ def in_process_rows(run, n, d, env):
 
     ie = os.path.join(d, "importexport")
     members = card_count(run, os.path.join(ie, "MEMBERS.CFD"))
-    export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
+    export = SQLITE_EXPORT
     r = run.beside("BM_ExportCards", env, run.peer("sqlite3", export), ie, ["sqlite3 --version", "qs_fsync --version"], setup=warm("list.db"))
     run.add("export", "EXPORT through EXPTFORM.CFS", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
             peer_start=r[2], note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt"))
@@ -681,6 +689,13 @@ def whole_process_rows(run, n, d, large=False):
         run.add("find", f"cfdtool find --exact (beside {tool})", n, card_count(run, os.path.join(ie, "MEMBERS.CFD")), r[0],
                 label, r[1], f"<= 1.0x {tool}", 1.0, note=note, process=True, target_size=AT, tool=tool)
     if large:
+        # EXPORT through qsetlist (to 5M), and beside it cfdtool dump writing the same cards as CSV
+        # with no peer: the batch tool's time for a CSV of the same records.
+        if n <= 5000000:
+            export_through_qsetlist(run, n, d)
+            r = run.alternate(lambda: run.timed(f"{cfd} dump MEMBERS.CFD >ours.csv", ie, setup=warm("MEMBERS.CFD")), None)
+            run.add("dump", "cfdtool dump", n, card_count(run, os.path.join(ie, "MEMBERS.CFD")), r[0], process=True,
+                    target_size=AT)
         return
 
     # The streaming commands: at most 32 MB whatever the file's size. Their outputs go to a pipe
@@ -725,19 +740,7 @@ def whole_process_rows(run, n, d, large=False):
 
     # The list operations as the user runs them, through qsetlist on a pseudo-terminal.
     ie = os.path.join(d, "importexport")
-    export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
-              ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
-              ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"])]
-    today = {"QUILLSET_TODAY": "2026-01-01"}
-    sqlite_export = "sqlite3 list.db <export.sql >peer.part && qs_fsync --rename peer.part peer.txt"
-    r = run.alternate(lambda: (subprocess.run(warm("MEMBERS.CFD"), shell=True, cwd=ie),
-                               run.drive("qsetlist", ["5"], ie, export, env=today))[1],
-                      run.peer("sqlite3", lambda: run.timed(sqlite_export, ie, setup=warm("list.db"))))
-    run.add("export", "EXPORT through qsetlist", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
-            note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt")) else "OUTPUTS DIFFER",
-            process=True, target_size=AT, tool="sqlite3",
-            syncs=(run.drive("qsetlist", ["5"], ie, export, env=today, count_syncs=True) if run.strace else None,
-                   run.shell_syncs(sqlite_export, ie)))
+    export_through_qsetlist(run, n, d)
     imp = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Enter"]), ("FORMAT CONTROL FILE:", ["IMPTFORM.TXT", "Enter"]),
            ("SOURCE FILE:", ["LIST.TXT", "Enter"]), ("DESTINATION FILE:", ["BACK", "Enter"])]
     sqlite_list = sqlite_import("LIST.TXT", LIST_COLUMNS, False)
@@ -765,6 +768,32 @@ def whole_process_rows(run, n, d, large=False):
             1.0, note="" if same else "OUTPUTS DIFFER", process=True, target_size=AT, tool="awk",
             syncs=(run.drive("qsetlist", ["3"], pr, labels, env=printer, count_syncs=True) if run.strace else None,
                    run.shell_syncs(awk, pr)))
+
+
+def export_through_qsetlist(run, n, d):
+    """EXPORT of MEMBERS.CFD through qsetlist on a pseudo-terminal, beside sqlite3 writing the same
+    text; the outputs are compared byte for byte."""
+    ie = os.path.join(d, "importexport")
+    members = card_count(run, os.path.join(ie, "MEMBERS.CFD"))
+    with open(os.path.join(ie, "export.sql"), "w") as f:
+        f.write(export_sql())
+    export = [("EXTRACT/COMBINE", ["Down", "Enter"]), ("EXPORT", ["Down", "Enter"]),
+              ("DESTINATION FILE:", ["OUT.TXT", "Enter"]), ("STANDARD FILES?", ["N"]),
+              ("SOURCE FILE:", ["MEMBERS", "Enter", "Enter", "Enter", "Enter", "Enter", "End"]),
+              ("EXPORTED TO", ["Enter"])]
+    today = {"QUILLSET_TODAY": "2026-01-01"}
+    sqlite_export = SQLITE_EXPORT
+    # Each run writes OUT.TXT anew (over one already there the dialogue would ask first).
+    fresh = "rm -f OUT.TXT && " + warm("MEMBERS.CFD")
+    r = run.alternate(lambda: (subprocess.run(fresh, shell=True, cwd=ie),
+                               run.drive("qsetlist", ["5"], ie, export, env=today, work_step=4))[1],
+                      run.peer("sqlite3", lambda: run.timed(sqlite_export, ie, setup=warm("list.db"))))
+    run.add("export", "EXPORT through qsetlist", n, members, r[0], "sqlite3 query + fsync", r[1], "<= sqlite3", 1.0,
+            note="" if same_bytes(os.path.join(ie, "OUT.TXT"), os.path.join(ie, "peer.txt")) else "OUTPUTS DIFFER",
+            process=True, target_size=AT, tool="sqlite3",
+            syncs=((subprocess.run(fresh, shell=True, cwd=ie),
+                    run.drive("qsetlist", ["5"], ie, export, env=today, count_syncs=True))[1] if run.strace else None,
+                   run.shell_syncs(sqlite_export, ie)))
 
 
 def machine_description(data_root):

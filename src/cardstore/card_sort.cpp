@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cardstore/card_block_codec.h"
 #include "cardstore/card_compare.h"
@@ -294,6 +295,95 @@ std::vector<std::uint32_t> survivors(std::size_t n, CardAt card, const SortDescr
   return joined();
 }
 
+// Tells `notice` the damaged cards of the n cards in file order, looked for side by side.
+template <class CardAt>
+void tell_damaged_cards(std::size_t n, CardAt card, int threads, const DamagedCardNotice& notice) {
+  const int t = std::max(1, threads);
+  std::vector<std::vector<std::uint32_t>> found(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (card_damage(card(i)) != CardDamage::None) found[static_cast<std::size_t>(p)].push_back(static_cast<std::uint32_t>(i));
+    }
+  });
+  for (const auto& piece : found) {
+    for (std::uint32_t i : piece) notice(i, card(i));
+  }
+}
+
+// The damaged cards of a file in the usual layout, and each card the sort left out (not in
+// `kept`) with the card of its kind that it kept.
+template <class CardAt>
+void note_what_was_seen(std::size_t n, CardAt card, const std::vector<std::uint32_t>& kept, int threads,
+                        CardSortSeen& seen) {
+  const int t = std::max(1, threads);
+  std::vector<std::vector<CardSortSeen::Damaged>> damaged(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (card_damage(card(i)) != CardDamage::None) {
+        damaged[static_cast<std::size_t>(p)].push_back(
+            {i, i / kCardsPerBlock, static_cast<int>(i % kCardsPerBlock), card(i)});
+      }
+    }
+  });
+  for (auto& d : damaged) seen.damaged.insert(seen.damaged.end(), d.begin(), d.end());
+  seen.filled = true;
+  if (kept.size() >= n) return;
+  // Every card left out has a same card later in the file, and the last of them is kept.
+  std::vector<std::uint8_t> stays(n, 0);
+  for (std::uint32_t k : kept) stays[k] = 1;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> left_out, kept_alike;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!stays[i]) left_out.emplace_back(same_card_hash(card(i)), static_cast<std::uint32_t>(i));
+  }
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(left_out.size());
+  for (const auto& d : left_out) hashes.push_back(d.first);
+  std::sort(hashes.begin(), hashes.end());
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> alike(static_cast<std::size_t>(t));
+  run_side_by_side(t, [&](int p) {
+    const std::size_t b = n * static_cast<std::size_t>(p) / static_cast<std::size_t>(t);
+    const std::size_t e = n * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(t);
+    for (std::size_t i = b; i < e; ++i) {
+      if (!stays[i]) continue;
+      const std::uint64_t h = same_card_hash(card(i));
+      if (std::binary_search(hashes.begin(), hashes.end(), h)) alike[static_cast<std::size_t>(p)].emplace_back(h, i);
+    }
+  });
+  for (auto& a : alike) kept_alike.insert(kept_alike.end(), a.begin(), a.end());
+  std::sort(kept_alike.begin(), kept_alike.end());
+  for (const auto& [h, i] : left_out) {
+    auto k = std::lower_bound(kept_alike.begin(), kept_alike.end(), std::make_pair(h, std::uint32_t{0}));
+    while (k != kept_alike.end() && k->first == h && !same_card(card(i), card(k->second))) ++k;
+    if (k == kept_alike.end() || k->first != h) continue;  // cannot be: the sort kept one of them
+    seen.dropped.push_back({i, card(i), k->second, card(k->second)});
+  }
+}
+
+// Whether the data area of a file of `length` bytes lies in the usual layout, read a block
+// count at a time; the file is left at its first block. kNotCardFile when it does not.
+DosStatus check_usual_layout(Disk& disk, FileHandle h, std::uint64_t length) {
+  std::uint64_t at = kHeaderSize, pos = 0;
+  int previous = -1;
+  while (at < length) {
+    std::uint8_t word[2] = {};
+    std::size_t got = 0;
+    DosStatus st = disk.seek(h, static_cast<std::int64_t>(at), SeekFrom::Start, pos);
+    if (st) st = disk.read(h, word, std::min<std::uint64_t>(2, length - at), got);
+    if (!st) return st;
+    BlockStep s = next_block(std::span<const std::uint8_t>(word, got), true);
+    if (s.kind == BlockStep::Fault && s.fault == BlockFault::Truncated) s.kind = BlockStep::Block;  // the count alone was read
+    if (s.kind != BlockStep::Block || at + s.size > length || layout_fault(previous, s.count) != BlockFault::None)
+      return DosStatus::error(kNotCardFile);
+    previous = s.count;
+    at += s.size;
+  }
+  return disk.seek(h, static_cast<std::int64_t>(kHeaderSize), SeekFrom::Start, pos);
+}
+
 CardSortResult stopped(CardSortResult r, CardSortStop why, std::uint16_t code) {
   r.stop = why;
   r.dos_code = code;
@@ -431,6 +521,10 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
       }
       if (!cards->usual()) {
+        if (options.usual_layout_only) {
+          slots.close_quietly(slot);
+          return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
+        }
         cards.reset();
         mapped.unmap();
       }
@@ -442,11 +536,18 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
   }
   if (!bytes && !cards) {
     result.external = true;
+    if (options.usual_layout_only) {
+      st = check_usual_layout(disk, slots.at(slot).handle, length);
+      if (!st) {
+        slots.close_quietly(slot);
+        return stopped(result, st.code == kNotCardFile ? CardSortStop::NotCardFile : CardSortStop::DiskError, st.code);
+      }
+    }
     if (!out.open(header, data / kCardSize)) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());
     }
-    if (!external_card_sort(slots, slot, CardOrder(order), budget, out, result)) {
+    if (!external_card_sort(slots, slot, CardOrder(order), budget, out, result, options.damaged)) {
       slots.close_quietly(slot);
       return result;
     }
@@ -465,7 +566,7 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
       }
       std::span<std::uint8_t> area = bytes->bytes();
       cards.emplace(area);
-      if (!cards->walk(area)) {
+      if (!cards->walk(area) || (options.usual_layout_only && !cards->usual())) {
         slots.close_quietly(slot);
         return stopped(result, CardSortStop::NotCardFile, kNotCardFile);
       }
@@ -476,6 +577,18 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
         options.threads > 0 ? options.threads : sort_threads_for(cards->count(), slots.machine().processor_count());
     const CardsInMemory& in = *cards;
     std::vector<std::uint32_t> sorted = survivors(in.count(), in, order, threads);
+    if (options.damaged) tell_damaged_cards(in.count(), in, threads, options.damaged);
+    // What the sort saw of the cards is gathered beside the writing, from the same cards.
+    struct Beside {
+      std::thread thread;
+      ~Beside() {
+        if (thread.joinable()) thread.join();
+      }
+    } looking;
+    if (options.seen && in.usual()) {
+      looking.thread = std::thread(
+          [&] { note_what_was_seen(in.count(), in, sorted, std::max(1, threads - 2), *options.seen); });
+    }
     if (!out.open(header, sorted.size())) {
       slots.close_quietly(slot);
       return stopped(result, out.stop(), out.dos_code());

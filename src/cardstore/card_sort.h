@@ -24,6 +24,32 @@
 
 namespace qs::cardstore {
 
+// What a sort of the whole file in memory saw of its cards, gathered while they are still in
+// memory, so that a report of them needs no second read of the old version: the damaged cards
+// it carried through as they were and the cards it dropped as the same card as the one it kept.
+// Filled only for a file in the usual layout (every block full but the last) sorted in memory;
+// otherwise `filled` stays false and the caller reads the old version itself.
+struct CardSortSeen {
+  struct Damaged {
+    std::uint64_t index = 0;  // in the file, from 0; its block and its place there follow
+    std::uint64_t block = 0;
+    int in_block = 0;
+    CardRecord card;
+  };
+  struct Dropped {
+    std::uint64_t index = 0;       // in the file, from 0
+    CardRecord card;
+    std::uint64_t kept_index = 0;  // the same card the sort kept: the last of them in the file
+    CardRecord kept;
+  };
+  bool filled = false;
+  std::vector<Damaged> damaged;  // in file order
+  std::vector<Dropped> dropped;  // in file order
+};
+
+// Told a damaged card (card_damage) of the file being sorted, by its place in the file (from 0).
+using DamagedCardNotice = std::function<void(std::uint64_t index, const CardRecord& card)>;
+
 struct CardSortOptions {
   CardSortOptions() = default;
   CardSortOptions(std::uint64_t budget, int thread_count) : memory_budget(budget), threads(thread_count) {}
@@ -35,6 +61,16 @@ struct CardSortOptions {
   // may still be dropped as same cards, the cards of the file): at the start of the writing,
   // after every large write and at the end, so that a screen can show the work going on.
   std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+  // Where the sort says what it saw of the cards (see CardSortSeen); none: it does not look.
+  CardSortSeen* seen = nullptr;
+  // Told each damaged card of the file, in file order, on the calling thread, once the sort
+  // has read the cards and before the new version is written, whatever way the sort goes: the
+  // sort carries them through as they are, and a caller can name them.
+  DamagedCardNotice damaged;
+  // Only a data area in the usual layout (every block full but the last, none empty) is sorted;
+  // any other is left as it is, as a file with a damaged block is (NotCardFile). The walk of the
+  // blocks in memory tells at no cost; a sort through scratch files reads the counts first.
+  bool usual_layout_only = false;
 };
 
 // QUILLSET_SORT_MEMORY (bytes) when set, else a quarter of the machine's memory.

@@ -332,7 +332,7 @@ std::string drive_of(const std::string& name) {
 }  // namespace
 
 bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget,
-                        SortedFileWriter& out, CardSortResult& result) {
+                        SortedFileWriter& out, CardSortResult& result, const DamagedCardNotice& damaged) {
   Failure failure;
   ScratchFiles files(slots.machine().disk(), drive_of(slots.at(slot::kTemp).name));
   const CardOrder dup(kDuplicateTestOrder);
@@ -354,6 +354,7 @@ bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, 
     while (const CardRecord* c = reader.next()) {
       r.place = static_cast<std::uint32_t>(reader.taken() - 1);
       r.card = *c;
+      if (damaged && card_damage(*c) != CardDamage::None) damaged(r.place, *c);
       if (!by_card.add(r)) break;
     }
     result.cards_read = reader.taken();

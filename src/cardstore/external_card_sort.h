@@ -17,8 +17,9 @@
 namespace qs::cardstore {
 
 // Reads the rest of `slot`'s file (open, after its header) and hands the sorted survivors to
-// `out`. Fills the stop, the DOS code and the counts of `result`; false when it stopped.
+// `out`, telling `damaged` (when set) each damaged card as it is read. Fills the stop, the DOS
+// code and the counts of `result`; false when it stopped.
 bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget,
-                        SortedFileWriter& out, CardSortResult& result);
+                        SortedFileWriter& out, CardSortResult& result, const DamagedCardNotice& damaged = {});
 
 }  // namespace qs::cardstore

@@ -43,36 +43,12 @@ void show_sort_disk_full(ui::Dialogue& d) {
   d.clear_help_lines();
 }
 
-// The damaged cards of the file about to be sorted, by their numbers in it (from 1): the sort
-// carries them through as they are, and the user is told which they are. A file the scan cannot
-// read is left to the sort, which says so.
+// The damaged cards of the file sorted, by their numbers in it (from 1), as the sort tells them:
+// it carries them through as they are, and the user is told which they are.
 struct DamagedCards {
   std::vector<std::uint64_t> numbers;  // the first few
   std::uint64_t total = 0;
 };
-
-DamagedCards find_damaged_cards(Disk& disk, const std::string& name) {
-  DamagedCards found;
-  FileHandle h = -1;
-  if (!disk.open(name, OpenMode::Read, h)) return found;
-  std::uint64_t pos = 0;
-  if (disk.seek(h, static_cast<std::int64_t>(cardstore::kHeaderSize), SeekFrom::Start, pos)) {
-    std::vector<std::uint8_t> buffer(32 * cardstore::block_size(cardstore::kCardsPerBlock));
-    cardstore::BlockStream blocks(
-        [&](std::span<std::uint8_t> into, std::size_t& got) { return disk.read(h, into.data(), into.size(), got); }, buffer);
-    std::uint64_t number = 0;
-    for (std::span<const cardstore::CardRecord> cards = blocks.next(); !cards.empty(); cards = blocks.next()) {
-      for (const cardstore::CardRecord& c : cards) {
-        ++number;
-        if (cardstore::card_content_damage(c) == cardstore::CardDamage::None) continue;
-        if (found.numbers.size() < 12) found.numbers.push_back(number);
-        ++found.total;
-      }
-    }
-  }
-  (void)disk.close(h);  // only read
-  return found;
-}
 
 // "DAMAGED CARDS KEPT AS THEY WERE: LIST.CFD" and their numbers, as many as the line holds.
 void show_damaged_cards_kept(ui::Dialogue& d, const std::string& name, const DamagedCards& damaged) {
@@ -137,7 +113,12 @@ void run_sort(ListContext& ctx) {
       s.machine().present();
     };
     const std::string name = ctx.slots.at(kTextFile).name;
-    const DamagedCards damaged = find_damaged_cards(ctx.machine.disk(), name);
+    DamagedCards damaged;
+    options.damaged = [&damaged](std::uint64_t index, const cardstore::CardRecord& c) {
+      if (cardstore::card_content_damage(c) == cardstore::CardDamage::None) return;
+      if (damaged.numbers.size() < 12) damaged.numbers.push_back(index + 1);
+      ++damaged.total;
+    };
     cardstore::CardSortResult r = cardstore::sort_card_file(ctx.slots, kTextFile, ctx.current_sort, options);
     if (r.complete()) {
       d.busy_off();

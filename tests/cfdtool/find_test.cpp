@@ -5,6 +5,10 @@
 
 #include <sstream>
 
+#include "cardstore/card_block_codec.h"
+#include "cfdtool/find_command.h"
+#include "support/temp_dir.h"
+
 #include "cardstore/card_file.h"
 #include "cfdtool/commands.h"
 #include "cfdtool_fixtures.h"
@@ -204,6 +208,71 @@ TEST(Find, ProblemsAndUsageErrors) {
     EXPECT_EQ(r.code, kExitUsage) << shown << r.out;
     EXPECT_NE(r.err.find("cfdtool: find: "), std::string::npos) << shown << r.err;
     EXPECT_EQ(r.out, "") << shown;
+  }
+}
+
+// A file of blocks as given: `counts` cards in each block (its count word as written), the
+// cards numbered through; every seventh card a Smith, and the first and last card of every
+// block a Smith too, some of them damaged (a Reference Nr above 9999, as every 97th card), so
+// that cards found and damaged cards lie at the blocks' and windows' edges.
+std::vector<std::uint8_t> blocks_of(const std::vector<int>& counts) {
+  std::vector<std::uint8_t> bytes = card_file_bytes({}, kKindOther, SortDescriptor{});
+  bytes.resize(kHeaderSize);
+  int n = 0;
+  for (int count : counts) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + block_size(static_cast<std::size_t>(count)));
+    put_block_count(bytes, at, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i, ++n) {
+      const bool edge = i == 0 || i == count - 1;
+      CardRecord c = card({.last = n % 7 == 0 || edge ? "Smith" : "Jones", .first = "N" + std::to_string(n)});
+      if (n % 97 == 3 || (edge && n % 3 == 0)) c.set_ref_nr(12000);
+      std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + kCardSize * i));
+    }
+  }
+  return bytes;
+}
+
+TEST(Find, MappedWindowsFindWhatTheOneBlockReaderFinds) {
+  TempDir dir;
+  struct Layout {
+    const char* name;
+    std::vector<int> counts;
+    int cut = 0;  // bytes cut off the end
+    int stray = 0;  // bytes added after the last block
+  } layouts[] = {
+      {"full and a short last block", {200, 200, 200, 200, 200, 200, 57}},
+      {"full blocks only", {200, 200, 200, 200, 200}},
+      {"a short block in the middle", {200, 200, 200, 150, 200, 200, 9}},
+      {"an empty block in the middle", {200, 200, 0, 200, 200}},
+      {"the last block cut short", {200, 200, 200, 200, 120}, 70},
+      {"a stray byte after the blocks", {200, 200, 200, 200}, 0, 1},
+      {"a count above 200", {200, 200, 201, 200}},
+      {"two cards", {2}},
+  };
+  for (const Layout& l : layouts) {
+    std::vector<std::uint8_t> bytes = blocks_of(l.counts);
+    bytes.resize(bytes.size() - static_cast<std::size_t>(l.cut) + static_cast<std::size_t>(l.stray), 0);
+    qs::test::write_file(dir.file("CARDS.CFD"), bytes);
+    auto find = [&](const std::vector<std::string>& criteria, const FindReading& reading) {
+      std::vector<std::string> args = {"find"};
+      args.insert(args.end(), criteria.begin(), criteria.end());
+      args.push_back("CARDS.CFD");
+      std::ostringstream out, err;
+      const int code = run_find_command(args, out, err, [&](const std::string& f) { return dir.file(f); }, reading);
+      return std::to_string(code) + "\n" + out.str() + "\n" + err.str();
+    };
+    for (const auto& criteria : std::vector<std::vector<std::string>>{{"--exact", "smith", "--field", "last-name"}, {}}) {
+      const std::string engine = find(criteria, {.one_block_at_a_time = true});
+      ASSERT_NE(engine.find("Smith"), std::string::npos) << l.name;
+      ASSERT_NE(engine.find("; left out"), std::string::npos) << l.name;
+      for (std::size_t window : {1, 2, 3, 5, 1024}) {
+        for (int threads : {1, 2, 3}) {
+          EXPECT_EQ(find(criteria, {.window_blocks = window, .threads = threads}), engine)
+              << l.name << ", windows of " << window << " blocks, " << threads << " threads";
+        }
+      }
+    }
   }
 }
 

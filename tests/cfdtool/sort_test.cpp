@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "cardstore/card_file.h"
 #include "cardstore/card_sort.h"
 #include "platform/batch_machine.h"
+#include "cfdtool/batch_notices.h"
 #include "cfdtool/card_file_scan.h"
 #include "cfdtool/commands.h"
 #include "cfdtool/sort_command.h"
@@ -179,6 +181,115 @@ TEST(Sort, EachCardKeptOnceIsNamedWithTheOneKept) {
   EXPECT_EQ(r.err, "");
   const auto kept = qs::test::read_file(dir.file("KEPT.TXT"));
   EXPECT_EQ(std::string(kept.begin(), kept.end()), want);
+}
+
+// The report of a sort in memory comes from the sort's own pass over the cards; through scratch
+// files it comes from reading the old version again. Both name the same damaged cards and the
+// same cards kept once, with the same card kept, over blocks full and short, in each order.
+TEST(Sort, TheReportOfASortInMemoryIsTheReportOfTheFileReadAgain) {
+  TempDir dir;
+  std::vector<CardRecord> cards;
+  const char* names[] = {"Lee", "Adams", "Young", "Baker", "Cole"};
+  for (int i = 0; i < 650; ++i) {
+    // Groups of copies of one card (other dates of last update and comments), spread over the
+    // file and over the blocks' edges.
+    const int person = (i * 37) % 260;
+    CardRecord c = card({.last = names[person % 5], .first = "P" + std::to_string(person),
+                         .comments = i % 3 == 0 ? "note " + std::to_string(i) : "",
+                         .update = static_cast<std::uint16_t>(31000 + (i * 7919) % 900)});
+    if (i % 113 == 5 || i == 199 || i == 200) c.set_ref_nr(12000);  // damaged, carried through
+    cards.push_back(c);
+  }
+  const auto bytes = card_file_bytes(cards, kKindOther, SortDescriptor{});
+  for (const std::vector<std::string>& order :
+       {std::vector<std::string>{"--standard"}, {"--keys", "last-name"}, {"--keys", "update,last-name"}}) {
+    std::vector<std::string> args = {"sort", "LIST.CFD"};
+    args.insert(args.end(), order.begin(), order.end());
+    qs::test::write_file(dir.file("LIST.CFD"), bytes);
+    CfdRun in_memory = cfd(dir.path(), args);
+    const auto sorted = qs::test::read_file(dir.file("LIST.CFD"));
+    qs::test::write_file(dir.file("LIST.CFD"), bytes);
+    ::setenv("QUILLSET_SORT_MEMORY", "20000", 1);
+    CfdRun scratch = cfd(dir.path(), args);
+    ::unsetenv("QUILLSET_SORT_MEMORY");
+    EXPECT_EQ(in_memory.code, kExitProblem) << order[0];  // the damaged cards
+    EXPECT_NE(in_memory.out.find("same card(s) kept once"), std::string::npos) << order[0];
+    EXPECT_NE(in_memory.err.find("card 200 (block 1, card 200)"), std::string::npos) << in_memory.err;
+    EXPECT_NE(in_memory.err.find("dropped as the same card as card"), std::string::npos) << order[0];
+    EXPECT_EQ(in_memory.out, scratch.out) << order[0];
+    EXPECT_EQ(in_memory.err, scratch.err) << order[0];
+    EXPECT_EQ(qs::test::read_file(dir.file("LIST.CFD")), sorted) << order[0];
+  }
+}
+
+// A file with a damaged block or blocks out of the usual layout is named as the block check
+// names it and left as it was, whether the sort walks its blocks in memory or reads their
+// counts before sorting through scratch files; nothing is left beside it but the directory's
+// lock.
+TEST(Sort, AFileOutOfTheUsualLayoutIsNamedAndLeftAsItWas) {
+  auto left_beside = [](const std::string& dir) {
+    std::vector<std::string> names = names_in(dir);
+    std::erase(names, "QUILLSET.LCK");
+    return names;
+  };
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 5 * kCardsPerBlock + 17; ++i) cards.push_back(card({.last = "L" + std::to_string(i % 50)}));
+  const auto whole = card_file_bytes(cards, kKindOther, SortDescriptor{});
+  const std::size_t block3 = kHeaderSize + 2 * kBlockBytes;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"a short block before a full one",
+       [&](std::vector<std::uint8_t>& b) {
+         b[block3] = 199;
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(block3 + 2 + 199 * kCardSize),
+                 b.begin() + static_cast<std::ptrdiff_t>(block3 + 2 + 200 * kCardSize));
+       }},
+      {"an empty block before the others",
+       [&](std::vector<std::uint8_t>& b) {
+         const std::uint8_t empty[2] = {0, 0};
+         b.insert(b.begin() + static_cast<std::ptrdiff_t>(block3), empty, empty + 2);
+       }},
+      {"a count too high", [&](std::vector<std::uint8_t>& b) { b[block3 + 1] = 1; }},
+      {"the last block cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 3); }},
+      {"a stray byte at the end", [](std::vector<std::uint8_t>& b) { b.push_back(7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = whole;
+    c.damage(bytes);
+    for (const char* memory : {"", "20000"}) {
+      SCOPED_TRACE(memory);
+      TempDir dir;
+      qs::test::write_file(dir.file("BIG.CFD"), bytes);
+      BatchMachine m(dir.path());
+      const CardFileScan scan = scan_card_file_structure(m.disk(), dir.file("BIG.CFD"));
+      ASSERT_TRUE(scan.problem.has_value());
+      if (*memory) ::setenv("QUILLSET_SORT_MEMORY", memory, 1);
+      CfdRun r = cfd(dir.path(), {"sort", "BIG.CFD", "--standard"});
+      ::unsetenv("QUILLSET_SORT_MEMORY");
+      EXPECT_EQ(r.code, kExitProblem);
+      EXPECT_EQ(r.err, "cfdtool: BIG.CFD: " + *scan.problem + "\n");
+      EXPECT_EQ(qs::test::read_file(dir.file("BIG.CFD")), bytes);
+      EXPECT_EQ(left_beside(dir.path()), std::vector<std::string>{"BIG.CFD"});
+
+      // The sort itself, asked for the usual layout alone, refuses it also through scratch files.
+      BatchNotices notices;
+      FileSlotTable slots(m, notices);
+      slots.set_name(slot::kCardFile, "BIG.CFD");
+      slots.set_name(slot::kTemp, "SORTED.CFD");
+      ASSERT_TRUE(slots.open(slot::kCardFile));
+      ASSERT_TRUE(slots.read_header(slot::kCardFile));
+      CardSortOptions options(*memory ? 20000 : 0, 2);
+      options.usual_layout_only = true;
+      CardSortResult sorted = sort_card_file(slots, slot::kCardFile, kStandardSortOrder, options);
+      EXPECT_EQ(sorted.stop, CardSortStop::NotCardFile);
+      EXPECT_EQ(qs::test::read_file(dir.file("BIG.CFD")), bytes);
+      EXPECT_EQ(left_beside(dir.path()), std::vector<std::string>{"BIG.CFD"});
+    }
+  }
 }
 
 }  // namespace

@@ -217,21 +217,25 @@ TEST_F(SortingTest, ThroughScratchFilesTheLaterDuplicateStays) {
 }
 
 // Damaged cards are carried through the sort as they were and named by their numbers in the
-// file as it was.
+// file as it was, whether the sort holds the file in memory or goes through scratch files.
 TEST_F(SortingTest, DamagedCardsAreCarriedThroughAndNamed) {
-  std::vector<CardRecord> cards = test::numbered_cards(10000, 5);
-  std::reverse(cards.begin(), cards.end());
-  cards[1].bytes[cardstore::kTextAreaOffset] = 200;  // a length byte past the text area
-  cards[3].phone()[2] = 0xAB;                         // telephone digits that are none
-  const CardRecord first = cards[1], second = cards[3];
-  test::write_card_file(file("LIST.CFD"), cards, cardstore::kKindOther, SortDescriptor{});
-  run("LIST{ENTER}Y ");
-  EXPECT_EQ(m.text_at(1, 12, 41), "DAMAGED CARDS KEPT AS THEY WERE: LIST.CFD");
-  EXPECT_EQ(m.text_at(2, 12, 54), "CARDS 2, 4 (2 IN ALL). cfdtool check shows the damage.");
-  std::vector<CardRecord> got = read_cards(file("LIST.CFD"));
-  ASSERT_EQ(got.size(), 5u);
-  EXPECT_EQ(std::count(got.begin(), got.end(), first), 1);
-  EXPECT_EQ(std::count(got.begin(), got.end(), second), 1);
+  for (const char* memory : {"", "400"}) {
+    SCOPED_TRACE(memory);
+    if (*memory) m.set_setting("QUILLSET_SORT_MEMORY", memory);
+    std::vector<CardRecord> cards = test::numbered_cards(10000, 5);
+    std::reverse(cards.begin(), cards.end());
+    cards[1].bytes[cardstore::kTextAreaOffset] = 200;  // a length byte past the text area
+    cards[3].phone()[2] = 0xAB;                         // telephone digits that are none
+    const CardRecord first = cards[1], second = cards[3];
+    test::write_card_file(file("LIST.CFD"), cards, cardstore::kKindOther, SortDescriptor{});
+    run("LIST{ENTER}Y ");
+    EXPECT_EQ(m.text_at(1, 12, 41), "DAMAGED CARDS KEPT AS THEY WERE: LIST.CFD");
+    EXPECT_EQ(m.text_at(2, 12, 54), "CARDS 2, 4 (2 IN ALL). cfdtool check shows the damage.");
+    std::vector<CardRecord> got = read_cards(file("LIST.CFD"));
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), first), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), second), 1);
+  }
 }
 
 }  // namespace

@@ -198,6 +198,13 @@ void scan_card_file(Disk& disk, const std::string& path, CardFileScan& scan, con
   }
 }
 
+CardFileScan scan_card_file_header(Disk& disk, const std::string& path) {
+  CardFileScan scan;
+  FileHandle h = -1;
+  if (open_and_read_header(disk, path, scan, h)) (void)disk.close(h);  // only read
+  return scan;
+}
+
 CardFileScan scan_card_file_structure(Disk& disk, const std::string& path) {
   CardFileScan scan;
   FileHandle h = -1;

@@ -45,6 +45,9 @@ CardFileScan scan_card_file(Disk& disk, const std::string& path, const CardVisit
 // The same into `scan`, whose header is there before the first card comes.
 void scan_card_file(Disk& disk, const std::string& path, CardFileScan& scan, const CardVisitor& per_card);
 
+// The header alone: the same header problems as scan_card_file.
+CardFileScan scan_card_file_header(Disk& disk, const std::string& path);
+
 // The header and the blocks' card counts alone, read without the cards (a few bytes a block):
 // the same structure problems as scan_card_file, for a command that reads the cards itself.
 CardFileScan scan_card_file_structure(Disk& disk, const std::string& path);

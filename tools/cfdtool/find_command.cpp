@@ -12,8 +12,10 @@
 #include <ostream>
 #include <span>
 
+#include "cardstore/card_block_codec.h"
 #include "cardstore/card_file.h"
 #include "cardstore/dates.h"
+#include "cardstore/parallel_sort.h"
 #include "cardstore/file_slot.h"
 #include "cfdtool/accent_fold.h"
 #include "cfdtool/system_words.h"
@@ -279,12 +281,24 @@ std::string card_line(const CardRecord& card) {
 
 namespace {
 
+// Whether block `b` of a data area of `data` bytes lies as in the usual layout: a full block
+// of 200 cards, or the last block, whole, of 1 to 199 cards. Reads nothing past the data area.
+bool usual_block(const std::uint8_t* block, std::uint64_t b, std::uint64_t data) {
+  const std::uint64_t left = data - b * kBlockBytes;
+  if (left < 2) return false;
+  const std::size_t count = get_u16(std::span<const std::uint8_t>(block, 2), 0);
+  if (left >= kBlockBytes) return count == static_cast<std::size_t>(kCardsPerBlock);
+  return count > 0 && block_size(count) == left;
+}
+
 struct FindRun {
   const FindRequest& rq;
   std::ostream& out;
   std::ostream& err;
+  const FindReading& reading;
   std::uint64_t found = 0;
   bool problem = false;
+  std::uint64_t cards_before = 0;  // the cards of the file read before the engine took over
 
   std::string shown_now{};  // the file being read, as messages name it
 
@@ -293,13 +307,23 @@ struct FindRun {
     problem = true;
   }
 
+  // A card found as it is written out.
+  std::string text_of(const CardRecord& card) const {
+    switch (rq.format) {
+      case FindRequest::Format::Csv: return csv_record(card_to_csv_row(card));
+      case FindRequest::Format::VCard: return card_to_vcard(card);
+      case FindRequest::Format::Line: return card_line(card) + "\n";
+    }
+    return {};
+  }
+
   void emit(const CardRecord& card) {
     ++found;
-    switch (rq.format) {
-      case FindRequest::Format::Csv: out << csv_record(card_to_csv_row(card)); break;
-      case FindRequest::Format::VCard: out << card_to_vcard(card); break;
-      case FindRequest::Format::Line: out << card_line(card) << "\n"; break;
-    }
+    out << text_of(card);
+  }
+
+  static std::string damage_text(const CardRecord& card, std::uint64_t number) {
+    return "card " + std::to_string(number) + ": " + card_damage_text(card).value_or("damaged") + "; left out";
   }
 
   // The engine over the MASTER FILES of the machine's directory, or over the card file open in
@@ -311,7 +335,7 @@ struct FindRun {
     // A damaged card is passed over, as the suite's selection passes over it, and named.
     engine.set_damage_notice([&](const std::string& file, std::uint64_t number, const CardRecord& card) {
       const std::string shown = !shown_now.empty() ? shown_now : master_dir_shown == "." ? file : master_dir_shown + "/" + file;
-      report(shown, "card " + std::to_string(number) + ": " + card_damage_text(card).value_or("damaged") + "; left out");
+      report(shown, damage_text(card, cards_before + number));
     });
     do {
       engine.select_next();
@@ -321,6 +345,80 @@ struct FindRun {
     return !engine.stopped_by_damage();
   }
 
+  // The cards of the open card file's blocks as they lie in the usual layout, a mapped window
+  // at a time, each window cut into pieces tested side by side; the cards found are emitted
+  // in card order, the damaged ones named, as the engine would. Gives the first block left to
+  // the engine: the first of a window that is not in the usual layout, or where mapping failed.
+  std::uint64_t sweep(Machine& m, FileHandle h, std::uint64_t length, const std::string& shown) {
+    if (length <= kHeaderSize) return 0;
+    const std::uint64_t data = length - kHeaderSize;
+    const std::uint64_t blocks = (data + kBlockBytes - 1) / kBlockBytes;
+    const std::uint64_t per_window = std::max<std::size_t>(reading.window_blocks, 1);
+    const int threads = reading.threads > 0 ? reading.threads : worker_threads(m.processor_count());
+    const listops::SelectionEngine::CardTest test = rq.fold ? &folded_card_test : &listops::card_test;
+    const SelectionCriteria& criteria = rq.criteria;
+    constexpr std::uint64_t kGrain = 64 * 1024;  // where a mapping may start
+    for (std::uint64_t b0 = 0; b0 < blocks; b0 += per_window) {
+      const std::uint64_t b1 = std::min(blocks, b0 + per_window);
+      const std::uint64_t start = kHeaderSize + b0 * kBlockBytes;
+      const std::uint64_t end = std::min<std::uint64_t>(length, kHeaderSize + b1 * kBlockBytes);
+      const std::uint64_t mapped_at = start / kGrain * kGrain;
+      const std::uint8_t* at = nullptr;
+      if (!m.disk().map_private(h, mapped_at, static_cast<std::size_t>(end - mapped_at), at)) return b0;
+      const std::uint8_t* window = at + (start - mapped_at);
+      // A piece of at least 16 blocks unless the threads are asked for.
+      const std::uint64_t grain = reading.threads > 0 ? 1 : 16;
+      const int pieces =
+          static_cast<int>(std::clamp<std::uint64_t>((b1 - b0) / grain, 1, static_cast<std::uint64_t>(threads)));
+      // Each piece writes out its own cards found and names its damaged cards, in card order.
+      struct Piece {
+        std::string out, err;
+        std::uint64_t found = 0;
+        bool unusual = false;
+      };
+      std::vector<Piece> done(static_cast<std::size_t>(pieces));
+      run_side_by_side(pieces, [&](int p) {
+        const std::uint64_t first = b0 + (b1 - b0) * static_cast<std::uint64_t>(p) / static_cast<std::uint64_t>(pieces);
+        const std::uint64_t last = b0 + (b1 - b0) * static_cast<std::uint64_t>(p + 1) / static_cast<std::uint64_t>(pieces);
+        Piece& mine = done[static_cast<std::size_t>(p)];
+        for (std::uint64_t b = first; b < last; ++b) {
+          const std::uint8_t* block = window + (b - b0) * kBlockBytes;
+          if (!usual_block(block, b, data)) {
+            mine.unusual = true;
+            return;
+          }
+          const int count = get_u16(std::span<const std::uint8_t>(block, 2), 0);
+          const auto* cards = reinterpret_cast<const CardRecord*>(block + 2);
+          for (int i = 0; i < count; ++i) {
+            const std::uint64_t index = b * kCardsPerBlock + static_cast<std::uint64_t>(i);
+            if (card_content_damage(cards[i]) != CardDamage::None) {
+              mine.err += "cfdtool: " + shown + ": " + damage_text(cards[i], index + 1) + "\n";
+            } else if (test(cards[i], criteria)) {
+              CardRecord card = cards[i];
+              card.set_state(CARD_STORED);
+              mine.out += text_of(card);
+              ++mine.found;
+            }
+          }
+        }
+      });
+      const bool usual = std::none_of(done.begin(), done.end(), [](const Piece& p) { return p.unusual; });
+      if (usual) {
+        for (const Piece& p : done) {
+          out << p.out;
+          found += p.found;
+          if (!p.err.empty()) {
+            err << p.err;
+            problem = true;
+          }
+        }
+      }
+      m.disk().unmap_private(at, static_cast<std::size_t>(end - mapped_at));
+      if (!usual) return b0;
+    }
+    return blocks;
+  }
+
   // Names what is wrong with a file the engine could not read, as cfdtool check would.
   void explain(Disk& disk, const std::string& shown, const std::string& path) {
     CardFileScan scan = scan_card_file(disk, path);
@@ -328,6 +426,7 @@ struct FindRun {
   }
 
   void master_files(const std::string& shown_dir, const std::string& dir) {
+    cards_before = 0;
     BatchMachine m(dir);
     ui::ScreenUnit screen(m);
     FileSlotTable slots(m, screen);
@@ -367,6 +466,20 @@ struct FindRun {
     }
     // A header that is not a card file's closes the slot.
     if (DosStatus st = slots.read_header(slot::kCardFile); !st) return explain(m.disk(), shown, path);
+    if (!reading.one_block_at_a_time) {
+      // The blocks in the usual layout are swept; the engine reads on from the first that is not.
+      const FileHandle h = slots.at(slot::kCardFile).handle;
+      std::uint64_t length = 0, pos = 0;
+      if (m.disk().seek(h, 0, SeekFrom::End, length)) {
+        const std::uint64_t first = sweep(m, h, length, shown);
+        cards_before = first * kCardsPerBlock;
+        if (DosStatus st = m.disk().seek(h, static_cast<std::int64_t>(kHeaderSize + first * kBlockBytes), SeekFrom::Start, pos);
+            !st) {
+          slots.close_quietly(slot::kCardFile);
+          return report(shown, system_words(st));
+        }
+      }
+    }
     if (!select(slots, screen, true)) explain(m.disk(), shown, path);
   }
 };
@@ -374,7 +487,7 @@ struct FindRun {
 }  // namespace
 
 int run_find_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const std::function<std::string(const std::string&)>& path_of) {
+                     const std::function<std::string(const std::string&)>& path_of, const FindReading& reading) {
   FindRequest rq;
   std::string error;
   if (!parse_find_request(args, rq, error)) {
@@ -402,7 +515,7 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out, st
     openable = false;
   }
   if (!openable) return kExitProblem;
-  FindRun run{rq, out, err};
+  FindRun run{rq, out, err, reading};
   if (rq.format == FindRequest::Format::Csv) out << csv_lead();
   if (rq.master) {
     run.master_files(master_dir, path_of(master_dir));

@@ -159,10 +159,14 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   // of the sort's own there.
   std::optional<BatchMachine> own;
   Machine& m = caller.disk().current_directory() == dir ? caller : own.emplace(dir);
+  // A damaged file is named precisely and left alone. A file the sort holds in memory has its
+  // blocks walked by the sort itself, which refuses any but the usual layout before it writes
+  // anything, and only then is the file scanned to name the fault; a larger one's block counts
+  // are read first. Either way the sort reads the cards only once.
+  const std::uint64_t size = m.disk().file_size(path).value_or(0);
+  const bool sorted_in_memory = size <= kHeaderSize || size - kHeaderSize <= default_sort_budget(m);
   {
-    // A damaged file is named precisely and left alone; the block counts tell, and the sort
-    // reads the cards only once.
-    CardFileScan scan = scan_card_file_structure(m.disk(), path);
+    CardFileScan scan = sorted_in_memory ? scan_card_file_header(m.disk(), path) : scan_card_file_structure(m.disk(), path);
     if (scan.problem) return problem(*scan.problem);
   }
   BatchNotices notices;
@@ -173,8 +177,9 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
   remove_stale_scratch_files(dir);
   if (DosStatus st = slots.open(slot::kCardFile); !st) return problem(system_words(st));
   if (DosStatus st = slots.read_header(slot::kCardFile); !st) return problem("not a card file");
-  // The old version stays open: once the new one has taken its name, it is read again to name
-  // the damaged cards carried through and the cards kept once.
+  // The old version stays open: unless the sort itself saw the damaged cards it carried through
+  // and the cards it kept once (a file sorted in memory), it is read again for them once the new
+  // one has taken its name.
   const int old_version = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct CloseOld {
     int fd;
@@ -182,11 +187,18 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
       if (fd >= 0) ::close(fd);
     }
   } close_old{old_version};
-  CardSortResult r = sort_card_file(slots, slot::kCardFile, order);
+  CardSortSeen seen;
+  CardSortOptions sort_options;
+  sort_options.seen = &seen;
+  sort_options.usual_layout_only = true;
+  CardSortResult r = sort_card_file(slots, slot::kCardFile, order, sort_options);
   slots.close_quietly(slot::kCardFile);  // the sort wrote a new version; this one was only read
   switch (r.stop) {
     case CardSortStop::None: break;
-    case CardSortStop::NotCardFile: return problem("a block is damaged; the file is as it was (see cfdtool check)");
+    case CardSortStop::NotCardFile: {
+      CardFileScan scan = scan_card_file_structure(m.disk(), path);
+      return problem(scan.problem ? *scan.problem : "a block is damaged; the file is as it was (see cfdtool check)");
+    }
     case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
     case CardSortStop::DiskError:
       if (r.dos_code == doserr::kAccessDenied) return problem("Permission denied: the file or its directory is read-only; the file is as it was");
@@ -200,7 +212,8 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
 
   const bool kept_once = r.cards_read > r.cards_written;
   SortReport report;
-  if (old_version >= 0) report = examine_sort_input(m.disk(), "/proc/self/fd/" + std::to_string(old_version), kept_once);
+  if (seen.filled) report = sort_report_of(seen);
+  else if (old_version >= 0) report = examine_sort_input(m.disk(), "/proc/self/fd/" + std::to_string(old_version), kept_once);
   else report.problem = "cannot be read again to name the damaged cards and the cards kept once";
   bool ok = true;
   for (const std::string& d : report.damaged) {

@@ -89,6 +89,17 @@ SortReport examine_sort_input(Disk& disk, const std::string& path, bool find_sam
   return report;
 }
 
+SortReport sort_report_of(const CardSortSeen& seen) {
+  SortReport report;
+  for (const CardSortSeen::Damaged& d : seen.damaged) {
+    if (auto damage = card_damage_text(d.card)) {
+      report.damaged.push_back(card_place_text(CardPlace{d.index, d.block, d.in_block}) + ": " + *damage);
+    }
+  }
+  for (const CardSortSeen::Dropped& d : seen.dropped) report.dropped.push_back({d.index + 1, d.card, d.kept_index + 1, d.kept});
+  return report;
+}
+
 std::string describe_dropped(const DroppedCard& d) {
   std::string line = "card " + std::to_string(d.number) + ", " + card_label(d.card) + ", dropped as the same card as card " +
                      std::to_string(d.kept_number) + ", " + card_label(d.kept) + ", which is kept";
