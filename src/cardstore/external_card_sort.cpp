@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -497,6 +498,10 @@ bool one_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint6
 
 bool external_card_sort(FileSlotTable& slots, int slot, const CardOrder& order, std::uint64_t budget,
                         SortedFileWriter& out, CardSortResult& result, const DamagedCardNotice& damaged) {
+  // The runs' arrays and the merge's buffers are large and come and go: each is mapped and
+  // unmapped by itself, so that what one lets go is back with the system before the next one is
+  // made and the sort's peak stays its budget (a heap would keep the holes between them).
+  (void)mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // The new version's write buffer is held all through the sort: it comes out of the budget.
   budget -= std::min<std::uint64_t>(budget / 2, out.buffer_bytes());
   Failure failure;
