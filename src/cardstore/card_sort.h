@@ -8,8 +8,9 @@
 // of 16 bytes a card (a key prefix and the card's place) is sorted, in pieces side by side whose
 // merge feeds the writing; the new version is gathered from the cards where they lie. A larger file is
 // cut into sorted runs in scratch files (SORTnnnn.$$$ beside TEMPFILE.CFD), which are merged:
-// first by the duplicate-test order, to keep the last copy of each card, then by the chosen
-// keys; the result is the same. SORTING in the list operations uses it; the tests compare it with
+// by the chosen keys, the copies of a card cleared among the cards equal under them (or, under
+// an order by the update date, first by the duplicate-test order, to keep the last copy of each
+// card, then by the chosen keys); the result is the same. SORTING in the list operations uses it; the tests compare it with
 // a plain stable sort.
 #pragma once
 

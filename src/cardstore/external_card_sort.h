@@ -1,9 +1,12 @@
 // The sort of a card file larger than the memory budget: sorted runs in scratch files, merged.
 // The file's cards are read block by block, each card tagged with its place in the file, and cut
-// into runs that fit the budget. A first sort orders them by the duplicate-test order and then
-// by place, so that the copies of one card meet and only the last is kept; a second sort orders
-// the survivors by the chosen keys and then by place, which keeps cards equal under the keys in
-// file order. Runs are merged a few at a time until one pass reaches the output. The scratch
+// into runs that fit the budget. Under an order without the date of last update one sort by the
+// chosen keys and then by place does: copies of a card meet among the cards equal under the keys,
+// where the last merge keeps only the last of them. Under one with that date a first sort orders
+// the cards by the duplicate-test order and then by place, so that the copies of one card meet
+// and only the last is kept, and a second sort orders the survivors by the chosen keys and then
+// by place, which keeps cards equal under the keys in file order. Runs are merged a few at a time
+// until one pass reaches the output. The scratch
 // files (SORTnnnn.$$$) lie on TEMPFILE.CFD's drive and are removed whatever happens.
 #pragma once
 
