@@ -51,14 +51,31 @@ function(qs_test name)
   # The folder's tier (QS_TEST_TIER, tests/CMakeLists.txt); the real binaries in tmux, the
   # suites named ...Terminal, are the terminal tier wherever they live.
   set(tier ${QS_TEST_TIER})
+  qs_tier_cost(${tier} cost)
+  qs_tier_cost(terminal terminal_cost)
   if(tier STREQUAL "e2e")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier})
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier} COST ${cost})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Terminal.*"
-      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier})
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS ${tier} COST ${cost})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*Terminal.*"
-      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS terminal)
+      PROPERTIES ENVIRONMENT "QUILLSET_SYSDIR=${PROJECT_SOURCE_DIR}/data" LABELS terminal COST ${terminal_cost})
+  endif()
+endfunction()
+
+# qs_tier_cost(TIER VAR): the COST ctest starts a tier's tests by, where it has no times of its
+# own yet (a fresh build tree): the long tiers first (the reliability harnesses, the suite end to
+# end, the real binaries in tmux), so that the last tests to end are short ones.
+function(qs_tier_cost tier var)
+  if(tier STREQUAL "reliability")
+    set(${var} 30 PARENT_SCOPE)
+  elseif(tier STREQUAL "e2e" OR tier STREQUAL "terminal")
+    set(${var} 20 PARENT_SCOPE)
+  elseif(tier STREQUAL "packaging")
+    set(${var} 2 PARENT_SCOPE)
+  else()
+    set(${var} 0 PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -69,11 +86,12 @@ function(qs_label_tests)
   if(ARGC GREATER 0)
     set(tier ${ARGV0})
   endif()
+  qs_tier_cost(${tier} cost)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(t IN LISTS tests)
     get_test_property(${t} LABELS labels)
     if(NOT labels)
-      set_tests_properties(${t} PROPERTIES LABELS ${tier})
+      set_tests_properties(${t} PROPERTIES LABELS ${tier} COST ${cost})
     endif()
   endforeach()
 endfunction()

@@ -26,7 +26,7 @@ collect() {
 }
 collect "$build/test-bin/test_reliability" --gtest_filter='*CrashMatrix.*'
 collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedFault.*'
-collect "$build/test-bin/test_reliability" --gtest_filter='*FullDisk.*'
+collect "$build/test-bin/test_reliability" --gtest_filter='*FullDisk.*:*FullDiskParts.*'
 collect "$build/test-bin/test_reliability" --gtest_filter='*PlantedLinks.*'
 collect bash fuzz/run.sh "$build/fuzz-build" "$seconds"
 sanitized=$(bash scripts/sanitize.sh 2>&1 | grep -E 'tests passed|tests failed out of' | tail -1 || true)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in its own
-# build tree (default build-asan, or $SANITIZE_BUILD_DIR), at -O1 to keep it quick. The fuzz
+# build tree (default build-asan, or $SANITIZE_BUILD_DIR), at -O1 to keep it quick, with line
+# tables only for debug information (-g1: what a sanitizer's report needs of it). The fuzz
 # smoke runs are scripts/test.sh's own step (they build their own sanitized trees). Warnings are
 # not errors here: the plain build already enforces them, and -O1 finds other ones.
 #
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${SANITIZE_BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DQUILLSET_SANITIZE=ON -DQUILLSET_WERROR=OFF -DQUILLSET_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 cd "$build"

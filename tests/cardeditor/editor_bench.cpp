@@ -8,6 +8,7 @@
 #include "cardstore/file_slot.h"
 #include "vocabulary/chain_exit.h"
 #include "support/card_file_bytes.h"
+#include "support/test_card.h"
 
 namespace qs::cardeditor::test {
 
@@ -95,19 +96,16 @@ std::string last_name(const cardstore::CardRecord& c) {
 
 cardstore::CardRecord file_card(const std::string& last, const std::string& zip, const std::string& comments,
                                 std::uint16_t ref) {
-  cardstore::CardRecord c = cardstore::blank_card();
-  cardstore::CardText t;
-  t[cardstore::CardField::LastName] = last;
-  t[cardstore::CardField::FirstName] = "Lee";
-  t[cardstore::CardField::Street] = "9 Oak Ave";
-  t[cardstore::CardField::City] = "Atlanta";
-  t[cardstore::CardField::State] = "GA";
-  t[cardstore::CardField::Comments] = comments;
-  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
-  EXPECT_TRUE(cardstore::text_to_zip(zip, c)) << zip;
-  c.set_update_date(32000);
-  c.set_ref_nr(ref);
-  return c;
+  return qs::test::make_card({.last = last,
+                              .first = "Lee",
+                              .street = "9 Oak Ave",
+                              .city = "Atlanta",
+                              .state = "GA",
+                              .comments = comments,
+                              .zip = zip,
+                              .update = 32000,
+                              .ref = ref,
+                              .over_blank_card = true});
 }
 
 void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards, std::uint8_t kind,

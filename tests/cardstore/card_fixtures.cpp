@@ -7,27 +7,6 @@
 
 namespace qs::cardstore::test {
 
-CardRecord make_card(const CardSpec& s) {
-  CardRecord c;
-  EXPECT_TRUE(text_to_zip(s.zip, c));
-  EXPECT_TRUE(text_to_phone(s.phone, c));
-  CardText t;
-  t[CardField::Title] = s.title;
-  t[CardField::LastName] = s.last;
-  t[CardField::FirstName] = s.first;
-  t[CardField::Middle] = s.middle;
-  t[CardField::Company] = s.company;
-  t[CardField::Street] = s.street;
-  t[CardField::City] = s.city;
-  t[CardField::State] = s.state;
-  t[CardField::Comments] = s.comments;
-  EXPECT_EQ(pack_text(c, t), PackResult::Ok);
-  c.set_ref_nr(s.ref);
-  c.set_update_date(s.update);
-  c.set_state(s.card_state);
-  return c;
-}
-
 void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
                      const SortDescriptor& d) {
   qs::test::write_file(path, qs::test::card_file_bytes(cards, kind, d));

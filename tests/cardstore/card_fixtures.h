@@ -11,6 +11,7 @@
 #include "cardstore/file_slot.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
+#include "support/test_card.h"
 #include "ui/screen_unit.h"
 
 namespace qs::cardstore::test {
@@ -32,7 +33,7 @@ struct CardSpec {
   std::uint8_t card_state = CARD_STORED;
 };
 
-CardRecord make_card(const CardSpec& s);
+inline CardRecord make_card(const CardSpec& s) { return qs::test::make_card(qs::test::card_fields_of(s)); }
 
 // A headless machine in its own directory with the program pieces the store needs.
 struct StoreBench {

@@ -11,6 +11,7 @@
 #include "cfdtool/card_csv.h"
 #include "support/card_file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/test_card.h"
 
 namespace qs::cfdtool::test {
 
@@ -27,7 +28,7 @@ struct Card {
   std::string phone{};  // digits, empty for none
   std::uint16_t date1 = 0, date2 = 0, update = 31685, ref = 0;
 };
-cardstore::CardRecord card(const Card& c);
+inline cardstore::CardRecord card(const Card& c) { return qs::test::make_card(qs::test::card_fields_of(c)); }
 
 // How an import reads, for the readers called directly.
 inline ImportOptions import_options(std::uint16_t today = 0, DateOrder dates = DateOrder::Unknown,

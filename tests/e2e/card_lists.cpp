@@ -15,28 +15,6 @@ namespace qs::e2e {
 using cardstore::CardField;
 using cardstore::CardRecord;
 
-CardRecord make_card(const Card& c) {
-  CardRecord r;
-  cardstore::CardText t;
-  t[CardField::Title] = c.title;
-  t[CardField::LastName] = c.last;
-  t[CardField::FirstName] = c.first;
-  t[CardField::Middle] = c.middle;
-  t[CardField::Company] = c.company;
-  t[CardField::Street] = c.street;
-  t[CardField::City] = c.city;
-  t[CardField::State] = c.state;
-  t[CardField::Comments] = c.comments;
-  EXPECT_EQ(cardstore::pack_text(r, t), cardstore::PackResult::Ok);
-  EXPECT_TRUE(cardstore::text_to_zip(c.zip, r)) << c.zip;
-  EXPECT_TRUE(cardstore::text_to_phone(c.phone, r)) << c.phone;
-  r.set_update_date(c.update);
-  r.set_date1(c.date1);
-  r.set_date2(c.date2);
-  r.set_ref_nr(c.ref);
-  return r;
-}
-
 Card card_fields(const CardRecord& r) {
   const auto t = cardstore::unpack_text(r);
   Card c;

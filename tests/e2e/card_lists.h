@@ -9,6 +9,7 @@
 
 #include "cardstore/card_record.h"
 #include "cardstore/sort_descriptor.h"
+#include "support/test_card.h"
 
 namespace qs::e2e {
 
@@ -19,7 +20,7 @@ struct Card {
   std::uint16_t update = 31685, date1 = 0, date2 = 0, ref = 0;
 };
 
-cardstore::CardRecord make_card(const Card& c);
+inline cardstore::CardRecord make_card(const Card& c) { return qs::test::make_card(qs::test::card_fields_of(c)); }
 Card card_fields(const cardstore::CardRecord& r);
 // The nine ZIP digits and the ten telephone digits of a card.
 std::string zip_digits(const cardstore::CardRecord& r);

@@ -111,12 +111,12 @@ TEST(WondersTerminal, PlaysFromTheTitlePictureToTheEnd) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   qs::test::TempDir dir;
   TerminalSession t("wonders");
-  // No QUILLSET_RETURN: the show just ends. The machine runs four times the PC's pace: the
+  // No QUILLSET_RETURN: the show just ends. The machine runs eight times the PC's pace: the
   // whole show, fixed pauses and all, takes about two minutes at its own (the headless tests
-  // play it so), half a minute here.
+  // play it so), a quarter of a minute here.
   ASSERT_TRUE(t.start(dir.path(), {bin("wonders")},
                       {{"QUILLSET_SOUND", "off"}, {"QUILLSET_SYSDIR", std::string(QUILLSET_SOURCE_DIR) + "/data"},
-                       {"QUILLSET_TIME_SCALE", "4"}}));
+                       {"QUILLSET_TIME_SCALE", "8"}}));
   // The title picture of wonders.bld from the system directory, in the 80-column text mode.
   ASSERT_TRUE(t.wait_for("A CARTOON IN SEVENTEEN SCENES")) << t.dump();
   // The scenes in braille.

@@ -11,26 +11,6 @@ namespace qs::listops::test {
 using cardstore::CardField;
 using cardstore::CardRecord;
 
-CardRecord make_card(const CardSpec& s) {
-  CardRecord c;
-  cardstore::CardText t;
-  t[CardField::Title] = s.title;
-  t[CardField::LastName] = s.last;
-  t[CardField::FirstName] = s.first;
-  t[CardField::Company] = s.company;
-  t[CardField::Street] = s.street;
-  t[CardField::City] = s.city;
-  t[CardField::State] = s.state;
-  t[CardField::Comments] = s.comments;
-  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
-  EXPECT_TRUE(cardstore::text_to_zip(s.zip, c)) << s.zip;
-  EXPECT_TRUE(cardstore::text_to_phone(s.phone, c)) << s.phone;
-  c.set_ref_nr(s.ref);
-  c.set_date1(s.date1);
-  c.set_update_date(31685);
-  return c;
-}
-
 void write_card_file(const std::string& path, const std::vector<CardRecord>& cards, std::uint8_t kind,
                      const cardstore::SortDescriptor& d, bool bad_header) {
   std::vector<std::uint8_t> bytes = qs::test::card_file_bytes(cards, kind, d);

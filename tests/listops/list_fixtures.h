@@ -14,6 +14,7 @@
 #include "selection/selection_run.h"
 #include "platform/headless_machine.h"
 #include "support/temp_dir.h"
+#include "support/test_card.h"
 #include "ui/dialogue.h"
 
 namespace qs::listops::test {
@@ -31,9 +32,12 @@ struct CardSpec {
   std::string phone = "(000) 000-0000";
   std::uint16_t ref = 0;
   std::uint16_t date1 = 0;
+  std::uint16_t update = 31685;
 };
 
-cardstore::CardRecord make_card(const CardSpec& fields);
+inline cardstore::CardRecord make_card(const CardSpec& fields) {
+  return qs::test::make_card(qs::test::card_fields_of(fields));
+}
 
 // Header and blocks of 200, straight to disk. `bad_header` writes "XYZ" in place of "CFD".
 void write_card_file(const std::string& path, const std::vector<cardstore::CardRecord>& cards,

@@ -7,28 +7,6 @@ namespace qs::listops::print_test {
 using cardstore::CardField;
 using cardstore::CardRecord;
 
-CardRecord make_card(const CardSpec& s) {
-  CardRecord c = cardstore::blank_card();
-  cardstore::CardText t;
-  t[CardField::Title] = s.title;
-  t[CardField::FirstName] = s.first;
-  t[CardField::Middle] = s.middle;
-  t[CardField::LastName] = s.last;
-  t[CardField::Company] = s.company;
-  t[CardField::Street] = s.street;
-  t[CardField::City] = s.city;
-  t[CardField::State] = s.state;
-  t[CardField::Comments] = s.comments;
-  EXPECT_EQ(cardstore::pack_text(c, t), cardstore::PackResult::Ok);
-  EXPECT_TRUE(cardstore::text_to_zip(s.zip, c));
-  EXPECT_TRUE(cardstore::text_to_phone(s.phone, c));
-  c.set_ref_nr(s.ref);
-  c.set_update_date(s.update);
-  c.set_date1(s.date1);
-  c.set_date2(s.date2);
-  return c;
-}
-
 CardRecord numbered_card(int i) {
   CardSpec s;
   s.first = "Ann";

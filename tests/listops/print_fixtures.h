@@ -8,6 +8,7 @@
 
 #include "cardstore/card_record.h"
 #include "printing/print_run.h"
+#include "support/test_card.h"
 
 namespace qs::listops::print_test {
 
@@ -27,9 +28,10 @@ struct CardSpec {
   std::uint16_t update = 0;
   std::uint16_t date1 = 0;
   std::uint16_t date2 = 0;
+  bool over_blank_card = true;
 };
 
-cardstore::CardRecord make_card(const CardSpec& s);
+inline cardstore::CardRecord make_card(const CardSpec& s) { return qs::test::make_card(qs::test::card_fields_of(s)); }
 // Card i of a numbered list: last name "Name<i>", "<i> Main St", Austin TX, ZIP 7870i.
 cardstore::CardRecord numbered_card(int i);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,35 @@
 namespace qs {
 namespace {
 
-TEST(Disk, CreateWriteReadSeek) {
+// The contract every disk keeps, run on the real disk and on the fault-injecting wrapper over it
+// with nothing planned: a wrapper that breaks nothing must be the disk it wraps.
+enum class DiskKind { Posix, FaultInjectingWithoutFaults };
+
+class DiskContract : public ::testing::TestWithParam<DiskKind> {
+ protected:
+  // A disk with `current` as its current directory and `system` as drive A:.
+  Disk& disk(const std::string& current, const std::string& system) {
+    real_.push_back(std::make_unique<PosixDisk>(current, system));
+    if (GetParam() == DiskKind::Posix) return *real_.back();
+    wrapped_.push_back(std::make_unique<FaultInjectingDisk>(*real_.back()));
+    return *wrapped_.back();
+  }
+
+ private:
+  std::vector<std::unique_ptr<PosixDisk>> real_;
+  std::vector<std::unique_ptr<FaultInjectingDisk>> wrapped_;  // goes before the disks it wraps
+};
+
+INSTANTIATE_TEST_SUITE_P(Disks, DiskContract,
+                         ::testing::Values(DiskKind::Posix, DiskKind::FaultInjectingWithoutFaults),
+                         [](const ::testing::TestParamInfo<DiskKind>& info) {
+                           return info.param == DiskKind::Posix ? std::string("Posix")
+                                                                 : std::string("FaultInjectingWithoutFaults");
+                         });
+
+TEST_P(DiskContract, CreateWriteReadSeek) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   FileHandle h;
   ASSERT_TRUE(d.create("DATA.CFD", h));
   std::size_t n;
@@ -35,9 +62,9 @@ TEST(Disk, CreateWriteReadSeek) {
   EXPECT_EQ(d.file_size("DATA.CFD"), 5u);
 }
 
-TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
+TEST_P(DiskContract, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   FileHandle h;
   DosStatus st = d.open("ZIP3030.CFD", OpenMode::Read, h);
   EXPECT_TRUE(st.failed);
@@ -53,9 +80,9 @@ TEST(Disk, MissingFileIsCodeTwoAndNamesAreCaseBlind) {
 
 // A name in the PC's letters names the file in UTF-8, as the listing shows it; a UTF-8 name
 // (cfdtool's, or one the listing gave) is used as it stands.
-TEST(Disk, NamesInThePcsLettersAreUtf8OnDisk) {
+TEST_P(DiskContract, NamesInThePcsLettersAreUtf8OnDisk) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   test::write_file(dir.file("M\xC3\xBCller.CFD"), "cards");
   EXPECT_EQ(d.file_size("M\x81ller.CFD"), 5u);
   EXPECT_EQ(d.file_size("M\xC3\xBCller.CFD"), 5u);
@@ -75,9 +102,9 @@ TEST(Disk, NamesInThePcsLettersAreUtf8OnDisk) {
   EXPECT_EQ(names, (std::vector<std::string>{"M\xC3\xBCller.CFD", "\xC3\x89t\xC3\xA9.CFD"}));
 }
 
-TEST(Disk, ListFilesIsRegularFilesInNameOrder) {
+TEST_P(DiskContract, ListFilesIsRegularFilesInNameOrder) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   test::write_file(dir.file("B.TXT"), "b");
   test::write_file(dir.file("A.TXT"), "a");
   std::filesystem::create_directory(dir.file("SUBDIR"));
@@ -86,11 +113,11 @@ TEST(Disk, ListFilesIsRegularFilesInNameOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT"}));
 }
 
-TEST(Disk, ChangeDirectoryTakesAbsolutePathsAndDrives) {
+TEST_P(DiskContract, ChangeDirectoryTakesAbsolutePathsAndDrives) {
   test::TempDir dir;
   test::TempDir sys;
   std::filesystem::create_directory(dir.file("sub"));
-  PosixDisk d(dir.path(), sys.path());
+  Disk& d = disk(dir.path(), sys.path());
   struct Case {
     std::string path;
     bool ok;
@@ -116,16 +143,16 @@ TEST(Disk, ChangeDirectoryTakesAbsolutePathsAndDrives) {
   EXPECT_EQ(d.current_directory(), dir.path());
 }
 
-TEST(Disk, SystemDriveResolvesToTheSystemDirectory) {
+TEST_P(DiskContract, SystemDriveResolvesToTheSystemDirectory) {
   test::TempDir dir;
   test::TempDir sys;
   test::write_file(sys.file("DRECFORM.CFS"), "form");
-  PosixDisk d(dir.path(), sys.path());
+  Disk& d = disk(dir.path(), sys.path());
   EXPECT_FALSE(d.exists("DRECFORM.CFS"));
   EXPECT_TRUE(d.exists("A:DRECFORM.CFS"));
 }
 
-TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
+TEST(FaultInjectingDisk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
   test::TempDir dir;
   PosixDisk real(dir.path(), dir.path());
   FaultInjectingDisk d(real);
@@ -158,7 +185,7 @@ TEST(Disk, CriticalErrorsGoToTheHandlerWhichMayRetry) {
 
 // A close that failed once has let its handle go: a retry the handler asks for must not turn it
 // into success, or a write the disk lost would be put in place as a whole file.
-TEST(Disk, AFailedCloseStaysFailedThroughTheHandlersRetries) {
+TEST(FaultInjectingDisk, AFailedCloseStaysFailedThroughTheHandlersRetries) {
   test::TempDir dir;
   PosixDisk real(dir.path(), dir.path());
   FaultInjectingDisk d(real);
@@ -178,7 +205,7 @@ TEST(Disk, AFailedCloseStaysFailedThroughTheHandlersRetries) {
   EXPECT_EQ(injected, 1);  // the handle went at the first close; no second close reached the disk
 }
 
-TEST(Disk, WriteBudgetGivesAShortWrite) {
+TEST(FaultInjectingDisk, WriteBudgetGivesAShortWrite) {
   test::TempDir dir;
   PosixDisk real(dir.path(), dir.path());
   FaultInjectingDisk d(real);
@@ -192,9 +219,9 @@ TEST(Disk, WriteBudgetGivesAShortWrite) {
   EXPECT_EQ(test::read_file(dir.file("X")).size(), 4u);
 }
 
-TEST(Disk, ReplaceIsAtomicOverAnExistingFile) {
+TEST_P(DiskContract, ReplaceIsAtomicOverAnExistingFile) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   test::write_file(dir.file("ZIP0000.CFD"), "old");
   FileHandle h = -1;
   ASSERT_TRUE(d.create("TEMPFILE.CFD", h));
@@ -207,7 +234,6 @@ TEST(Disk, ReplaceIsAtomicOverAnExistingFile) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_FALSE(test::file_exists(dir.file("TEMPFILE.CFD")));
 }
-
 
 // A safe replace as the file writers do it: the new version beside the target, flushed, given
 // the target's bits, closed, renamed over it and the directory flushed. The first failure ends
@@ -287,7 +313,7 @@ TEST(FaultInjectingDisk, PlannedFailureHitsTheNthOperationOnly) {
 
 // What a writer needs to replace a file as the user has it: its permission bits, whether it may
 // be written, and where a link leads, so that the new version goes beside the real file.
-TEST(Disk, FileInfoFollowsLinksAndTellsModeAndWritability) {
+TEST_P(DiskContract, FileInfoFollowsLinksAndTellsModeAndWritability) {
   test::TempDir dir;
   test::TempDir elsewhere;
   test::write_file(elsewhere.file("REAL.CFD"), "cards");
@@ -295,7 +321,7 @@ TEST(Disk, FileInfoFollowsLinksAndTellsModeAndWritability) {
   ASSERT_EQ(::symlink(elsewhere.file("REAL.CFD").c_str(), dir.file("LINKED.CFD").c_str()), 0);
   test::write_file(dir.file("LOCKED.CFD"), "x");
   ::chmod(dir.file("LOCKED.CFD").c_str(), 0444);
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
 
   FileInfo linked;
   ASSERT_TRUE(d.file_info("linked.cfd", linked));
@@ -330,10 +356,9 @@ TEST(Disk, FileInfoFollowsLinksAndTellsModeAndWritability) {
   EXPECT_TRUE(d.sync_directory("COPY.CFD"));
 }
 
-
 // Whatever another user may have put at a name the program creates, create follows nothing and
 // empties nothing but this user's own file: the file outside the directory keeps its bytes.
-TEST(Disk, CreateNeverWritesThroughWhatIsPlantedAtTheName) {
+TEST_P(DiskContract, CreateNeverWritesThroughWhatIsPlantedAtTheName) {
   test::TempDir dir, outside;
   const std::string victim = outside.file("victim");
   struct Planted {
@@ -351,7 +376,7 @@ TEST(Disk, CreateNeverWritesThroughWhatIsPlantedAtTheName) {
     test::write_file(victim, "keep me");
     std::filesystem::remove(dir.file("TEMPFILE.CFD"));
     p.plant(dir.file("TEMPFILE.CFD"));
-    PosixDisk d(dir.path(), dir.path());
+    Disk& d = disk(dir.path(), dir.path());
     FileHandle h = -1;
     EXPECT_EQ(d.create("TEMPFILE.CFD", h).code, doserr::kAccessDenied) << p.what;
     auto bytes = test::read_file(victim);
@@ -361,13 +386,13 @@ TEST(Disk, CreateNeverWritesThroughWhatIsPlantedAtTheName) {
 }
 
 // Only a file the disk made goes into place or gets bits: never a link, nor a file put there.
-TEST(Disk, OnlyAFileItMadeIsReplacedOrGivenBits) {
+TEST_P(DiskContract, OnlyAFileItMadeIsReplacedOrGivenBits) {
   test::TempDir dir, outside;
   test::write_file(outside.file("victim"), "x");
   ::chmod(outside.file("victim").c_str(), 0600);
   ASSERT_EQ(::symlink(outside.file("victim").c_str(), dir.file("LINK.$$$").c_str()), 0);
   test::write_file(dir.file("PUT.$$$"), "put there");
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   EXPECT_EQ(d.replace("LINK.$$$", "ZIP0000.CFD").code, doserr::kAccessDenied);
   EXPECT_EQ(d.replace("PUT.$$$", "ZIP0000.CFD").code, doserr::kAccessDenied);
   FileHandle h = -1;
@@ -382,9 +407,9 @@ TEST(Disk, OnlyAFileItMadeIsReplacedOrGivenBits) {
 }
 
 // A run file has no name: nothing of it is in the directory, written or read back.
-TEST(Disk, AScratchFileLeavesNoNameBehind) {
+TEST_P(DiskContract, AScratchFileLeavesNoNameBehind) {
   test::TempDir dir;
-  PosixDisk d(dir.path(), dir.path());
+  Disk& d = disk(dir.path(), dir.path());
   FileHandle h = -1;
   ASSERT_TRUE(d.create_scratch("SORT0000.$$$", h));
   std::size_t n = 0;

@@ -53,6 +53,9 @@ class Rig {
   virtual void resize(int cols, int rows) = 0;
   virtual bool notice_shown() = 0;
   virtual bool terminal() const = 0;
+  // What reached the printer's far end so far: the headless and batch machines' byte buffer, the
+  // file QUILLSET_PRINTER names on the terminal.
+  virtual std::string printed() = 0;
 };
 
 // The case's start: settings and the time of day.
@@ -94,6 +97,7 @@ class HeadlessRig : public Rig {
   }
   bool notice_shown() override { return m_.enlarge_notice_shown(); }
   bool terminal() const override { return false; }
+  std::string printed() override { return m_.buffer_printer().text(); }
 
  private:
   HeadlessMachine m_;
@@ -120,6 +124,10 @@ class BatchRig : public Rig {
   void resize(int, int) override {}
   bool notice_shown() override { return false; }
   bool terminal() const override { return false; }
+  std::string printed() override {
+    auto* buffer = dynamic_cast<BufferPrinter*>(&m_->printer());
+    return buffer ? buffer->text() : "not a byte buffer";
+  }
 
  private:
   CaseStart set_;
@@ -178,6 +186,12 @@ class TerminalRig : public Rig {
     return notice_ && output().find(kNotice) != std::string::npos;
   }
   bool terminal() const override { return true; }
+  std::string printed() override {
+    auto device = posix::environment("QUILLSET_PRINTER");
+    if (!device) return "no printer file";
+    std::ifstream in(*device, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
  private:
   static constexpr const char* kNotice = "enlarge the window to 80 x 25";
@@ -391,6 +405,73 @@ TEST_P(MachineContract, TimedKeyWaitLastsItsLengthAcrossMidnight) {
       },
       at_night);
   EXPECT_EQ(got, (Answers{"started before midnight: yes", "key: none", "ended after midnight: yes", "lasted 108 ticks: yes"}));
+}
+
+// The printer as the programs use it: ready before the first byte, each byte taken as it is sent
+// (the PC's letters and control bytes as they are), a run of bytes taken whole while it reads
+// ready, and everything at the far end once it is flushed, in the order sent.
+TEST_P(MachineContract, ThePrinterTakesEveryByteInOrder) {
+  CaseStart start;
+  start.settings["QUILLSET_PRINTER"] = dir.file("PRINTER.OUT");
+  Answers got = run(
+      [](Rig& r) {
+        Printer& p = r.machine().printer();
+        Answers a{"ready: " + yes(ready(p.status()))};
+        bool each_ready = true;
+        for (std::uint8_t b : std::string("Jos\x82\r\n")) each_ready = ready(p.send(b)) && each_ready;
+        a.push_back("ready after each byte: " + yes(each_ready));
+        const std::uint8_t run[] = {'A', 0x1b, 'E', '\f'};
+        a.push_back("taken at once: " + std::to_string(p.send_while_ready(run)));
+        a.push_back("ready after the flush: " + yes(ready(p.flush())));
+        a.push_back("printed: " + yes(r.printed() == "Jos\x82\r\nA\x1b" "E\f"));
+        a.push_back("error text: '" + p.error_text() + "'");
+        return a;
+      },
+      start);
+  EXPECT_EQ(got, (Answers{"ready: yes", "ready after each byte: yes", "taken at once: 4", "ready after the flush: yes",
+                          "printed: yes", "error text: ''"}));
+}
+
+// Today is the date QUILLSET_TODAY gives (a setting that is no date gives the local date), and
+// the time of day starts at QUILLSET_CLOCK's and moves on with the machine's steady clock.
+TEST_P(MachineContract, TodayAndTheTimeOfDayAreTheOnesSet) {
+  struct Case {
+    const char* today;
+    const char* clock;
+  } cases[] = {{"1988-02-29", "10:30:00"}, {"1999-12-31", "23:00:00"}, {"no date", "07:45:30"}};
+  for (const Case& c : cases) {
+    CaseStart start;
+    start.settings["QUILLSET_TODAY"] = c.today;
+    start.clock = c.clock;
+    const std::uint32_t set = *parse_clock_time(c.clock);
+    Answers got = run(
+        [&](Rig& r) {
+          Machine& m = r.machine();
+          const DosDate d = m.today();
+          const DosDate local = posix::today(std::nullopt);
+          std::ostringstream date;
+          date << d.year << "-" << d.month << "-" << d.day;
+          const std::string shown = std::string(c.today) == "no date" ? (d == local ? "the local date" : date.str())
+                                                                       : date.str();
+          const std::uint32_t t0 = m.ticks();
+          const SteadyTime s0 = m.now();
+          m.sleep(300ms);
+          const std::uint32_t t1 = m.ticks();
+          const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(m.now() - s0).count();
+          const auto ticks_passed = static_cast<std::int64_t>(static_cast<double>(passed) * kTicksPerSecond / 1e6);
+          const std::int64_t moved = static_cast<std::int64_t>(t1) - static_cast<std::int64_t>(t0);
+          // The start is at the clock set, or a moment after it (the terminal's clock is real).
+          return Answers{"today: " + shown, "starts at the clock: " + yes(t0 >= set && t0 < set + 2 * 19),
+                         "moves with the steady clock: " + yes(moved >= 5 && moved >= ticks_passed - 1 &&
+                                                               moved <= ticks_passed + 1)};
+        },
+        start);
+    const std::string today = std::string(c.today) == "no date" ? "the local date"
+                              : std::string(c.today) == "1988-02-29" ? "1988-2-29"
+                                                                     : "1999-12-31";
+    EXPECT_EQ(got, (Answers{"today: " + today, "starts at the clock: yes", "moves with the steady clock: yes"}))
+        << c.today << " " << c.clock;
+  }
 }
 
 // An alert reaches the user when it sounds, before what is drawn after it; so does the buzz.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -25,7 +26,9 @@ CrashFigures& CrashFigures::operator+=(const CrashFigures& o) {
   system_renames += o.system_renames;
   partial_files += o.partial_files;
   open_findings += o.open_findings;
-  open.insert(open.end(), o.open.begin(), o.open.end());
+  // A writer's open finding is told once, however many of its parts met it.
+  for (const auto& w : o.open)
+    if (std::find(open.begin(), open.end(), w) == open.end()) open.push_back(w);
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
   model += o.model;
   return *this;
@@ -117,7 +120,7 @@ std::string KillPoint::what() const {
   return torn > 0 ? "torn write at step " + std::to_string(step) : "kill before step " + std::to_string(step);
 }
 
-CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
+CrashFigures run_crash_matrix(const WriterCase& c, int stride, Share share) {
   CrashFigures f;
   Reference r = run_reference(c);
   if (r.old_version == r.new_version) {
@@ -130,7 +133,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
                   const std::set<std::string>& partial = {}) {
     hold_against_model(c, allowed, now, where, partial, f.model, f.failures, f.open_findings);
   };
-  if (model) {
+  if (model && share.first()) {
     // The run to the end gives the model's new files, open finding or not: those are about the
     // states a run cut short leaves.
     check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
@@ -146,7 +149,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
   }
 
   // A new version must reach the disk before it takes the old one's place.
-  for (std::size_t i = 0; i < r.steps.size(); ++i) {
+  for (std::size_t i = 0; i < r.steps.size() && share.first(); ++i) {
     if (r.steps[i].op != DiskOp::Rename) continue;
     ++f.renames_checked;
     const std::string& from = r.steps[i].name;
@@ -163,8 +166,10 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
   }
   // ... and so must the calls that reached the system: the file flushed before its rename, the
   // directory flushed after.
-  for (const auto& fault : sync_order_faults(r.sync_calls)) f.failures.push_back(c.name + ": " + fault);
-  for (const auto& call : r.sync_calls) f.system_renames += call.kind == SyncCall::Rename ? 1 : 0;
+  if (share.first()) {
+    for (const auto& fault : sync_order_faults(r.sync_calls)) f.failures.push_back(c.name + ": " + fault);
+    for (const auto& call : r.sync_calls) f.system_renames += call.kind == SyncCall::Rename ? 1 : 0;
+  }
 
   std::vector<KillPoint> points;
   for (std::size_t i = 0; i < r.steps.size(); ++i) {
@@ -173,6 +178,7 @@ CrashFigures run_crash_matrix(const WriterCase& c, int stride) {
   }
 
   for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
+    if (!share.takes(pi / static_cast<std::size_t>(stride))) continue;
     const KillPoint& p = points[pi];
     const DiskStep& step = r.steps[p.step];
     const std::string where = c.name + ", " + p.what() + " (" + op_name(step.op) + " " + step.name + ")";

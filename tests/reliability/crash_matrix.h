@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_total.h"
 #include "model_check.h"
 #include "writer_case.h"
 
@@ -40,7 +41,7 @@ struct CrashFigures {
   CrashFigures& operator+=(const CrashFigures& o);
 };
 
-// stride: try every stride-th kill point (1: all of them).
-CrashFigures run_crash_matrix(const WriterCase& c, int stride = 1);
+// stride: try every stride-th kill point (1: all of them); share: the part of those this run takes.
+CrashFigures run_crash_matrix(const WriterCase& c, int stride = 1, Share share = {});
 
 }  // namespace qs::reliability

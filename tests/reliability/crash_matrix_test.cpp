@@ -33,21 +33,26 @@ void print_crash_figure(const CrashFigures& f, int writers) {
 }
 FigureTotal<CrashFigures>* const total = FigureTotal<CrashFigures>::make(print_crash_figure);
 
-class CrashMatrix : public testing::TestWithParam<std::size_t> {};
+class CrashMatrix : public testing::TestWithParam<WriterPart> {};
 
 TEST_P(CrashMatrix, KilledAtEveryPointLeavesWholeFilesAndTheModelsCards) {
-  const WriterCase c = every_writer_case()[GetParam()];
-  CrashFigures f = run_crash_matrix(c);
-  EXPECT_GT(f.kill_points, 0u) << c.name;
+  const WriterCase c = every_writer_case()[GetParam().writer];
+  const Share share = GetParam().share;
+  CrashFigures f = run_crash_matrix(c, 1, share);
+  // A part of a writer with fewer points than parts may have none.
+  if (share.first()) {
+    EXPECT_GT(f.kill_points, 0u) << c.name;
+  }
   for (const auto& failure : f.failures) ADD_FAILURE() << failure;
-  print_figure("crash matrix, " + c.name, crash_figure(f, 1));
+  print_figure("crash matrix, " + part_name(c.name, share), crash_figure(f, 1));
   for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
-  total->add(f);
+  total->add(f, share);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, CrashMatrix, testing::Range<std::size_t>(0, every_writer_case().size()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                           return test_name_of(every_writer_case()[info.param]);
+INSTANTIATE_TEST_SUITE_P(EveryWriter, CrashMatrix, testing::ValuesIn(every_writer_part(every_writer_case().size())),
+                         [](const testing::TestParamInfo<WriterPart>& info) {
+                           return test_name_of(every_writer_case()[info.param.writer]) + "_part" +
+                                  std::to_string(info.param.share.part + 1);
                          });
 
 }  // namespace

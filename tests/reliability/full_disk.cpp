@@ -1,5 +1,7 @@
 #include "full_disk.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -20,7 +22,9 @@ FullDiskFigures& FullDiskFigures::operator+=(const FullDiskFigures& o) {
   cards_lost += o.cards_lost;
   cards_doubled += o.cards_doubled;
   open_findings += o.open_findings;
-  open.insert(open.end(), o.open.begin(), o.open.end());
+  // A writer's open finding is told once, however many of its parts met it.
+  for (const auto& w : o.open)
+    if (std::find(open.begin(), open.end(), w) == open.end()) open.push_back(w);
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
   model += o.model;
   return *this;
@@ -36,7 +40,7 @@ std::vector<std::string> cards_of(const std::optional<Bytes>& b) {
 
 }  // namespace
 
-FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
+FullDiskFigures run_full_disk(const WriterCase& c, int stride, Share share) {
   FullDiskFigures f;
   Reference r = run_reference(c);
   const std::optional<ModelVersions> model = model_versions(c, r.old_version);
@@ -46,7 +50,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
   };
   // The run to the end gives the model's new files, open finding or not: those are about the
   // states a run cut short leaves.
-  if (model) {
+  if (model && share.first()) {
     check_against_model({model->new_files}, r.new_version, c.name + ", the run to the end", f.model);
     f.failures.insert(f.failures.end(), f.model.failures.begin(), f.model.failures.end());
     f.model.failures.clear();
@@ -65,6 +69,7 @@ FullDiskFigures run_full_disk(const WriterCase& c, int stride) {
   }
 
   for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
+    if (!share.takes(pi / static_cast<std::size_t>(stride))) continue;
     const Point& p = points[pi];
     const std::string where = c.name + ", disk full after " + std::to_string(p.budget) + " bytes (write to " +
                               r.steps[p.step].name + ")";

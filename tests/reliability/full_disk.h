@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_total.h"
 #include "model_check.h"
 #include "writer_case.h"
 
@@ -32,6 +33,7 @@ struct FullDiskFigures {
   FullDiskFigures& operator+=(const FullDiskFigures& o);
 };
 
-FullDiskFigures run_full_disk(const WriterCase& c, int stride = 1);
+// stride: try every stride-th point; share: the part of those this run takes.
+FullDiskFigures run_full_disk(const WriterCase& c, int stride = 1, Share share = {});
 
 }  // namespace qs::reliability

@@ -51,14 +51,19 @@ FigureTotal<FullDiskFigures>* const full_disk_total = FigureTotal<FullDiskFigure
 FigureTotal<DiskFailureFigures>* const disk_failure_total = FigureTotal<DiskFailureFigures>::make(print_disk_failures);
 
 class FullDisk : public testing::TestWithParam<std::size_t> {};
+class FullDiskParts : public testing::TestWithParam<WriterPart> {};
 
-TEST_P(FullDisk, AtEveryBlockBoundaryShowsTheMessageAndLosesNothing) {
-  const WriterCase c = every_writer_case()[GetParam()];
-  FullDiskFigures f = run_full_disk(c);
-  EXPECT_GT(f.boundaries, 0u) << c.name;
+TEST_P(FullDiskParts, AtEveryBlockBoundaryShowsTheMessageAndLosesNothing) {
+  const WriterCase c = every_writer_case()[GetParam().writer];
+  const Share share = GetParam().share;
+  FullDiskFigures f = run_full_disk(c, 1, share);
+  // A part of a writer with fewer points than parts may have none.
+  if (share.first()) {
+    EXPECT_GT(f.boundaries, 0u) << c.name;
+  }
   for (const auto& failure : f.failures) ADD_FAILURE() << failure;
-  print_figure("full disk, " + c.name, full_disk_figure(f, 1));
-  full_disk_total->add(f);
+  print_figure("full disk, " + part_name(c.name, share), full_disk_figure(f, 1));
+  full_disk_total->add(f, share);
 }
 
 TEST_P(FullDisk, FailedCreatesFlushesClosesAndRenamesAreToldAndLoseNothing) {
@@ -74,6 +79,11 @@ TEST_P(FullDisk, FailedCreatesFlushesClosesAndRenamesAreToldAndLoseNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDisk, testing::Range<std::size_t>(0, every_writer_case().size()),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                            return test_name_of(every_writer_case()[info.param]);
+                         });
+INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDiskParts, testing::ValuesIn(every_writer_part(every_writer_case().size())),
+                         [](const testing::TestParamInfo<WriterPart>& info) {
+                           return test_name_of(every_writer_case()[info.param.writer]) + "_part" +
+                                  std::to_string(info.param.share.part + 1);
                          });
 
 }  // namespace

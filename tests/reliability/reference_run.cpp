@@ -1,6 +1,8 @@
 #include "reference_run.h"
 
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/terminal_printer_port.h"
 
@@ -56,8 +58,23 @@ WatchingMachine::~WatchingMachine() = default;
 
 Printer& WatchingMachine::printer() { return file_printer_ ? *file_printer_ : HeadlessMachine::printer(); }
 
+bool WatchingMachine::unchanged(Seen& last, int rows) {
+  // The rows are one run of cells, two bytes each.
+  static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+  const TextScreen& t = screen();
+  const std::size_t n = static_cast<std::size_t>(rows * TextScreen::kMaxCols);
+  const Cell* now = &t.at(0, 0);
+  if (last.cols == t.cols() && last.cells.size() == n && std::memcmp(last.cells.data(), now, n * sizeof(Cell)) == 0)
+    return true;
+  last.cells.assign(now, now + n);
+  last.cols = t.cols();
+  return false;
+}
+
 void WatchingMachine::look(bool whole_screen) {
   if (watch_for.empty()) return;
+  // A screen as it was when last looked at shows nothing new.
+  if (unchanged(whole_screen ? looked_screen_ : looked_lines_, whole_screen ? TextScreen::kRows : 3)) return;
   // While a program waits, only the prompt and help lines, where messages stand, are looked at.
   std::string screen = whole_screen ? dump() : row(0) + "\n" + row(1) + "\n" + row(2);
   for (const auto& w : watch_for)
@@ -71,9 +88,12 @@ void WatchingMachine::present() {
 
 bool WatchingMachine::holding_keys() {
   if (hold_keys_while.empty()) return false;
-  const std::string lines = row(0) + "\n" + row(1) + "\n" + row(2);
-  bool shown = false;
-  for (const auto& t : hold_keys_while) shown = shown || lines.find(t) != std::string::npos;
+  if (!unchanged(held_lines_, 3)) {
+    const std::string lines = row(0) + "\n" + row(1) + "\n" + row(2);
+    held_lines_shown_ = false;
+    for (const auto& t : hold_keys_while) held_lines_shown_ = held_lines_shown_ || lines.find(t) != std::string::npos;
+  }
+  const bool shown = held_lines_shown_;
   if (!shown) {
     holding_ = false;
     return false;

@@ -47,6 +47,16 @@ class WatchingMachine : public HeadlessMachine {
   bool holding_keys();
   bool holding_ = false;
   std::uint64_t held_since_us_ = 0;
+  // What the first `rows` rows held when they were last read: a message's timed wait polls a
+  // thousand times a second, and rows unchanged since need not be read again.
+  struct Seen {
+    std::vector<Cell> cells;
+    int cols = 0;
+  };
+  // True when the first `rows` rows are as `last` holds them; else `last` takes them.
+  bool unchanged(Seen& last, int rows);
+  Seen looked_lines_, looked_screen_, held_lines_;
+  bool held_lines_shown_ = false;
 };
 
 struct DiskStep {

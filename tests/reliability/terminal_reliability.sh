@@ -11,10 +11,10 @@ set -euo pipefail
 test_name=$1
 bin=$2
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/../support/tmux.sh"
 
 work=$(mktemp -d)
-socket="qs-reliability-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tmux_socket "qs-reliability-$$"
 cleanup() {
   tm kill-server 2>/dev/null || true
   for _ in 1 2 3 4 5; do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
@@ -30,39 +30,14 @@ fail() {
   tm capture-pane -p -t qs 2>/dev/null || true
   exit 1
 }
-screen() { tm capture-pane -p -t qs 2>/dev/null; }
-wait_for() {
-  local what=$1 re=$2 secs=${3:-10}
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -le "$end" ]; do
-    if screen | grep -Eq -- "$re"; then return 0; fi
-    sleep 0.05
-  done
-  fail "waited ${secs}s for $what ($re)"
-}
-wait_gone() {
-  local pid=$1
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.05; done
-  fail "process $pid still running"
-}
 # A session running a plain shell in $work.
-start_shell() {
-  tm start-server \; set -g default-terminal xterm-256color \; set -g escape-time 0 \; set -g status off \; \
-    new-session -d -s qs -x 80 -y 25 \
-    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM=xterm-256color LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null QUILLSET_TODAY=1988-01-05 QUILLSET_SOUND=off bash --norc --noprofile"
-  wait_for 'the prompt' '^\$'
-}
-type_line() { tm send-keys -t qs -l "$1"; tm send-keys -t qs Enter; }
-shell_pid() { tm display -p -t qs '#{pane_pid}'; }
+start_shell() { tmux_shell "$work" 80 25 xterm-256color QUILLSET_TODAY=1988-01-05 QUILLSET_SOUND=off; }
+shell_pid() { pane_pid; }
 # The program the pane's shell runs now (its only child).
+child_of_shell() { pgrep -P "$(shell_pid)" >/dev/null; }
 program_pid() {
-  local p
-  for _ in $(seq 100); do
-    p=$(pgrep -P "$(shell_pid)" | head -1 || true)
-    [ -n "$p" ] && { echo "$p"; return 0; }
-    sleep 0.05
-  done
-  fail "no program started"
+  wait_until "a program started" 5 child_of_shell
+  pgrep -P "$(shell_pid)" | head -1
 }
 # One card on the form: fields ended with ENTER, then the storing message passed with a key.
 card() {
@@ -73,19 +48,17 @@ card() {
   done
   wait_for "the storing message" 'STORING THIS CARD'
   tm send-keys -t qs Space
-  local end=$((SECONDS + 10))
-  while screen | grep -q 'STORING THIS CARD'; do
-    [ $SECONDS -le $end ] || fail "the storing message stayed"
-    sleep 0.05
-  done
+  wait_gone "the storing message" 'STORING THIS CARD' 10
 }
 # REVIEW/CHANGE FILES of every card of the MASTER FILES, started with the given command prefix
 # ("exec", "setpriv ..." or nothing); the selection dialogue is passed with its defaults.
 review_every_card() {
   if [ "$1" = exec ]; then type_line "exec $bin/qsetcard 6"; else type_line "$1$bin/qsetcard 6; echo status=\$?"; fi
   wait_for "the search criteria" 'DEFINING FILE SEARCH CRITERIA'
-  for k in Enter Enter Enter End; do tm send-keys -t qs "$k"; sleep 0.1; done
+  for k in Enter Enter Enter End; do key "$k"; done
 }
+# After clear: the prompt alone on the screen.
+only_the_prompt() { [ "$(screen | grep -c .)" -le 1 ]; }
 size_of() { if [ -f "$work/$1" ]; then stat -c %s "$work/$1"; else echo missing; fi; }
 # Shrinks the window below 80 x 25 and enlarges it again; the screen must come back as it was.
 shrink_and_enlarge() {
@@ -97,14 +70,9 @@ shrink_and_enlarge() {
   tm resize-window -t qs -x 72 -y 30
   wait_for "the notice again" 'enlarge the window to 80 x 25'
   tm resize-window -t qs -x 80 -y 25
-  local end=$((SECONDS + 10))
-  while screen | grep -q 'enlarge the window'; do
-    [ $SECONDS -le $end ] || fail "the notice stayed"
-    sleep 0.05
-  done
-  sleep 0.2
-  after=$(screen)
-  if [ -z "${1:-}" ] && [ "$before" != "$after" ]; then
+  wait_gone "the notice" 'enlarge the window' 10
+  if [ -z "${1:-}" ] && ! poll_until 5 screen_is "$before"; then
+    after=$(screen)
     fail "the screen came back otherwise: $(diff <(echo "$before") <(echo "$after") | head -5)"
   fi
   resizes=$((resizes + 2))
@@ -122,7 +90,7 @@ hangup_during_add_new_data() {
   [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file $(size_of HOLDFORM.CFD)"
   # The window is closed: the program gets SIGHUP.
   tm kill-server
-  wait_gone "$pid"
+  wait_exit "$pid"
   signals=$((signals + 1))
   [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 11)) ] || fail "holding file after the hang-up: $(size_of HOLDFORM.CFD)"
   [ "$(size_of ZIP3030.CFD)" = missing ] || fail "ZIP3030.CFD written before the next start"
@@ -164,7 +132,7 @@ hangup_during_review() {
   cp "$work/HOLDFORM.CFD" "$work/holding.before"
   # The window is closed: the program gets SIGHUP.
   tm kill-server
-  wait_gone "$pid"
+  wait_exit "$pid"
   signals=$((signals + 1))
   cmp -s "$work/HOLDFORM.CFD" "$work/holding.before" || fail "the holding file changed at the hang-up"
   cat "$work"/ZIP*.CFD | md5sum | cmp -s - "$work/masters.before" || fail "MASTER FILES written before the next start"
@@ -199,7 +167,7 @@ terminate_during_add_new_data() {
   inode=$(stat -c %i "$work/HOLDFORM.CFD")
   pid=$(program_pid)
   kill -TERM "$pid"
-  wait_gone "$pid"
+  wait_exit "$pid"
   wait_for "the status" '^status=143'
   signals=$((signals + 1))
   [ "$(size_of HOLDFORM.CFD)" = $((64 + 2 + 160 * 2)) ] || fail "holding file after SIGTERM: $(size_of HOLDFORM.CFD)"
@@ -273,7 +241,7 @@ damaged_card_is_named() {
 signals_give_the_terminal_back() {
   start_shell
   type_line "stty -g > before"
-  sleep 0.3
+  wait_until "the terminal's modes noted" 5 test -s "$work/before"
   local sig pid
   for sig in INT TERM; do
     for program in "qsettype" "qsetcard 1"; do
@@ -282,15 +250,14 @@ signals_give_the_terminal_back() {
       wait_for "$program" 'MARGINS:|ADD NEW DATA'
       pid=$(program_pid)
       kill -"$sig" "$pid"
-      wait_gone "$pid"
+      wait_exit "$pid"
       # (bash drops the rest of a command line after an interrupted command)
       type_line "stty -g > after"
-      local end=$((SECONDS + 5))
-      while [ ! -s "$work/after" ]; do [ $SECONDS -le $end ] || fail "no shell after $sig"; sleep 0.05; done
+      wait_until "the shell after $sig" 5 test -s "$work/after"
       cmp -s "$work/before" "$work/after" || fail "modes after $sig to $program"
       signals=$((signals + 1))
       type_line "clear"
-      sleep 0.2
+      wait_until "the cleared screen" 5 only_the_prompt
     done
   done
   # An interrupted ADD NEW DATA keeps its holding file for the next start too.
@@ -315,7 +282,7 @@ resize_loses_nothing() {
   done
   wait_for "the storing message" 'STORING THIS CARD'
   tm send-keys -t qs Space
-  sleep 0.3
+  wait_gone "the storing message" 'STORING THIS CARD' 10
   tm send-keys -t qs End
   wait_for "the confirmation" 'ARE YOU FINISHED EDITING THIS FILE?'
   shrink_and_enlarge ""
@@ -365,7 +332,7 @@ planted_links_in_a_shared_directory() {
   card 1 Card1
   card 2 Card2
   tm kill-server
-  wait_gone "$pid"
+  wait_exit "$pid"
   start_shell
   type_line "$bin/qsetcard 0; echo status=\$?"
   wait_for "the panel" 'Select function to be performed'
@@ -400,7 +367,7 @@ printer_still_printing_at_the_end() {
   tm send-keys -t qs F10
   wait_for "the options question" 'PRINTER OPTION COMMANDS'
   tm send-keys -t qs n
-  sleep 0.5
+  wait_gone "the options question" 'PRINTER OPTION COMMANDS'
   tm send-keys -t qs Escape
   wait_for "the exit question" 'CONFIRM-EXIT TYPEWRITER'
   tm send-keys -t qs y

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -57,7 +59,10 @@ std::string cells(const std::string& row, int col, int len) {
 
 TmuxSession::TmuxSession(const std::string& name) : socket_("qs-" + name + "-" + std::to_string(::getpid())) {}
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+  if (!status_file_.empty()) std::remove(status_file_.c_str());
+}
 
 int TmuxSession::tmux(const std::string& args) {
   return std::system(("tmux -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
@@ -86,7 +91,13 @@ bool TmuxSession::start(const std::string& dir, const std::vector<std::string>& 
   std::string command = "env -i PATH=/usr/bin:/bin HOME=" + shell_quoted(dir) + " TERM=xterm LC_ALL=C.UTF-8";
   for (const auto& [k, v] : env) command += " " + k + "=" + shell_quoted(v);
   for (const auto& a : argv) command += " " + shell_quoted(a);
-  // remain-on-exit keeps the pane, and with it the exit status, once the program has ended.
+  // The shell of the pane notes the exit status in a file of the session's own (tmux may mark a
+  // pane whose program ended at once dead before it has its status); remain-on-exit keeps the
+  // screen as the program left it.
+  status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
+  std::remove(status_file_.c_str());
+  const std::string noting = status_file_ + ".new";
+  command += "; echo $? > " + shell_quoted(noting) + " && mv " + shell_quoted(noting) + " " + shell_quoted(status_file_);
   return open("set -g remain-on-exit on \\; ", dir, command, cols, rows);
 }
 
@@ -153,21 +164,27 @@ bool TmuxSession::wait_for_at(int r, int col, const std::string& text, double se
   return false;
 }
 
-void TmuxSession::keys(const std::string& names) {
-  tmux("send-keys -t qs " + names);
-  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
-}
+void TmuxSession::keys(const std::string& names) { send("send-keys -t qs " + names); }
 
-void TmuxSession::text(const std::string& t) {
-  tmux("send-keys -t qs -l " + shell_quoted(t));
-  if (key_pause_.count() > 0) std::this_thread::sleep_for(key_pause_);
+void TmuxSession::text(const std::string& t) { send("send-keys -t qs -l " + shell_quoted(t)); }
+
+void TmuxSession::send(const std::string& args) {
+  if (key_pause_.count() <= 0) {
+    tmux(args);
+    return;
+  }
+  const std::string was = screen();
+  tmux(args);
+  const auto end = Clock::now() + key_pause_;
+  while (before(end) && screen() == was) pause();
 }
 
 int TmuxSession::wait_exit(double seconds) {
   const auto end = after_seconds(seconds);
   do {
-    std::string out = tmux_out("display -p -t qs '#{pane_dead} #{pane_dead_status}'");
-    if (out.rfind("1 ", 0) == 0) return std::atoi(out.c_str() + 2);
+    std::ifstream noted(status_file_);
+    int status = -1;
+    if (noted >> status) return status;
     pause();
   } while (before(end));
   return -1;

@@ -24,8 +24,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Starts `argv` (program and arguments) in `dir` with exactly the environment `env` (plus PATH,
-  // HOME, TERM and a UTF-8 locale), in a pane of cols x rows. The pane stays after the program
-  // has ended so that its exit status can be read with wait_exit.
+  // HOME, TERM and a UTF-8 locale), in a pane of cols x rows, under a shell that notes its exit
+  // status for wait_exit. The pane stays, with its screen, after the program has ended.
   bool start(const std::string& dir, const std::vector<std::string>& argv,
              const std::map<std::string, std::string>& env, int cols = 80, int rows = 25);
   // Runs the shell command line `command` in `dir` with the test's own environment, in a pane of
@@ -53,16 +53,18 @@ class TmuxSession {
   void keys(const std::string& names);
   // Literal text, typed character by character.
   void text(const std::string& t);
-  // A pause after every keys() and text(), for programs that must see each key on its own (a
-  // lone ESC read together with the next key would be an ALT combination).
+  // After every keys() and text(), a look at the screen until it changes (the program has read
+  // what was sent and answered), for at most `pause`: for programs that must see each key on its
+  // own (a lone ESC read together with the next key would be an ALT combination).
   void pause_after_keys(std::chrono::milliseconds pause) { key_pause_ = pause; }
 
-  // Waits for the program started with start() to end; its exit status, or -1 when it has not
-  // ended in time.
+  // Waits for the program started with start() to end; its exit status (128 + the signal's
+  // number for a program a signal ended, as a shell tells it), or -1 when it has not ended in
+  // time.
   int wait_exit(double seconds = 15);
   // Waits for the command started with run() to end and its session with it.
   bool wait_gone(double seconds = 15);
-  // The process id of the program in the pane, or 0.
+  // The process id of the pane's process (for start(), the shell the program runs under), or 0.
   int pane_pid();
 
   // From now on, everything the pane's program writes to the terminal is appended to `path`
@@ -74,9 +76,12 @@ class TmuxSession {
 
  private:
   int tmux(const std::string& args);
+  // Runs a send-keys, then looks for the screen to change as pause_after_keys asks.
+  void send(const std::string& args);
   std::string tmux_out(const std::string& args);
   bool open(const std::string& options, const std::string& dir, const std::string& command, int cols, int rows);
   std::string socket_;
+  std::string status_file_;  // where the pane's shell notes the exit status of start()'s program
   std::chrono::milliseconds key_pause_{0};
 };
 

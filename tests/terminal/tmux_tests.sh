@@ -12,10 +12,10 @@ sysdir=${4:-}
 bin=$(dirname "$quillset")
 
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/../support/tmux.sh"
 
 work=$(mktemp -d)
-socket="qs-test-$$-$test_name"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tmux_socket "qs-test-$$-$test_name"
 cleanup() {
   tm kill-server 2>/dev/null || true
   # The shell and the programs in the pane may still be finishing their last writes there.
@@ -27,50 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tm capture-pane -p -t qs 2>/dev/null || true
-  exit 1
-}
-
 # A tmux session of the given size running a plain shell in $work, with the pane's TERM.
-start_session() {
-  local cols=$1 rows=$2 term=$3
-  tm start-server \; set -g default-terminal "$term" \; set -g escape-time 0 \; \
-    set -g status off \; new-session -d -s qs -x "$cols" -y "$rows" \
-    "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM='$term' LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile"
-  wait_for 'the prompt' '^\$' 5
-}
-
-screen() { tm capture-pane -p -t qs; }
-# The program the pane's shell is running now (the shell's own name when none), without a path.
-pane_command() { basename -- "$(tm display -p -t qs '#{pane_current_command}')"; }
-screen_line() { screen | sed -n "$(($1 + 1))p"; }
-
-# wait_for WHAT REGEX SECONDS: polls the screen until REGEX matches a line.
-wait_for() {
-  local what=$1 re=$2 secs=$3
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -le "$end" ]; do
-    if screen | grep -Eq -- "$re"; then return 0; fi
-    sleep 0.05
-  done
-  fail "waited ${secs}s for $what ($re)"
-}
-
-# wait_for_file FILE REGEX SECONDS
-wait_for_file() {
-  local file=$1 re=$2 secs=$3
-  local end=$((SECONDS + secs))
-  while [ $SECONDS -le "$end" ]; do
-    if [ -f "$file" ] && grep -Eq -- "$re" "$file"; then return 0; fi
-    sleep 0.05
-  done
-  fail "waited ${secs}s for $re in $(basename "$file")"
-}
-
-type_line() { tm send-keys -t qs -l "$1"; tm send-keys -t qs Enter; }
+start_session() { tmux_shell "$work" "$1" "$2" "$3"; }
 
 line1="QUILLSET must be started up from the active drive and directory."
 line2="After QUILLSET loads, you may change the active drive or directory."
@@ -105,14 +63,25 @@ run_suite() {
 }
 
 # Everything the pane's programs write to the terminal, byte for byte, from now on.
-record_output() { tm pipe-pane -t qs -o "cat >> '$work/out.raw'"; }
+record() { record_output "$work/out.raw"; }
 # Byte offsets in the recorded output: of each bell, and of the first TEXT.
 bell_offsets() { LC_ALL=C grep -obUa $'\a' "$work/out.raw" | cut -d: -f1 || true; }
 first_offset() { LC_ALL=C grep -obUaF -- "$1" "$work/out.raw" | head -1 | cut -d: -f1; }
 last_offset() { LC_ALL=C grep -obUaF -- "$1" "$work/out.raw" | tail -1 | cut -d: -f1; }
-
-# A key, then a look at the screen until it has been taken (the programs read keys one by one).
-key() { tm send-keys -t qs "$@"; sleep 0.15; }
+# The recording has reached TEXT (tmux writes it a little after the screen shows it).
+recorded() { [ -f "$work/out.raw" ] && LC_ALL=C grep -qaF -- "$1" "$work/out.raw"; }
+wait_recorded() { wait_until "'$1' in the recorded output" 5 recorded "$1"; }
+more_bells_than() { [ "$(bell_offsets | wc -l)" -gt "$1" ]; }
+# The recording has stopped growing: a program waiting for a key has had all it wrote recorded.
+recording_settled() {
+  local last=-1 size same=0
+  while [ $same -lt 3 ]; do
+    size=$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0)
+    if [ "$size" = "$last" ]; then same=$((same + 1)); else same=0; fi
+    last=$size
+    sleep "$tmux_poll_seconds"
+  done
+}
 
 at_panel() { wait_for "the main panel" 'Select function to be performed' 10; }
 start_to_panel() {
@@ -153,7 +122,7 @@ check_keys() {
   for k in "${keys[@]}"; do tm send-keys -t qs "$k"; done
   wait_for_file "$work/keys.log" '^o97$' 5
   tm send-keys -t qs Escape
-  sleep 0.2
+  wait_for_file "$work/keys.log" '^o27$' 5
   tm send-keys -t qs -H 1b 1b 5b 31 38 7e
   tm send-keys -t qs -l "é€z"
   tm send-keys -t qs Q
@@ -317,14 +286,14 @@ case $test_name in
     mkdir -p "$work/prog"
     for p in quillset qsettitl qsetmenu qsetcard qsettype; do cp "$bin/$p" "$work/prog/"; done
     quillset="$work/prog/quillset"  # without the list operations
-    record_output
+    record
     run_suite
     start_to_panel
     key Up
     key Up
     key Enter
     wait_for "the missing-program message" 'CANNOT FIND REQUESTED PROGRAM-REPLACE SYSTEM DISK-TRY AGAIN.' 10
-    sleep 0.3  # the recording is written by tmux after the screen
+    wait_recorded 'CANNOT FIND REQUESTED PROGRAM-REPLACE SYSTEM DISK-TRY AGAIN.'
     panel=$(last_offset 'Lets you sort QUILLSET files.')
     message=$(first_offset 'CANNOT FIND REQUESTED')
     rang=no
@@ -335,6 +304,7 @@ case $test_name in
     key x
     leave_suite
     # Not enough memory: the launcher's fatal message, with its bell.
+    wait_recorded 'status=0'
     bells_before=$(bell_offsets | wc -l)
     run_suite QUILLSET_MEMORY_LIMIT=1000
     start_to_panel
@@ -342,12 +312,14 @@ case $test_name in
     key Enter
     wait_for "the fatal message" '^quillset: NOT ENOUGH MEMORY TO OPERATE QUILLSET' 10
     wait_for "the end" '^status=1' 5
-    sleep 0.3
-    [ "$(bell_offsets | wc -l)" -gt "$bells_before" ] || fail "the memory message rang no bell"
-    # Sound off: no bell whatever happens.
+    wait_recorded 'status=1'
+    more_bells_than "$bells_before" || fail "the memory message rang no bell"
+    # Sound off: no bell whatever happens. The recording starts afresh (pipe-pane -o opens no
+    # second pipe while one is open, so the first is closed).
+    tm pipe-pane -t qs
     rm -f "$work/out.raw"
     tm send-keys -t qs C-l
-    record_output
+    record
     run_suite QUILLSET_SOUND=off
     start_to_panel
     key Up
@@ -356,7 +328,7 @@ case $test_name in
     wait_for "the missing-program message" 'CANNOT FIND REQUESTED' 10
     key x
     leave_suite
-    sleep 0.3
+    wait_recorded 'status=0'
     [ -z "$(bell_offsets)" ] || fail "a bell with QUILLSET_SOUND=off"
     ;;
 
@@ -367,6 +339,8 @@ case $test_name in
     type_line "QUILLSET_SYSDIR='$sysdir' QUILLSET_SOUND=off '$bin/wonders'; echo status=\$?"
     wait_for "the title picture" 'A CARTOON IN SEVENTEEN SCENES' 10
     tm send-keys -t qs x Enter Escape Up
+    # What is checked is that nothing happens: the title is looked at again 1.5 s after the keys,
+    # well within its five seconds.
     sleep 1.5
     screen | grep -q 'A CARTOON IN SEVENTEEN SCENES' || fail "the keys cut the title pause short"
     pid=$(tm display -p -t qs '#{pane_pid}')
@@ -446,9 +420,11 @@ case $test_name in
     start_session 80 25 xterm-256color
     run_suite
     start_to_panel
-    record_output
+    record
     tm resize-window -t qs -x 60 -y 20
     wait_for "the enlarge notice" '^enlarge the window to 80 x 25' 5
+    # Nothing on the screen shows a key taken while the notice stands: the ESC is sent on its own
+    # a moment before the y, and the notice is looked at again half a second after them.
     tm send-keys -t qs Escape
     sleep 0.1
     tm send-keys -t qs y
@@ -456,7 +432,7 @@ case $test_name in
     screen | grep -q '^enlarge the window to 80 x 25' || fail "the notice went away"
     tm resize-window -t qs -x 80 -y 25
     wait_for "the end of the suite" '^status=0' 10
-    sleep 0.3
+    wait_recorded 'status=0'
     notice=$(first_offset 'enlarge the window')
     question=$(last_offset 'PLEASE CONFIRM-EXIT QUILLSET')
     [ -n "$question" ] && [ "$question" -gt "$notice" ] || fail "the keys were done behind the notice"
@@ -465,7 +441,7 @@ case $test_name in
   typed_letters)
     # José typed in UTF-8 is stored in code page 437; a euro sign (not in it) rings the bell.
     start_session 80 25 xterm-256color
-    record_output
+    record
     run_suite
     start_to_panel
     key Up
@@ -473,13 +449,13 @@ case $test_name in
     wait_for "the card form" 'ADD NEW DATA TO MASTER FILES' 10
     key Enter
     tm send-keys -t qs -l "José"
-    sleep 0.1
+    wait_for "the name typed" 'José' 5
+    recording_settled
     bells_before=$(bell_offsets | wc -l)
     tm send-keys -t qs -l "€"
     key Enter
     wait_for "the name on the form" 'Name +José' 5
-    sleep 0.3
-    [ "$(bell_offsets | wc -l)" -gt "$bells_before" ] || fail "the euro sign rang no bell"
+    wait_until "the euro sign's bell" 5 more_bells_than "$bells_before"
     key End
     key y
     at_panel
@@ -506,6 +482,7 @@ case $test_name in
     start_session 80 25 xterm-256color
     run_suite QUILLSET_CLOCK=23:59:59
     wait_for "the title" 'Press a key to start QUILL-SET' 10
+    # The title is still there two seconds later, past midnight (nothing on it shows the hour).
     sleep 2
     screen | grep -q 'Press a key to start QUILL-SET' || fail "the title went at midnight"
     key Up
