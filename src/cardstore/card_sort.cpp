@@ -458,6 +458,7 @@ class MappedFile {
     size_ = 0;
   }
   const std::uint8_t* at() const { return at_; }
+  bool intact() const { return disk_.map_intact(at_, size_); }
 
  private:
   Disk& disk_;
@@ -599,6 +600,12 @@ CardSortResult sort_card_file(FileSlotTable& slots, int slot, const SortDescript
     }
   }
 
+  // Cut short by another program while it was sorted: what lay past the new end was read as
+  // zeros, and the new version made of them is not kept.
+  if (!mapped.intact()) {
+    slots.close_quietly(slot);
+    return stopped(result, CardSortStop::FileCut, doserr::kGeneralFailure);
+  }
   if (!out.finish_and_replace()) {
     slots.close_quietly(slot);
     return stopped(result, out.stop(), out.dos_code());

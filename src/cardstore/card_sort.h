@@ -82,6 +82,7 @@ enum class CardSortStop : std::uint8_t {
   NotCardFile,  // a block of the file is damaged; the file is not changed
   DiskFull,     // TEMPFILE.CFD or a scratch file did not fit; the file is not changed
   DiskError,    // reading, writing or the rename failed otherwise; the file is not changed
+  FileCut,      // another program cut the file short while it was sorted; nothing is kept
 };
 
 struct [[nodiscard]] CardSortResult {

@@ -319,6 +319,52 @@ DosStatus FileSlotTable::append_blocks(int number, std::span<std::uint8_t> block
   return append_bytes(*f, blocks);
 }
 
+DosStatus FileSlotTable::append_runs(int number, std::span<std::uint8_t> data, std::span<const std::size_t> ends,
+                                     std::size_t& done) {
+  done = 0;
+  FileSlot* f = find(number);
+  if (!f) return kBadSlot;
+  if (f->state == SlotState::Closed) return DosStatus::error(doserr::kInvalidHandle);
+  if (ends.empty()) return DosStatus::ok();
+  Disk& disk = m_.disk();
+  std::uint64_t start = 0;
+  std::size_t written = 0;
+  {
+    ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
+    DosStatus st;
+    if (f->at_end) {
+      start = f->length;
+    } else {
+      st = disk.seek(f->handle, 0, SeekFrom::End, start);
+      if (!st) return fail_and_close(*f, st);
+    }
+    const std::size_t total = ends.back();
+    st = disk.write(f->handle, data.data(), total, written);
+    if (st && written == total) {
+      f->length = static_cast<std::uint32_t>(start + total);
+      f->at_end = true;
+      done = ends.size();
+      return DosStatus::ok();
+    }
+    // Not whole: the appends that went whole stay; the file is cut back to the end of the last of
+    // them, and the others are made one at a time below. After a failed write nothing of it is
+    // taken as written.
+    if (!st) written = 0;
+    while (done < ends.size() && ends[done] <= written) ++done;
+    const std::size_t keep = done == 0 ? 0 : ends[done - 1];
+    f->at_end = false;
+    st = disk.truncate(f->handle, start + keep);
+    if (!st) return fail_and_close(*f, st);
+    f->length = static_cast<std::uint32_t>(start + keep);
+  }
+  for (; done < ends.size(); ++done) {
+    const std::size_t from = done == 0 ? 0 : ends[done - 1];
+    DosStatus st = append_bytes(*f, data.subspan(from, ends[done] - from));
+    if (!st) return st;
+  }
+  return DosStatus::ok();
+}
+
 DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data) {
   if (data.empty()) return DosStatus::ok();
   Disk& disk = m_.disk();

@@ -137,6 +137,13 @@ class FileSlotTable {
   // The same for several whole blocks one after another (each its count and cards), written in
   // one call; on a full disk the blocks that fitted stay, then the cards that fitted of the next.
   DosStatus append_blocks(int number, std::span<std::uint8_t> blocks);
+  // Several appends written in one call: `data` holds them one after another and `ends` where
+  // each ends. The file ends as the appends one at a time would have left it: when the write does
+  // not go whole, the appends that went whole stay and the rest are made again one at a time, so
+  // that a full disk cuts the file back to the start of the append that did not fit, with the
+  // disk-full message, as append_block does. `done` is the number of appends that went whole.
+  DosStatus append_runs(int number, std::span<std::uint8_t> data, std::span<const std::size_t> ends,
+                        std::size_t& done);
 
   // The file's length; the file is then positioned at offset 32, the start of the data area.
   DosStatus file_length(int number, std::uint32_t& length);

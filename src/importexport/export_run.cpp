@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cardstore/dates.h"
 #include "selection/card_counter.h"
@@ -40,54 +41,79 @@ const std::array<Utf8Letter, 128>& utf8_letters() {
   return table;
 }
 
-// Appends one card's expanded text to the text file through the slot's buffer `out` (the byte
-// count word, then the text): as it stands, or, for a format with [UTF-8], with the PC's letters
-// as UTF-8 (the letters of a format written in UTF-8 are so already) and a FF code's page break as
-// a plain form feed. A text that UTF-8 makes longer than
-// the buffer goes in more than one write. False when a write failed.
-bool append_card_text(cardstore::FileSlotTable& slots, std::span<std::uint8_t> out, const ExpandedText& e,
-                      bool utf8) {
-  const std::size_t room = out.size() - 2;
-  std::size_t n = 0;
-  auto write_out = [&] {
-    slots.at(slot::kTextFile).set_byte_count(static_cast<std::uint16_t>(n));
-    n = 0;
-    return static_cast<bool>(slots.append_block(slot::kTextFile));
-  };
+// The export's text on its way to the file: the appends of a segment's cards gathered and
+// written in one call (the text file slot's append_runs), each append as the card-by-card writer
+// made it, so that a full disk leaves the file as that writer did.
+class TextRuns {
+ public:
+  explicit TextRuns(std::size_t piece_room) : room_(piece_room) { bytes_.reserve(kFlushAt + piece_room); }
+
+  // The most one append takes (the room behind the text slot's byte count word).
+  std::size_t room() const { return room_; }
+  void append(std::span<const std::uint8_t> piece) {
+    bytes_.insert(bytes_.end(), piece.begin(), piece.end());
+    ends_.push_back(bytes_.size());
+  }
+  // Begins an append that the caller fills through grow().
+  void begin() { ends_.push_back(bytes_.size()); }
+  std::size_t current() const { return bytes_.size() - (ends_.size() > 1 ? ends_[ends_.size() - 2] : 0); }
+  void grow(std::uint8_t b) {
+    bytes_.push_back(b);
+    ends_.back() = bytes_.size();
+  }
+  bool full() const { return bytes_.size() >= kFlushAt; }
+  // False when a write failed; the slot then is closed and the disk-full message shown.
+  bool write(cardstore::FileSlotTable& slots) {
+    std::size_t done = 0;
+    const bool ok = ends_.empty() || static_cast<bool>(slots.append_runs(slot::kTextFile, bytes_, ends_, done));
+    bytes_.clear();
+    ends_.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 64 * 1024;
+  std::size_t room_;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+// Adds one card's expanded text to the runs, in the appends the text file's slot takes (at most
+// its room each): as it stands, or, for a format with [UTF-8], with the PC's letters as UTF-8
+// (the letters of a format written in UTF-8 are so already) and a FF code's page break as a plain
+// form feed. A text that UTF-8 makes longer than the room goes in more than one append.
+void add_card_text(TextRuns& runs, const ExpandedText& e, bool utf8) {
+  const std::size_t room = runs.room();
   const std::span<const std::uint8_t> text = e.view();
   if (!utf8 || std::none_of(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; })) {
-    n = std::min(e.length, room);
-    std::copy_n(e.bytes.begin(), n, out.begin() + 2);
-    return write_out();
+    runs.append(text.first(std::min(e.length, room)));
+    return;
   }
+  runs.begin();
   for (std::size_t i = 0; i < e.length; ++i) {
     const std::uint8_t b = e.bytes[i];
     const bool pc_letter = b >= 0x80 && !e.control(i) && !e.written_in_utf8(i);
     const Utf8Letter& u = pc_letter ? utf8_letters()[b - 0x80] : Utf8Letter::plain(b);
     const std::uint8_t one = e.control(i) && b == merge::kPageBreak ? 0x0C : b;
-    if (n + u.length > room && !write_out()) return false;
+    if (runs.current() + u.length > room) runs.begin();
     if (u.length == 1) {
-      out[2 + n++] = one;
+      runs.grow(one);
     } else {
-      for (std::size_t k = 0; k < u.length; ++k) out[2 + n++] = u.bytes[k];
+      for (std::size_t k = 0; k < u.length; ++k) runs.grow(u.bytes[k]);
     }
   }
-  return write_out();
 }
 
 // What a text file of comma-separated values begins with: for UTF-8, the byte order mark by
 // which spreadsheets (Excel, LibreOffice's import dialogue) know the character set; then the
 // header row of a format with [HEADER].
-bool append_lead(cardstore::FileSlotTable& slots, std::span<std::uint8_t> out, std::span<const std::uint8_t> format,
-                 const MergeTable& table, ExpandedText& scratch) {
+void add_lead(TextRuns& runs, std::span<const std::uint8_t> format, const MergeTable& table, ExpandedText& scratch) {
   if (table.csv && table.utf8) {
     constexpr std::array<std::uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
-    std::copy(kByteOrderMark.begin(), kByteOrderMark.end(), out.begin() + 2);
-    slots.at(slot::kTextFile).set_byte_count(static_cast<std::uint16_t>(kByteOrderMark.size()));
-    if (!slots.append_block(slot::kTextFile)) return false;
+    runs.append(kByteOrderMark);
   }
   expand_header(format, table, scratch);
-  return scratch.length == 0 || append_card_text(slots, out, scratch, table.utf8);
+  if (scratch.length != 0) add_card_text(runs, scratch, table.utf8);
 }
 
 }  // namespace
@@ -109,31 +135,31 @@ ExportResult export_run(ExportPlace& place, std::span<const std::uint8_t> format
 
   const std::uint16_t today = cardstore::today(d.machine());
   auto expanded = std::make_unique<ExpandedText>();
+  TextRuns runs(out.size() - 2);
   bool write_failed = false;
   std::uint64_t written = 0;
-  bool lead_written = false;
-  auto write_lead = [&] {
-    if (lead_written) return true;
-    lead_written = true;
-    return append_lead(slots, out, format, table, *expanded);
+  bool lead_added = false;
+  auto add_lead_once = [&] {
+    if (lead_added) return;
+    lead_added = true;
+    add_lead(runs, format, table, *expanded);
   };
+  // A segment's text is written before the next segment is selected, so that a full disk stops
+  // the selection where the card-by-card writer stopped it.
   const SegmentConsumer consumer = [&](const Segment& seg) {
     if (seg.count == 0) {
       if (seg.first) show_no_cards_selected(s);
     } else {
       show_card_counter(s, 1, seg.count, seg.more, seg.size, seg.offset);
-      if (!write_lead()) {
-        write_failed = true;
-        seg.stop();
-      }
+      add_lead_once();
       for (int i = 0; i < seg.count && !write_failed; ++i) {
         expand_for_card(format, table, seg.cards.card(i), today, *expanded);
-        if (!append_card_text(slots, out, *expanded, table.utf8)) {
-          write_failed = true;
-          seg.stop();  // no further segment is selected
-        }
-        else ++written;
+        add_card_text(runs, *expanded, table.utf8);
+        ++written;
+        if (runs.full() && !runs.write(slots)) write_failed = true;
       }
+      if (!write_failed && !runs.write(slots)) write_failed = true;
+      if (write_failed) seg.stop();  // no further segment is selected
     }
     setup.selection.clear();
   };
@@ -152,12 +178,12 @@ ExportResult export_run(ExportPlace& place, std::span<const std::uint8_t> format
     return ExportResult::NoCards;
   }
   // A DOS text file ends with 0x1A; a UTF-8 one is a Linux text file, which does not.
-  bool closed_ok = write_lead();
+  add_lead_once();
   if (!table.utf8) {
-    out[2] = kEndMark;
-    slots.at(slot::kTextFile).set_byte_count(1);
-    closed_ok = closed_ok && static_cast<bool>(slots.append_block(slot::kTextFile));
+    const std::array<std::uint8_t, 1> end_mark = {kEndMark};
+    runs.append(end_mark);
   }
+  const bool closed_ok = runs.write(slots);
   place.panel_slots();
   return closed_ok ? ExportResult::Done : ExportResult::WriteFailed;
 }

@@ -100,8 +100,9 @@ class Disk {
   // `n` bytes of an open file from `offset` (a multiple of 64 KiB) seen in memory, to be read
   // only (the file's own pages in the page cache), so that a large read needs no fresh memory.
   // Only where the disk can; the others say kInvalidFunction and the caller reads instead. The
-  // bytes stay until unmap_private(), also after the handle is closed. The file must not be cut
-  // short meanwhile (the data directory's lock keeps the suite's programs away from it).
+  // bytes stay until unmap_private(), also after the handle is closed. The file should not be
+  // cut short meanwhile (the data directory's lock keeps the suite's programs away from it);
+  // if an outside program cuts it all the same, map_intact() says so.
   virtual DosStatus map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) {
     (void)h;
     (void)offset;
@@ -112,6 +113,14 @@ class Disk {
   virtual void unmap_private(const std::uint8_t* at, std::size_t n) {
     (void)at;
     (void)n;
+  }
+  // False when the file was cut short under a mapping after all (another program truncated
+  // it): the bytes past its new end read as zeros instead of ending the program, and whatever
+  // was made of them must not be kept. True for a disk that does not map.
+  virtual bool map_intact(const std::uint8_t* at, std::size_t n) {
+    (void)at;
+    (void)n;
+    return true;
   }
   virtual DosStatus remove(std::string_view name) = 0;
   // DOS rename: refuses when the new name exists.

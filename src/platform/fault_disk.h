@@ -84,6 +84,7 @@ class FaultInjectingDisk final : public Disk {
   // recorded; otherwise the caller reads, and the faults act on its reads.
   DosStatus map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) override;
   void unmap_private(const std::uint8_t* at, std::size_t n) override { inner_.unmap_private(at, n); }
+  bool map_intact(const std::uint8_t* at, std::size_t n) override { return inner_.map_intact(at, n); }
   DosStatus remove(std::string_view name) override;
   DosStatus rename(std::string_view from, std::string_view to) override;
   DosStatus replace(std::string_view from, std::string_view to) override;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/mapping_guard.h"
 #include "vocabulary/cp437.h"
 
 namespace qs {
@@ -385,11 +386,19 @@ DosStatus PosixDisk::map_private(FileHandle h, std::uint64_t offset, std::size_t
   void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, f->fd, static_cast<off_t>(offset));
   if (p == MAP_FAILED) return DosStatus::error(doserr::kInvalidFunction);
   at = static_cast<const std::uint8_t*>(p);
+  mapping_guard::watch(p, n);
   return DosStatus::ok();
 }
 
 void PosixDisk::unmap_private(const std::uint8_t* at, std::size_t n) {
-  if (at) ::munmap(const_cast<std::uint8_t*>(at), n);
+  if (!at) return;
+  mapping_guard::forget(at);
+  ::munmap(const_cast<std::uint8_t*>(at), n);
+}
+
+bool PosixDisk::map_intact(const std::uint8_t* at, std::size_t n) {
+  (void)n;
+  return !at || !mapping_guard::cut(at);
 }
 
 DosStatus PosixDisk::write(FileHandle h, const void* buf, std::size_t n, std::size_t& written) {

@@ -49,6 +49,7 @@ class PosixDisk final : public Disk {
   DosStatus close(FileHandle h) override;
   DosStatus map_private(FileHandle h, std::uint64_t offset, std::size_t n, const std::uint8_t*& at) override;
   void unmap_private(const std::uint8_t* at, std::size_t n) override;
+  bool map_intact(const std::uint8_t* at, std::size_t n) override;
   DosStatus remove(std::string_view name) override;
   DosStatus rename(std::string_view from, std::string_view to) override;
   DosStatus replace(std::string_view from, std::string_view to) override;

@@ -41,8 +41,13 @@ void quote_from(ExpandedText& e, std::size_t from) {
     if (b == '"') put('"');
   }
   put('"');
-  // The inserted text is all text: none of its bytes is a control now.
-  for (std::size_t i = from; i < e.length; ++i) e.controls[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+  // The inserted text is all text: none of its bytes is a control now (cleared a word at a time).
+  for (std::size_t i = from, last = e.length; i < last;) {
+    const std::size_t bit = i % 64, run = std::min<std::size_t>(64 - bit, last - i);
+    const std::uint64_t mask = run == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << run) - 1) << bit;
+    e.controls[i / 64] &= ~mask;
+    i += run;
+  }
 }
 
 // Puts `front` before the text a code inserted from `from` on, and `back` after it.

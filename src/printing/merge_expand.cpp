@@ -26,6 +26,11 @@ constexpr std::size_t kCommentsLine = 38;
 // The output with its bound: what does not fit is cut. Bytes are text unless put as controls.
 struct Out {
   ExpandedText& e;
+  cardstore::TextSpans spans{};  // where the card's strings lie: found once a card, not once a code
+  std::string_view field(const CardRecord& c, CardField f) const {
+    const auto i = static_cast<std::size_t>(f);
+    return {reinterpret_cast<const char*>(c.bytes.data()) + spans.offset[i], spans.length[i]};
+  }
   void put(std::uint8_t b) {
     if (e.length < kExpandedMax) e.bytes[e.length++] = b;
   }
@@ -102,11 +107,11 @@ void put_zip_text(Out& o, const CardRecord& c) {
   o.put(std::string_view(z, n));
 }
 
-void put_field(Out& o, const CardRecord& c, CardField f) { o.put(cardstore::field_text(c, f)); }
+void put_field(Out& o, const CardRecord& c, CardField f) { o.put(o.field(c, f)); }
 
 void put_name_line(Out& o, const CardRecord& c) {
   for (CardField f : {CardField::Title, CardField::FirstName, CardField::Middle, CardField::LastName}) {
-    std::string_view v = cardstore::field_text(c, f);
+    std::string_view v = o.field(c, f);
     if (v.empty()) continue;
     o.put(v);
     o.put(' ');
@@ -114,8 +119,8 @@ void put_name_line(Out& o, const CardRecord& c) {
 }
 
 void put_city_line(Out& o, const CardRecord& c) {
-  std::string_view city = cardstore::field_text(c, CardField::City);
-  std::string_view state = cardstore::field_text(c, CardField::State);
+  std::string_view city = o.field(c, CardField::City);
+  std::string_view state = o.field(c, CardField::State);
   o.put(city);
   if (!city.empty()) o.put(", ");
   o.put(state);
@@ -125,7 +130,7 @@ void put_city_line(Out& o, const CardRecord& c) {
 
 // The comments in lines of 38, or whole for a field of comma-separated values.
 void put_comments(Out& o, const CardRecord& c, bool whole) {
-  std::string_view v = cardstore::field_text(c, CardField::Comments);
+  std::string_view v = o.field(c, CardField::Comments);
   for (std::size_t i = 0; i < v.size(); ++i) {
     o.put(static_cast<std::uint8_t>(v[i]));
     if (!whole && (i + 1) % kCommentsLine == 0) {
@@ -275,7 +280,7 @@ void expand_range(std::span<const std::uint8_t> text, const MergeTable& table, c
   std::fill_n(out.controls.begin(), used_words, std::uint64_t{0});
   std::fill_n(out.utf8.begin(), used_words, std::uint64_t{0});
   out.length = 0;
-  Out o{out};
+  Out o{out, cardstore::locate_strings(card)};
   const std::span<const std::uint8_t> t = text.first(std::min({text.size(), kDocumentMax, to}));
   const std::size_t n = t.size();
   int next = 0;

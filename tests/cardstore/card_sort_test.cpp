@@ -3,6 +3,7 @@
 #include "cardstore/card_sort.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -324,6 +325,30 @@ TEST(CardSort, FailuresLeaveTheFileAsItWasAndNoScratchFiles) {
     EXPECT_EQ(qs::test::read_file(b.file("LIST.CFD")), before);
     EXPECT_FALSE(b.scratch_left());
   }
+}
+
+// Another program cutting the file short while the sort holds it mapped: the sort goes on over
+// zeros where the pages were, then keeps nothing it made of them.
+TEST(CardSort, AFileCutShortWhileItIsSortedIsNotWrittenOver) {
+  std::mt19937 rng(7);
+  std::vector<CardRecord> cards = random_cards(rng, 60000);
+  SortBench b;
+  const std::string path = b.file("LIST.CFD");
+  const off_t cut_to = 4096 * 16;
+  bool cut = false;
+  CardSortOptions options;
+  options.progress = [&](std::uint64_t, std::uint64_t) {
+    if (!cut) {
+      ASSERT_EQ(::truncate(path.c_str(), cut_to), 0);
+    }
+    cut = true;
+  };
+  CardSortResult r = b.sort(cards, kStandardSortOrder, options);
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(r.external);
+  EXPECT_EQ(r.stop, CardSortStop::FileCut);
+  EXPECT_EQ(qs::test::read_file(path).size(), static_cast<std::size_t>(cut_to));
+  EXPECT_FALSE(b.scratch_left());
 }
 
 TEST(CardSort, ADamagedBlockIsRefusedOnBothPaths) {

@@ -544,6 +544,49 @@ TEST_F(ExportFixture, FullDiskKeepsTheCardsWrittenAndNoEndByte) {
   EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
 }
 
+// The text goes to the file many cards at a time; a disk that fills anywhere leaves the file as
+// the card-by-card writer did: every card whose append fitted whole, then nothing of the next.
+TEST_F(ExportFixture, FullDiskAnywhereKeepsTheCardsTheCardByCardWriterKept) {
+  std::vector<std::size_t> ends;  // where each card's text ends in the whole export
+  std::string whole;
+  for (const CardRecord& c : cards) {
+    whole += expansion(c);
+    ends.push_back(whole.size());
+  }
+  const std::size_t first = ends[0], seg = ends[199];
+  struct Row {
+    const char* where;
+    std::size_t budget;
+  };
+  const Row rows[] = {
+      {"no room at all", 0},
+      {"one byte", 1},
+      {"a byte short of the first card", first - 1},
+      {"the first card exactly", first},
+      {"inside the second card", first + 3},
+      {"the 100th card exactly", ends[99]},
+      {"inside the 101st card", ends[99] + 1},
+      {"a byte short of the first segment", seg - 1},
+      {"the first segment exactly", seg},
+      {"inside the second segment", ends[260] + 7},
+      {"every card but no end byte", whole.size()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    std::filesystem::remove(file("OUT.TXT"));
+    ctx = std::make_unique<ListContext>(m);
+    m.disk().faults().write_budget = static_cast<std::int64_t>(row.budget);
+    ASSERT_FALSE(run(std::string("{DOWN}{ENTER}OUT.TXT{ENTER}NMEMBERS{ENTER}") + kSelectAll));
+    std::size_t kept = 0;
+    for (std::size_t e : ends) if (e <= row.budget) kept = e;
+    const std::vector<std::uint8_t> got = read_file(file("OUT.TXT"));
+    EXPECT_EQ(std::string(got.begin(), got.end()), whole.substr(0, kept));
+    EXPECT_FALSE(qs::test::file_exists(file("OUT.$$$")));
+    EXPECT_EQ(m.text_at(6, 12, 18), "DESTINATION FILE: ");
+  }
+  m.disk().faults().write_budget.reset();
+}
+
 TEST_F(ExportFixture, AnExistingTextFileStaysWholeWhenTheDiskFills) {
   const std::vector<std::uint8_t> before = {'o', 'l', 'd', 0x1A};
   qs::test::write_file(file("OUT.TXT"), before);

@@ -2,6 +2,8 @@
 #include "platform/posix_disk.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +152,55 @@ TEST_P(DiskContract, SystemDriveResolvesToTheSystemDirectory) {
   Disk& d = disk(dir.path(), sys.path());
   EXPECT_FALSE(d.exists("DRECFORM.CFS"));
   EXPECT_TRUE(d.exists("A:DRECFORM.CFS"));
+}
+
+// A mapped file cut short by another program reads as zeros past its new end instead of ending
+// the program, and the disk says so; another mapping is left as it is. A fault outside every
+// mapping the disk made still ends the program.
+TEST(PosixDiskMapping, AFileCutShortUnderAMappingReadsZerosAndIsToldApart) {
+  test::TempDir dir;
+  PosixDisk d(dir.path(), dir.path());
+  const std::size_t size = 256 * 1024;
+  for (const char* name : {"CUT.CFD", "KEPT.CFD"}) {
+    FileHandle h;
+    ASSERT_TRUE(d.create(name, h));
+    std::vector<std::uint8_t> bytes(size, 0xAB);
+    std::size_t n = 0;
+    ASSERT_TRUE(d.write(h, bytes.data(), bytes.size(), n));
+    ASSERT_TRUE(d.close(h));
+  }
+  const std::uint8_t* cut = nullptr;
+  const std::uint8_t* kept = nullptr;
+  FileHandle hc, hk;
+  ASSERT_TRUE(d.open("CUT.CFD", OpenMode::Read, hc));
+  ASSERT_TRUE(d.open("KEPT.CFD", OpenMode::Read, hk));
+  ASSERT_TRUE(d.map_private(hc, 0, size, cut));
+  ASSERT_TRUE(d.map_private(hk, 0, size, kept));
+  ASSERT_EQ(::truncate((dir.path() + "/CUT.CFD").c_str(), 64 * 1024 + 100), 0);
+  EXPECT_EQ(cut[1000], 0xAB);
+  EXPECT_TRUE(d.map_intact(cut, size));
+  EXPECT_EQ(cut[200 * 1024], 0);  // past the new end
+  EXPECT_EQ(cut[size - 1], 0);
+  EXPECT_EQ(cut[1000], 0xAB);
+  EXPECT_FALSE(d.map_intact(cut, size));
+  EXPECT_EQ(kept[size - 1], 0xAB);
+  EXPECT_TRUE(d.map_intact(kept, size));
+  d.unmap_private(cut, size);
+  d.unmap_private(kept, size);
+  ASSERT_TRUE(d.close(hc));
+  ASSERT_TRUE(d.close(hk));
+
+  EXPECT_DEATH(
+      {
+        const std::string path = dir.path() + "/KEPT.CFD";
+        int fd = ::open(path.c_str(), O_RDONLY);
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (::truncate(path.c_str(), 100) != 0) std::_Exit(0);
+        volatile std::uint8_t v = static_cast<const std::uint8_t*>(p)[size - 1];
+        (void)v;
+        std::_Exit(0);
+      },
+      "");
 }
 
 TEST(FaultInjectingDisk, CriticalErrorsGoToTheHandlerWhichMayRetry) {

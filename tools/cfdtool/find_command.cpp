@@ -402,7 +402,10 @@ struct FindRun {
           }
         }
       });
-      const bool usual = std::none_of(done.begin(), done.end(), [](const Piece& p) { return p.unusual; });
+      // A window cut short by another program while it was read is read again by the engine,
+      // which finds the file's new end as it is.
+      const bool usual = m.disk().map_intact(at, static_cast<std::size_t>(end - mapped_at)) &&
+                         std::none_of(done.begin(), done.end(), [](const Piece& p) { return p.unusual; });
       if (usual) {
         for (const Piece& p : done) {
           out << p.out;

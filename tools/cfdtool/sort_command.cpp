@@ -200,6 +200,8 @@ int run_sort_command(Machine& caller, const std::vector<std::string>& args, std:
       return problem(scan.problem ? *scan.problem : "a block is damaged; the file is as it was (see cfdtool check)");
     }
     case CardSortStop::DiskFull: return problem("the disk is full; the file is as it was");
+    case CardSortStop::FileCut:
+      return problem("the file was cut short by another program while it was sorted; nothing was written over it");
     case CardSortStop::DiskError:
       if (r.dos_code == doserr::kAccessDenied) return problem("Permission denied: the file or its directory is read-only; the file is as it was");
       return problem("disk error " + std::to_string(r.dos_code) + " while sorting; the file is as it was");
