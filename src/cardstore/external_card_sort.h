@@ -6,8 +6,8 @@
 // the cards by the duplicate-test order and then by place, so that the copies of one card meet
 // and only the last is kept, and a second sort orders the survivors by the chosen keys and then
 // by place, which keeps cards equal under the keys in file order. Runs are merged a few at a time
-// until one pass reaches the output. The scratch
-// files (SORTnnnn.$$$) lie on TEMPFILE.CFD's drive and are removed whatever happens.
+// until one pass reaches the output. The scratch files (SORTnnnn.$$$) lie on TEMPFILE.CFD's
+// drive and are removed whatever happens.
 #pragma once
 
 #include <cstdint>
