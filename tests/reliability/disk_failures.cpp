@@ -10,6 +10,8 @@
 #include "reference_run.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+
 namespace qs::reliability {
 
 DiskFailureFigures& DiskFailureFigures::operator+=(const DiskFailureFigures& o) {
@@ -26,7 +28,9 @@ DiskFailureFigures& DiskFailureFigures::operator+=(const DiskFailureFigures& o) 
   cards_lost += o.cards_lost;
   replays += o.replays;
   open_findings += o.open_findings;
-  open.insert(open.end(), o.open.begin(), o.open.end());
+  // A writer's open finding is told once, however many of its parts met it.
+  for (const auto& w : o.open)
+    if (std::find(open.begin(), open.end(), w) == open.end()) open.push_back(w);
   failures.insert(failures.end(), o.failures.begin(), o.failures.end());
   model += o.model;
   return *this;
@@ -109,7 +113,7 @@ std::vector<std::string> renamed_after_failure(const std::vector<DiskEvent>& ops
 
 }  // namespace
 
-DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
+DiskFailureFigures run_disk_failures(const WriterCase& c, int stride, Share share) {
   DiskFailureFigures f;
   Reference r = run_reference(c);
   const std::optional<ModelVersions> model = model_versions(c, r.old_version);
@@ -120,6 +124,7 @@ DiskFailureFigures run_disk_failures(const WriterCase& c, int stride) {
   const std::size_t failures_before_points = f.failures.size();
   const DiskFailureFigures before_points = f;
   for (std::size_t pi = 0; pi < points.size(); pi += static_cast<std::size_t>(stride)) {
+    if (!share.takes(pi / static_cast<std::size_t>(stride))) continue;
     const FailurePoint& p = points[pi];
     const std::string where = c.name + ", " + op_word(p.op) + " " + std::to_string(p.nth) + " of " + p.name +
                               " failing with " + (p.error == ENOSPC ? "ENOSPC" : "EIO");

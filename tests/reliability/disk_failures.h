@@ -9,6 +9,8 @@
 // the last holding-file write before the failure.
 #pragma once
 
+#include "figure_total.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,8 +38,8 @@ struct DiskFailureFigures {
   DiskFailureFigures& operator+=(const DiskFailureFigures& o);
 };
 
-// stride: try every stride-th failure point.
-DiskFailureFigures run_disk_failures(const WriterCase& c, int stride = 1);
+// stride: try every stride-th failure point; share: the part of those this run takes.
+DiskFailureFigures run_disk_failures(const WriterCase& c, int stride = 1, Share share = {});
 
 // The texts by which the suite tells of a failed disk operation: its messages for a full disk,
 // a failing disk and a save cut short.

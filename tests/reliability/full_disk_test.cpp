@@ -50,7 +50,6 @@ void print_disk_failures(const DiskFailureFigures& f, int writers) {
 FigureTotal<FullDiskFigures>* const full_disk_total = FigureTotal<FullDiskFigures>::make(print_full_disk);
 FigureTotal<DiskFailureFigures>* const disk_failure_total = FigureTotal<DiskFailureFigures>::make(print_disk_failures);
 
-class FullDisk : public testing::TestWithParam<std::size_t> {};
 class FullDiskParts : public testing::TestWithParam<WriterPart> {};
 
 TEST_P(FullDiskParts, AtEveryBlockBoundaryShowsTheMessageAndLosesNothing) {
@@ -66,20 +65,20 @@ TEST_P(FullDiskParts, AtEveryBlockBoundaryShowsTheMessageAndLosesNothing) {
   full_disk_total->add(f, share);
 }
 
-TEST_P(FullDisk, FailedCreatesFlushesClosesAndRenamesAreToldAndLoseNothing) {
-  const WriterCase c = every_writer_case()[GetParam()];
-  DiskFailureFigures f = run_disk_failures(c);
-  EXPECT_GT(f.points, 0u) << c.name;
+TEST_P(FullDiskParts, FailedCreatesFlushesClosesAndRenamesAreToldAndLoseNothing) {
+  const WriterCase c = every_writer_case()[GetParam().writer];
+  const Share share = GetParam().share;
+  DiskFailureFigures f = run_disk_failures(c, 1, share);
+  // A part of a writer with fewer points than parts may have none.
+  if (share.first()) {
+    EXPECT_GT(f.points, 0u) << c.name;
+  }
   for (const auto& failure : f.failures) ADD_FAILURE() << failure;
-  print_figure("failed disk operations, " + c.name, disk_failure_figure(f, 1));
+  print_figure("failed disk operations, " + part_name(c.name, share), disk_failure_figure(f, 1));
   for (const auto& o : f.open) std::printf("open finding: %s\n", o.c_str());
-  disk_failure_total->add(f);
+  disk_failure_total->add(f, share);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDisk, testing::Range<std::size_t>(0, every_writer_case().size()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                           return test_name_of(every_writer_case()[info.param]);
-                         });
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDiskParts, testing::ValuesIn(every_writer_part(every_writer_case().size())),
                          [](const testing::TestParamInfo<WriterPart>& info) {
                            return test_name_of(every_writer_case()[info.param.writer]) + "_part" +
