@@ -368,6 +368,31 @@ void note_what_was_seen(std::size_t n, CardAt card, const std::vector<std::uint3
 DosStatus check_usual_layout(Disk& disk, FileHandle h, std::uint64_t length) {
   std::uint64_t at = kHeaderSize, pos = 0;
   int previous = -1;
+  // Where the disk maps, the counts are read where they lie (only their pages are brought in),
+  // not by a seek and a read of two bytes for every block.
+  const std::uint8_t* mapped = nullptr;
+  if (length > kHeaderSize && disk.map_private(h, 0, static_cast<std::size_t>(length), mapped)) {
+    std::span<const std::uint8_t> area(mapped + kHeaderSize, static_cast<std::size_t>(length - kHeaderSize));
+    std::size_t off = 0;
+    bool usual = true;
+    for (;;) {
+      BlockStep s = next_block(area.subspan(off), true);
+      if (s.kind == BlockStep::End) break;
+      if (s.kind != BlockStep::Block || layout_fault(previous, s.count) != BlockFault::None) {
+        usual = false;
+        break;
+      }
+      previous = s.count;
+      off += s.size;
+    }
+    const bool intact = disk.map_intact(mapped, static_cast<std::size_t>(length));
+    disk.unmap_private(mapped, static_cast<std::size_t>(length));
+    if (intact) {
+      if (!usual) return DosStatus::error(kNotCardFile);
+      return disk.seek(h, static_cast<std::int64_t>(kHeaderSize), SeekFrom::Start, pos);
+    }
+    previous = -1;  // cut short meanwhile: read as it now is
+  }
   while (at < length) {
     std::uint8_t word[2] = {};
     std::size_t got = 0;

@@ -331,13 +331,8 @@ DosStatus FileSlotTable::append_runs(int number, std::span<std::uint8_t> data, s
   std::size_t written = 0;
   {
     ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
-    DosStatus st;
-    if (f->at_end) {
-      start = f->length;
-    } else {
-      st = disk.seek(f->handle, 0, SeekFrom::End, start);
-      if (!st) return fail_and_close(*f, st);
-    }
+    DosStatus st = seek_end(*f, start);
+    if (!st) return st;
     const std::size_t total = ends.back();
     st = disk.write(f->handle, data.data(), total, written);
     if (st && written == total) {
@@ -365,6 +360,15 @@ DosStatus FileSlotTable::append_runs(int number, std::span<std::uint8_t> data, s
   return DosStatus::ok();
 }
 
+DosStatus FileSlotTable::seek_end(FileSlot& f, std::uint64_t& start) {
+  if (f.at_end) {
+    start = f.length;
+    return DosStatus::ok();
+  }
+  DosStatus st = m_.disk().seek(f.handle, 0, SeekFrom::End, start);
+  return st ? st : fail_and_close(f, st);
+}
+
 DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data) {
   if (data.empty()) return DosStatus::ok();
   Disk& disk = m_.disk();
@@ -373,13 +377,8 @@ DosStatus FileSlotTable::append_bytes(FileSlot& f, std::span<std::uint8_t> data)
   DosStatus rescue;
   {
     ui::WorkScope wait(n_, ui::StoreNotices::Work::Wait);
-    DosStatus st;
-    if (f.at_end) {
-      start = f.length;
-    } else {
-      st = disk.seek(f.handle, 0, SeekFrom::End, start);
-      if (!st) return fail_and_close(f, st);
-    }
+    DosStatus st = seek_end(f, start);
+    if (!st) return st;
     st = disk.write(f.handle, data.data(), data.size(), written);
     if (!st) return fail_and_close(f, st);
     if (written == data.size()) {

@@ -164,6 +164,9 @@ class FileSlotTable {
   DosStatus fail_and_close(FileSlot& f, DosStatus st);
   // Shows the disk-full message when `st` says the disk had no room; gives `st` back.
   DosStatus told_if_full(DosStatus st);
+  // Where the next append goes: the known length while the file stands at its end, else the
+  // end found by a seek (a failed seek closes the slot).
+  DosStatus seek_end(FileSlot& f, std::uint64_t& start);
   DosStatus append_bytes(FileSlot& f, std::span<std::uint8_t> data);
 
   Machine& m_;

@@ -29,8 +29,8 @@ cardstore::CardRecord make_card(const CardFields& f);
 
 // The fields of a fixture's own description of a card: the members it has are taken, the ones it
 // lacks (a middle name, the second date, the state byte...) keep CardFields' defaults.
-template <class Spec>
-CardFields card_fields_of(const Spec& s) {
+template <class Description>
+CardFields card_fields_of(const Description& s) {
   CardFields f;
   f.last = s.last;
   f.first = s.first;
